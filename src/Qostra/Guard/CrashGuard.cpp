@@ -1,0 +1,169 @@
+#include "Qostra/Guard/CrashGuard.h"
+
+#include <pthread.h>
+#include <ucontext.h>
+
+#include <cfenv>
+#include <stdexcept>
+
+#include "Qostra/Guard/SignalSetup.h"
+
+namespace exceptions {
+
+std::mutex mutex;
+std::unordered_map<std::thread::id, std::unique_ptr<Mtb>> _bufs;
+
+namespace {
+
+// The signal handler's way to its thread's record. It is not a thread_local because, in a library loaded at run time,
+// a thread's first read of one allocates.
+class ThreadRecord {
+ public:
+  ThreadRecord() { pthread_key_create(&m_key, nullptr); }
+  ~ThreadRecord() { pthread_key_delete(m_key); }
+  Mtb* Get() const { return static_cast<Mtb*>(pthread_getspecific(m_key)); }
+  void Set(Mtb* record) const { pthread_setspecific(m_key, record); }
+
+ private:
+  pthread_key_t m_key{};
+};
+
+const ThreadRecord threadRecord;
+
+Mtb* InnermostRunningCall() {
+  Mtb* record = threadRecord.Get();
+  while (record && !record->isArmed) record = record->outer.get();
+  return record;
+}
+
+// The caller holds the lock.
+void DropIdleRecords(std::unique_ptr<Mtb>& record) {
+  threadRecord.Set(InnermostRunningCall());
+  while (record && !record->isArmed) record = std::move(record->outer);
+}
+
+// Ends a guarded call, whichever way it is left.
+class CallEnd {
+ public:
+  explicit CallEnd(Mtb& record) : m_record(record) {}
+  ~CallEnd() {
+    m_record.isArmed = false;
+    m_record.setup.reset();
+    if (m_record.outer) ExceptionDataHolder::ReleaseCurrentThreadData();
+  }
+
+ private:
+  Mtb& m_record;
+};
+
+// Returns the signal that abandoned the call, or 0.
+int CallArmed(Mtb& record, const std::function<void()>& call) {
+  const CallEnd end(record);
+  switch (setjmp(record.recoveryPoint)) {
+    case 0: break;
+    case SIGILL: return SIGILL;
+    case SIGFPE: return SIGFPE;
+    case SIGSEGV: return SIGSEGV;
+    default: return SIGBUS;
+  }
+  record.isArmed = true;
+  call();
+  return 0;
+}
+
+const char* SignalText(int signal) {
+  switch (signal) {
+    case SIGILL: return "Exception: Illegal instruction";
+    case SIGFPE: return "Exception: Arithmetic exception";
+    case SIGSEGV: return "Exception: Segmentation fault";
+    default: return "Exception: Access to an undefined portion of a memory object";
+  }
+}
+
+void ReportFailure(QostraProgress callback, const char* text) noexcept {
+  try {
+    if (callback) callback(QOSTRA_STAGE_FAILED, 0, text);
+  } catch (...) {
+    // The job has failed already, and the one channel to tell of a failure is what threw.
+  }
+}
+
+}  // namespace
+
+Mtb::Mtb() = default;
+Mtb::~Mtb() = default;
+
+Mtb* ExceptionDataHolder::SetCurrentThreadData(QostraProgress callback) {
+  auto record = std::make_unique<Mtb>();
+  record->callback = callback;
+  const std::lock_guard lock(mutex);
+  auto& current = _bufs[std::this_thread::get_id()];
+  DropIdleRecords(current);
+  record->outer = std::move(current);
+  current = std::move(record);
+  threadRecord.Set(current.get());
+  return current.get();
+}
+
+Mtb* ExceptionDataHolder::GetCurrentThreadData() {
+  const std::lock_guard lock(mutex);
+  const auto entry = _bufs.find(std::this_thread::get_id());
+  return entry == _bufs.end() ? nullptr : entry->second.get();
+}
+
+void ExceptionDataHolder::ReleaseCurrentThreadData() {
+  const std::lock_guard lock(mutex);
+  const auto entry = _bufs.find(std::this_thread::get_id());
+  if (entry == _bufs.end()) return;
+  DropIdleRecords(entry->second);
+  if (!entry->second) _bufs.erase(entry);
+}
+
+SignalExceptionHandler::~SignalExceptionHandler() { ExceptionDataHolder::ReleaseCurrentThreadData(); }
+
+void SignalExceptionHandler::SetHandler(QostraProgress callback) {
+  Mtb* record = ExceptionDataHolder::SetCurrentThreadData(callback);
+  record->setup = std::make_unique<SignalSetup>(posix_death_signal);
+}
+
+bool SignalExceptionHandler::Run(QostraProgress callback, const std::function<void()>& call) {
+  SetHandler(callback);
+  // A signal handler starts with the default floating-point modes, and jumping out of it would keep them.
+  std::fenv_t floatingPointModes;
+  std::fegetenv(&floatingPointModes);
+  const int signal = CallArmed(*threadRecord.Get(), call);
+  if (signal == 0) return true;
+  std::fesetenv(&floatingPointModes);
+  ReportFailure(callback, SignalText(signal));
+  return false;
+}
+
+bool SignalExceptionHandler::RunJob(QostraProgress callback, const std::function<void()>& job) noexcept {
+  try {
+    return Run(callback, job);
+  } catch (const std::exception& error) {
+    ReportFailure(callback, error.what());
+  } catch (const std::runtime_error* error) {
+    ReportFailure(callback, error ? error->what() : "Fatal error");
+  } catch (...) {
+    ReportFailure(callback, "Fatal error");
+  }
+  return false;
+}
+
+void SignalExceptionHandler::posix_death_signal(int signal, siginfo_t* info, void* context) {
+  Mtb* record = InnermostRunningCall();
+  if (!record) return PassToHost(signal, info, context);
+  // A handler of the host's that chains to this one may have blocked signals.
+  if (context) pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+  std::longjmp(record->recoveryPoint, signal);
+}
+
+void SignalExceptionHandler::set_handler(void (*handler)(int, siginfo_t*, void*)) { InstallForFatalSignals(handler); }
+
+bool SignalExceptionHandler::callback(const char* text) {
+  const Mtb* record = ExceptionDataHolder::GetCurrentThreadData();
+  return record && record->callback && record->callback(QOSTRA_STAGE_FAILED, 0, text);
+}
+
+}  // namespace exceptions

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <csetjmp>
+#include <csignal>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
+
+#include "Qostra/qostra.h"
+
+namespace exceptions {
+
+class SignalSetup;
+
+// The record of a guarded call on one thread.
+struct Mtb {
+  Mtb();
+  ~Mtb();
+
+  std::jmp_buf recoveryPoint{};
+  QostraProgress callback = nullptr;
+  volatile std::sig_atomic_t isArmed = false;  // The frame that took the recovery point is alive.
+  std::unique_ptr<SignalSetup> setup;          // Held from SetHandler to the end of the call.
+  std::unique_ptr<Mtb> outer;                  // The running call that this one is nested in.
+};
+
+extern std::mutex mutex;
+extern std::unordered_map<std::thread::id, std::unique_ptr<Mtb>> _bufs;
+
+// The calling thread's record in the table. The record of a call that is still running is never freed.
+class ExceptionDataHolder {
+ public:
+  static Mtb* SetCurrentThreadData(QostraProgress callback);
+  static Mtb* GetCurrentThreadData();
+  static void ReleaseCurrentThreadData();
+};
+
+class ExceptionHandlerInterface {
+ public:
+  virtual ~ExceptionHandlerInterface() = default;
+  virtual void SetHandler(QostraProgress callback) = 0;
+};
+
+// Turns SIGSEGV, SIGFPE, SIGILL and SIGBUS on the calling thread, a stack overflow included, into a failure report.
+// Guarded calls may nest, and overlap on several threads. An abandoned call runs no destructors: it keeps its memory
+// and any lock that it held.
+class SignalExceptionHandler : public ExceptionHandlerInterface {
+ public:
+  ~SignalExceptionHandler() override;
+
+  // Installs the signal handler and makes the thread's record. Run does this itself.
+  void SetHandler(QostraProgress callback) override;
+
+  // False when a signal abandoned the call; the callback, if there is one, has then been told. Exceptions pass.
+  bool Run(QostraProgress callback, const std::function<void()>& call);
+
+  // As Run, but an exception too is reported and gives false.
+  bool RunJob(QostraProgress callback, const std::function<void()>& job) noexcept;
+
+  static void posix_death_signal(int signal, siginfo_t* info, void* context);
+  static void set_handler(void (*handler)(int, siginfo_t*, void*));
+  static bool callback(const char* text);
+};
+
+}  // namespace exceptions

@@ -1,0 +1,160 @@
+#include <gmock/gmock.h>
+#include <sys/mman.h>
+
+#include <atomic>
+#include <barrier>
+#include <cfenv>
+#include <string>
+#include <vector>
+
+#include "Qostra/Guard/CrashGuard.h"
+
+namespace exceptions {
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr char kSegmentationFault[] = "Exception: Segmentation fault";
+
+template <int Host>
+std::vector<std::string> reports;
+
+template <int Host>
+bool Collect(int stage, int percent, const char* text) {
+  EXPECT_EQ(stage, QOSTRA_STAGE_FAILED);
+  EXPECT_EQ(percent, 0);
+  reports<Host>.emplace_back(text);
+  return true;
+}
+
+void WriteToProtectedPage() {
+  static void* const page = mmap(nullptr, 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile char*>(page) = 1;
+}
+
+int Recurse(int depth) {
+  const volatile int keptInTheFrame = depth;
+  return keptInTheFrame < 0 ? 0 : Recurse(depth + 1) + keptInTheFrame;
+}
+
+std::atomic<int> hostSignals;
+void CountHostSignal(int) { ++hostSignals; }
+
+class CrashGuard : public testing::Test {
+ protected:
+  CrashGuard() {
+    reports<0>.clear();
+    reports<1>.clear();
+    hostSignals = 0;
+    struct sigaction action {};
+    action.sa_handler = CountHostSignal;
+    sigaction(SIGSEGV, &action, &m_actionBefore);
+  }
+  ~CrashGuard() override { sigaction(SIGSEGV, &m_actionBefore, nullptr); }
+
+  SignalExceptionHandler m_guard;
+
+ private:
+  struct sigaction m_actionBefore {};
+};
+
+TEST_F(CrashGuard, ReportsEachFatalSignalAndGuardsAgain) {
+  EXPECT_FALSE(m_guard.Run(Collect<0>, WriteToProtectedPage));
+  for (const int signal : {SIGFPE, SIGILL, SIGBUS}) EXPECT_FALSE(m_guard.Run(Collect<0>, [=] { raise(signal); }));
+  EXPECT_FALSE(m_guard.Run(nullptr, WriteToProtectedPage));
+  EXPECT_TRUE(m_guard.Run(Collect<0>, [] {}));
+  EXPECT_THAT(reports<0>,
+              ElementsAre(kSegmentationFault, "Exception: Arithmetic exception", "Exception: Illegal instruction",
+                          "Exception: Access to an undefined portion of a memory object"));
+}
+
+TEST_F(CrashGuard, ReportsWhateverAJobThrows) {
+  const std::runtime_error byPointer("by pointer");
+  EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw std::logic_error("plain"); }));
+  EXPECT_FALSE(m_guard.RunJob(Collect<0>, [&] { throw &byPointer; }));
+  EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw 7; }));
+  EXPECT_FALSE(m_guard.RunJob([](int, int, const char*) -> bool { throw 8; }, [] { throw 7; }));
+  EXPECT_THAT(reports<0>, ElementsAre("plain", "by pointer", "Fatal error"));
+}
+
+TEST_F(CrashGuard, LeavesTheHostsHandlerAndRoundingModeAsTheyWere) {
+  std::fesetround(FE_UPWARD);
+  m_guard.Run(nullptr, WriteToProtectedPage);
+  EXPECT_EQ(std::fegetround(), FE_UPWARD);
+  std::fesetround(FE_TONEAREST);
+  m_guard.RunJob(nullptr, [] { throw 7; });
+
+  struct sigaction action {};
+  sigaction(SIGSEGV, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, CountHostSignal);
+}
+
+TEST_F(CrashGuard, CatchesStackOverflowsOnTwoThreadsAtOnce) {
+  std::barrier bothInside(2);
+  const auto overflowTwice = [&](QostraProgress callback) {
+    SignalExceptionHandler guard;
+    for (int round = 0; round < 2; ++round) {
+      guard.Run(callback, [&] {
+        bothInside.arrive_and_wait();
+        Recurse(0);
+      });
+    }
+  };
+  {
+    const std::jthread first(overflowTwice, Collect<0>);
+    const std::jthread second(overflowTwice, Collect<1>);
+  }
+  EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault, kSegmentationFault));
+  EXPECT_THAT(reports<1>, ElementsAre(kSegmentationFault, kSegmentationFault));
+  raise(SIGSEGV);
+  EXPECT_EQ(hostSignals, 1);
+}
+
+TEST_F(CrashGuard, ANestedCallGivesTheOuterOneBack) {
+  m_guard.Run(Collect<0>, [] {
+    EXPECT_FALSE(SignalExceptionHandler().Run(Collect<1>, [] { raise(SIGFPE); }));
+    WriteToProtectedPage();
+  });
+  EXPECT_THAT(reports<1>, ElementsAre("Exception: Arithmetic exception"));
+  EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
+}
+
+TEST_F(CrashGuard, ASignalOutsideAGuardedCallGoesToTheHostAndTheGuardStays) {
+  m_guard.Run(Collect<0>, [] {
+    std::thread([] {
+      raise(SIGSEGV);
+      SignalExceptionHandler finished;
+      finished.Run(Collect<1>, [] {});
+      raise(SIGSEGV);
+    }).join();
+    WriteToProtectedPage();
+  });
+  EXPECT_EQ(hostSignals, 2);
+  EXPECT_THAT(reports<1>, IsEmpty());
+  EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
+}
+
+TEST_F(CrashGuard, AFaultOnAHostThreadWithoutAHandlerStillEndsTheProcess) {
+  const auto faultBesideAJob = [&] {
+    std::signal(SIGSEGV, SIG_DFL);
+    m_guard.Run(nullptr, [] { std::thread(WriteToProtectedPage).join(); });
+  };
+  EXPECT_EXIT(faultBesideAJob(), testing::KilledBySignal(SIGSEGV), "");
+}
+
+TEST_F(CrashGuard, KeepsOneRecordPerThreadUntilItsHandlerGoes) {
+  {
+    SignalExceptionHandler guard;
+    guard.SetHandler(Collect<0>);
+    guard.SetHandler(Collect<1>);
+    EXPECT_EQ(ExceptionDataHolder::GetCurrentThreadData()->outer, nullptr);
+    EXPECT_TRUE(SignalExceptionHandler::callback("told"));
+  }
+  EXPECT_FALSE(SignalExceptionHandler::callback("unheard"));
+  EXPECT_THAT(reports<1>, ElementsAre("told"));
+  EXPECT_THAT(_bufs, IsEmpty());
+}
+
+}  // namespace
+}  // namespace exceptions
