@@ -1,0 +1,115 @@
+#include "q7g/meshing/PolygonTriangulator.h"
+
+#include <algorithm>
+
+namespace q7g {
+namespace {
+
+// A corner that turns by less than this (a sine, squared) would give a sliver if it were cut off.
+constexpr double kLeastTurnSquared = 1e-8;
+
+double TwiceArea(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c) { return Cross(b - a, c - a); }
+
+double TwiceArea(std::span<const MbCartPoint> loop) {
+  double area = 0;
+  for (size_t i = 2; i < loop.size(); ++i) area += TwiceArea(loop[0], loop[i - 1], loop[i]);
+  return area;
+}
+
+bool TurnsClearly(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c, bool clockwise) {
+  const double turn = clockwise ? -TwiceArea(a, b, c) : TwiceArea(a, b, c);
+  return turn > 0 && turn * turn > kLeastTurnSquared * Distance2(a, b) * Distance2(b, c);
+}
+
+bool IsBefore(const MbCartPoint& a, const MbCartPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+
+// A star turns the same way at every corner too, but changes its direction more than twice.
+bool IsStrictlyConvex(std::span<const MbCartPoint> loop, bool clockwise) {
+  const MbCartPoint* first = &loop[loop.size() - 2];
+  const MbCartPoint* middle = &loop.back();
+  int reversals = 0;
+  for (const MbCartPoint& last : loop) {
+    if (!TurnsClearly(*first, *middle, last, clockwise)) return false;
+    reversals += IsBefore(*first, *middle) != IsBefore(*middle, last);
+    first = middle;
+    middle = &last;
+  }
+  return reversals == 2;
+}
+
+bool AreFinite(std::span<const MbCartPoint> points) {
+  return std::ranges::all_of(points, [](const MbCartPoint& p) { return IsFinite(p); });
+}
+
+}  // namespace
+
+std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const MbCartPoint> loop) {
+  const auto end = static_cast<uint32_t>(loop.size());
+  return Triangulate(loop, {&end, 1});
+}
+
+std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const MbCartPoint> points,
+                                                                std::span<const uint32_t> loopEnds) {
+  m_triangles.clear();
+  m_delaunay.Clear();
+  if (points.size() < 3 || !AreFinite(points)) return {};
+  if (loopEnds.size() != 1) {
+    TriangulateAny(points, loopEnds);
+    return m_triangles;
+  }
+
+  const auto count = static_cast<uint32_t>(points.size());
+  const double area = TwiceArea(points);
+  const bool clockwise = area < 0;
+  if (count == 4 && TriangulateQuadrangle(points, clockwise)) return m_triangles;
+  if (count == 3 || IsStrictlyConvex(points, clockwise)) {
+    TriangulateConvex(count, clockwise);
+    return m_triangles;
+  }
+  TriangulateAny(points, loopEnds);
+  // A loop without area still joins its neighbours.
+  if (m_triangles.empty() && area == 0) TriangulateConvex(count, false);
+  return m_triangles;
+}
+
+bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise) {
+  const auto cutsOff = [&](uint32_t corner) {
+    return TurnsClearly(loop[(corner + 3) % 4], loop[corner], loop[(corner + 1) % 4], clockwise);
+  };
+  const uint32_t shorter = Distance2(loop[0], loop[2]) <= Distance2(loop[1], loop[3]) ? 0 : 1;
+  for (const uint32_t start : {shorter, 1 - shorter}) {
+    const uint32_t last = (start + 3) % 4;
+    if (!cutsOff(start + 1) || !cutsOff(last)) continue;
+    Add(start, start + 1, start + 2, clockwise);
+    Add(start, start + 2, last, clockwise);
+    return true;
+  }
+  return false;
+}
+
+// Cuts off every second corner, round after round, which avoids the slivers of a fan.
+void PolygonTriangulator::TriangulateConvex(uint32_t count, bool clockwise) {
+  for (uint32_t stride = 1; 2 * stride < count; stride *= 2) {
+    for (uint32_t first = 0; first + stride < count; first += 2 * stride) {
+      const uint32_t last = first + 2 * stride;
+      Add(first, first + stride, last < count ? last : 0, clockwise);
+    }
+  }
+}
+
+void PolygonTriangulator::TriangulateAny(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds) {
+  m_delaunay.Start(points);
+  uint32_t begin = 0;
+  for (const uint32_t end : loopEnds) {
+    for (uint32_t i = begin; i < end; ++i) m_delaunay.AddBoundary(i, i + 1 < end ? i + 1 : begin);
+    begin = end;
+  }
+  m_delaunay.SelectEnclosed();
+  m_delaunay.AppendTriangles(m_triangles);
+}
+
+void PolygonTriangulator::Add(uint32_t a, uint32_t b, uint32_t c, bool reversed) {
+  m_triangles.push_back(reversed ? IndexTriangle{a, c, b} : IndexTriangle{a, b, c});
+}
+
+}  // namespace q7g

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "q7g/meshing/ConstrainedDelaunay.h"
+
+namespace q7g {
+
+// Triangulates planar regions given as closed loops, in any order and of either orientation; a place is inside when
+// an odd number of loops surround it. Loops may touch, repeat points or cross. Every point that bounds the region
+// is a corner of a triangle (of equal points one stands for all), so neighbouring faces stay joined.
+// Keep one object for many polygons: it reuses its memory.
+class PolygonTriangulator {
+ public:
+  // loopEnds holds the index one past each loop's last point. The triangles run counterclockwise and stay valid
+  // until the next call. Points that are not finite give no triangles.
+  std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
+  std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> loop);
+
+  // The corners that were added where loops cross: index points.size() + i stands for crossing i.
+  std::span<const BoundaryCrossing> Crossings() const { return m_delaunay.Crossings(); }
+
+ private:
+  bool TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise);
+  void TriangulateConvex(uint32_t count, bool clockwise);
+  void TriangulateAny(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
+  void Add(uint32_t a, uint32_t b, uint32_t c, bool reversed);
+
+  ConstrainedDelaunay m_delaunay;
+  std::vector<IndexTriangle> m_triangles;
+};
+
+}  // namespace q7g
