@@ -1,0 +1,19 @@
+#include "Qostra/Host/IfcCollisionDetectorSafe.h"
+
+#include "Qostra/Interfaces/CollisionDetectionContext.h"
+
+namespace Qostra {
+
+bool IfcCollisionDetectorSafe::DetectCollision(std::shared_ptr<CollisionDetectionContext> context,
+                                               std::shared_ptr<IfcSolidStorage> firstStorage,
+                                               std::shared_ptr<IfcSolidStorage> secondStorage) {
+  bool isCompleted = false;
+  const auto detect = [&] { isCompleted = m_inner->DetectCollision(context, firstStorage, secondStorage); };
+  if (m_guard.RunJob(nullptr, detect)) return isCompleted;
+
+  constexpr int kModelCount = 2;
+  m_guard.RunJob(nullptr, [&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
+  return false;
+}
+
+}  // namespace Qostra

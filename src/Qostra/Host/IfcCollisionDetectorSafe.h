@@ -1,0 +1,24 @@
+#pragma once
+
+#include "Qostra/Guard/CrashGuard.h"
+#include "Qostra/Interfaces/CollisionDetectorInterface.h"
+
+namespace Qostra {
+
+/// Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false.
+class IfcCollisionDetectorSafe final : public CollisionDetectorInterface {
+ public:
+  /// `inner` must outlive this object.
+  explicit IfcCollisionDetectorSafe(CollisionDetectorInterface* inner) : m_inner(inner) {}
+
+  bool DetectCollision(std::shared_ptr<CollisionDetectionContext> context,
+                       std::shared_ptr<IfcSolidStorage> firstStorage,
+                       std::shared_ptr<IfcSolidStorage> secondStorage) override;
+  void SetParams(const CollisionDetectorParameters& parameters) override { m_inner->SetParams(parameters); }
+
+ private:
+  CollisionDetectorInterface* m_inner;
+  exceptions::SignalExceptionHandler m_guard;
+};
+
+}  // namespace Qostra
