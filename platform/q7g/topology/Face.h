@@ -1,0 +1,55 @@
+#pragma once
+
+#include <vector>
+
+#include "q7g/surfaces/Surface.h"
+#include "q7g/topology/Attributes.h"
+#include "q7g/topology/Edge.h"
+
+class MbPlane;
+
+// A closed chain of edges. Seen from the side to which its face's normal points, the face lies to its left.
+struct MbLoop {
+  std::vector<MbOrientedEdge> edges;
+
+  MbLoop Reversed() const;
+  // The polygon of the loop, without a repeated closing point.
+  std::vector<MbCartPoint3D> Sample(const MbStepData& step) const;
+};
+
+// A piece of a surface, bounded by loops: the outer one first, where there is one. Only a face that covers a closed
+// surface whole has none. Faces hold no parameter curves; a periodic face may have a seam edge, used twice, or not.
+// Apart from its attributes a face never changes.
+class MbFace final : public MbRefItem, public MbAttributeContainer {
+ public:
+  // With `sameSense` the face's normal is the surface's, else its opposite.
+  MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense)
+      : m_sameSense(sameSense), m_surface(std::move(surface)), m_loops(std::move(loops)) {}
+
+  const std::vector<MbLoop>& GetLoops() const { return m_loops; }
+  const SPtr<MbSurface>& GetSurface() const { return m_surface; }
+  bool IsSameSense() const { return m_sameSense; }
+
+  // The surface if it is a plane, else null.
+  const MbPlane* GetPlane() const;
+  bool IsPlanar() const { return GetPlane() != nullptr; }
+  // Planar, and every edge is straight.
+  bool IsPolygon() const;
+  // The unit normal of a planar face.
+  MbVector3D GetPlaneNormal() const;
+
+  // Each edge once, in the order of first use.
+  std::vector<const MbCurveEdge*> GetEdges() const;
+  // The box encloses the face. It is tight for polygons, and for curved faces nearly so.
+  void AddYourGabaritTo(MbCube& box) const;
+
+  // Faces on the same edges, with copies of the attributes.
+  SPtr<MbFace> Duplicate() const;
+  SPtr<MbFace> Reversed() const;
+  SPtr<MbFace> WithLoops(std::vector<MbLoop> loops) const;
+
+ private:
+  bool m_sameSense;
+  SPtr<MbSurface> m_surface;
+  std::vector<MbLoop> m_loops;
+};

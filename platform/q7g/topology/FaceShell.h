@@ -1,0 +1,44 @@
+#pragma once
+
+#include <vector>
+
+#include "q7g/topology/Face.h"
+
+// The faces of a solid or of an open sheet. It may consist of several parts, and may hold voids, which face inward.
+class MbFaceShell final : public MbRefItem {
+ public:
+  MbFaceShell() = default;
+  explicit MbFaceShell(std::vector<SPtr<MbFace>> faces, bool closed = false)
+      : m_closed(closed), m_faces(std::move(faces)) {}
+
+  const std::vector<SPtr<MbFace>>& GetFaces() const { return m_faces; }
+  size_t GetFacesCount() const { return m_faces.size(); }
+  // Null beyond the last face.
+  MbFace* GetFace(size_t index) const { return index < m_faces.size() ? m_faces[index].get() : nullptr; }
+  // Each once, in the order of first use.
+  std::vector<const MbCurveEdge*> GetEdges() const;
+  std::vector<const MbVertex*> GetVertices() const;
+
+  // The stored flag.
+  bool IsClosed() const { return m_closed; }
+  void SetClosed(bool closed) { m_closed = closed; }
+  // Sets the flag, and returns it: closed means that every edge is used equally often in both directions.
+  // Where that closes the shell, vertices of equal coordinates are welded, straight edges are split at the vertices
+  // that lie on them, and faces are turned to agree with their neighbours. A closed shell of polygons is turned
+  // outward. The faces keep their order and attributes, but may be new objects afterwards.
+  bool CheckClosed();
+
+  // Every face is a polygon.
+  bool IsPolygonal() const;
+  void AddYourGabaritTo(MbCube& box) const;
+
+  // A shell of new faces on the same edges.
+  SPtr<MbFaceShell> Duplicate() const;
+  SPtr<MbFaceShell> Reversed() const;
+  // The image under any regular affine map. A mirrored shell still faces outward.
+  SPtr<MbFaceShell> Transformed(const MbMatrix3D& matrix) const;
+
+ private:
+  bool m_closed = false;
+  std::vector<SPtr<MbFace>> m_faces;
+};
