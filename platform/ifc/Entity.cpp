@@ -1,7 +1,8 @@
 #include "ifc/Entity.h"
 
-#include <charconv>
 #include <cmath>
+
+#include "base/NumberText.h"
 
 namespace ifc {
 namespace {
@@ -12,9 +13,9 @@ std::string RealText(double value) {
   const double magnitude = std::abs(value);
   if (magnitude == 0) return "0";
   const bool isPlain = magnitude >= kSmallestPlain && magnitude < kLargestPlain;
-  char digits[32];
-  const auto format = isPlain ? std::chars_format::fixed : std::chars_format::scientific;
-  return {digits, std::to_chars(digits, std::end(digits), value, format).ptr};
+  std::string text;
+  base::AppendNumber(text, value, isPlain ? std::chars_format::fixed : std::chars_format::scientific);
+  return text;
 }
 
 const char* TruthText(Truth truth) {

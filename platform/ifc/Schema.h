@@ -67,7 +67,4 @@ inline bool IsA(Type type, Type base) {
 /// The type of that name in any letter case, or `Type::UNDEFINED`.
 Type FindType(std::string_view name);
 
-/// Compares two names without regard to the case of ASCII letters.
-bool SameName(std::string_view a, std::string_view b);
-
 }  // namespace ifc

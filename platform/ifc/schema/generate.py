@@ -12,6 +12,10 @@ SIMPLE_KINDS = {"REAL": "Real", "NUMBER": "Real", "INTEGER": "Integer", "BOOLEAN
                 "STRING": "Text", "BINARY": "Text"}
 NAMED_SIMPLE_TYPES = {"REAL": "IfcReal", "INTEGER": "IfcInteger", "LOGICAL": "IfcLogical"}
 RAW_LIST_ITEMS = {"Real": "double", "Integer": "int"}
+# Where the position of an IFC2X3 attribute misleads: its successor, or None if it has none.
+SUCCESSORS = {"ExtendedProperties": "Properties", "UrlReference": "URLReference", "ApprovalStatus": "Status",
+              "ApprovalLevel": "Level", "ApprovalQualifier": "Qualifier", "CentreOfGravityInY": None,
+              "ResourceGroup": None, "TextureType": None}
 BANNER = "// Generated from the schema tables of buildingSMART International Limited. Do not edit.\n"
 
 
@@ -92,10 +96,10 @@ class LegacyMapping:
         shared_count = min(len(self.old.attributes(target)), len(new))
         positions = []
         for index, attribute in enumerate(old):
-            position = None
-            if attribute.name in new_names:
-                position = new_names.index(attribute.name)
-            elif index < shared_count and new[index].name not in old_names:
+            position, name = None, SUCCESSORS.get(attribute.name, attribute.name)
+            if name in new_names:
+                position = new_names.index(name)
+            elif name and index < shared_count and new[index].name not in old_names:
                 position = index
             if position is not None and not self.agree(attribute, new[position]):
                 position = None
@@ -111,6 +115,8 @@ class LegacyMapping:
             return False
         if kinds <= {"Entity", "Select"}:
             return any(self.fits(name, new.type) for name in self.instances(old.type))
+        if (old_kind, new_kind) == ("Enumeration", "Text"):
+            return old.name == new.name
         return len(kinds) == 1 or kinds in ({"Real", "Integer"}, {"Boolean", "Logical"})
 
     def instances(self, old_type):
@@ -255,6 +261,13 @@ def tables_source(schema, legacy):
         "std::span<const LegacyClass> LegacyClasses() { return kLegacyClasses; }\n\n}  // namespace ifc\n"])
 
 
+def code_pages_header():
+    pages = [bytes(range(128, 256)).decode(f"iso8859-{part}", "replace") for part in range(1, 10)]
+    rows = ["{" + ", ".join(f"{ord(character):#x}" for character in page) + "}" for page in pages]
+    return ("#pragma once\n\n#include <array>\n\nnamespace ifc {\n\n/// The upper halves of ISO 8859-1 to 8859-9.\n" +
+            array("inline constexpr std::array<char16_t, 128> kCodePages", rows) + "\n}  // namespace ifc\n")
+
+
 def write_if_changed(path, text):
     path.parent.mkdir(parents=True, exist_ok=True)
     if not path.exists() or path.read_text() != BANNER + text:
@@ -268,6 +281,7 @@ def main(output):
     files["AllClasses.h"] = "#pragma once\n\n" + "".join(f'#include "ifc/{name}"\n' for name in files)
     files["Type.h"] = type_header(schema)
     files["Forward.h"] = forward_header(schema)
+    files["CodePages.h"] = code_pages_header()
     files["Tables.cpp"] = tables_source(schema, LegacyMapping(Schema(tables / "ifc2x3.tsv"), schema))
     for name, text in files.items():
         write_if_changed(output / name, text)

@@ -1,0 +1,243 @@
+#include "ifc/EntityParser.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <new>
+
+#include "base/Ascii.h"
+#include "ifc/Slots.h"
+#include "ifc/StepText.h"
+#include "ifc/classes/IfcTriangulatedFaceSet.h"
+
+namespace ifc {
+namespace {
+
+using base::EqualsIgnoringCase;
+
+constexpr char kWrongType[] = "has a value of the wrong type";
+constexpr char kOutOfRange[] = "has a number out of range";
+constexpr char kUnknownEnumerator[] = "has an unknown enumerator";
+
+/// The names of the schema differ most in their length and their last characters.
+std::size_t HashName(std::string_view name, int bits) {
+  constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+  std::uint64_t tail = 0;
+  if (name.size() >= sizeof tail) {
+    std::memcpy(&tail, name.data() + name.size() - sizeof tail, sizeof tail);
+  } else {
+    name.copy(reinterpret_cast<char*>(&tail), name.size());
+  }
+  return (tail + name.size()) * kGoldenRatio >> (64 - bits);
+}
+
+bool IsValueKind(Kind kind) { return kind != Kind::None && kind != Kind::Entity && kind != Kind::Select; }
+
+/// Which attribute of the class the parameter at `index` sets, or null.
+const AttributeInfo* AttributeAt(std::span<const AttributeInfo> attributes, const LegacyClass* legacy,
+                                 std::size_t index) {
+  if (legacy) index = index < legacy->positions.size() ? legacy->positions[index] : kDropped;
+  return index < attributes.size() ? &attributes[index] : nullptr;
+}
+
+/// The first editions of IFC4 had indices into `Normals` where `PnIndex` is now. The normals mean nothing without them.
+bool IsNormalIndex(const BuildingEntity& entity, const AttributeInfo& attribute, StepScanner ahead) {
+  return Is<IfcTriangulatedFaceSet>(&entity) && attribute.name == std::string_view("PnIndex") && ahead.Take('(') &&
+         ahead.Take('(');
+}
+
+}  // namespace
+
+const BuildingEntity* EntityParser::ReadEntity(int id) {
+  const std::string_view name = m_scanner.TakeKeyword();
+  if (name.empty() || !m_scanner.Take('(')) return nullptr;
+  const KnownName known = LookUp(name);
+  Type type = known.legacy ? known.legacy->type : known.type;
+  if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
+
+  const BuildingEntity* entity = NewEntity(type, id);
+  if (!ReadAttributes(*entity, known.legacy) || !m_scanner.Take(';')) return nullptr;
+  if (type == Type::UNDEFINED && !known.legacy) ReportUnknownClass(id, name);
+  return entity;
+}
+
+const EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
+  KnownName& known = m_nameCache[HashName(name, kNameCacheBits)];
+  if (known.name != name) {
+    known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
+  }
+  return known;
+}
+
+const BuildingEntity* EntityParser::NewEntity(Type type, int id) {
+  return new (m_arena.Allocate(sizeof(BuildingEntity) + InfoOf(type).slotCount * sizeof(Slot)))
+      BuildingEntity(type, id);
+}
+
+void EntityParser::ReportUnknownClass(int id, std::string_view name) {
+  if (m_unknownClasses.insert(name).second) {
+    m_errors.Add(EntityLabel(id, name) + ": unknown class; all its entities are passed over");
+  }
+}
+
+bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy) {
+  if (m_scanner.Take(')')) return true;
+  const auto attributes = InfoOf(entity.type()).attributes;
+  std::size_t index = 0;
+  do {
+    const AttributeInfo* attribute = AttributeAt(attributes, legacy, index++);
+    if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) return false;
+  } while (m_scanner.Take(','));
+  return m_scanner.Take(')');
+}
+
+bool EntityParser::ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {
+  const char* start = m_scanner.Position();
+  m_problem = nullptr;
+  const Slot value = ReadValue(attribute.type, attribute.listDepth);
+  if (!m_problem) {
+    SlotsOf(entity)[attribute.slot] = value;
+    return true;
+  }
+  m_scanner.MoveTo(start);
+  const bool isNormalIndex = IsNormalIndex(entity, attribute, m_scanner);
+  if (!m_scanner.SkipParameter()) return false;
+  if (isNormalIndex) {
+    const_cast<IfcTriangulatedFaceSet*>(As<IfcTriangulatedFaceSet>(&entity))->m_Normals = {};
+  } else {
+    m_errors.Add(entity, attribute, m_problem);
+  }
+  return true;
+}
+
+Slot EntityParser::ReadValue(Type type, int listDepth) {
+  const char first = m_scanner.Peek();
+  if (first == '$' || first == '*') {
+    m_scanner.Take(first);
+    return 0;
+  }
+  if (listDepth > 0) return ReadList(type, listDepth - 1);
+  return first == 'I' || first == 'i' ? ReadTypedValue(type) : ReadPlainValue(type);
+}
+
+Slot EntityParser::ReadTypedValue(Type expected) {
+  const Type written = LookUp(m_scanner.TakeKeyword()).type;
+  const Kind kind = InfoOf(written).kind;
+  const bool isChoice = InfoOf(expected).kind == Kind::Select;
+  const bool fits = isChoice ? IsA(written, expected) : kind == InfoOf(expected).kind;
+  if (!IsValueKind(kind) || !fits || !m_scanner.Take('(')) return Fail(kWrongType);
+  const bool isUnset = m_scanner.Take('$') || m_scanner.Peek() == ')';
+  const Slot value = isUnset ? 0 : ReadPlainValue(isChoice ? written : expected);
+  if (!m_scanner.Take(')')) return Fail(kWrongType);
+  return isChoice ? Box(written, value) : value;
+}
+
+Slot EntityParser::ReadPlainValue(Type type) {
+  const TypeInfo& info = InfoOf(type);
+  switch (info.kind) {
+    case Kind::Entity: return ReadReference();
+    case Kind::Select: return ReadSelect(type);
+    case Kind::Enumeration: return ReadEnumerator(type);
+    case Kind::Real: return std::bit_cast<Slot>(Real(ReadReal()));
+    case Kind::Integer: return std::bit_cast<Slot>(Integer(ReadInteger()));
+    case Kind::Text: return ReadText();
+    case Kind::List: return ReadList(info.itemType, 0);
+    default: return ReadTruth(info.kind);
+  }
+}
+
+template <class Item, class ReadItem>
+Slot EntityParser::ReadItems(std::vector<Item>& pending, ReadItem readItem) {
+  const std::size_t first = pending.size();
+  do {
+    readItem();
+  } while (!m_problem && m_scanner.Take(','));
+  const Slot list = m_arena.StoreList(pending.data() + first, pending.size() - first);
+  pending.resize(first);
+  return m_scanner.Take(')') ? list : Fail(kWrongType);
+}
+
+Slot EntityParser::ReadList(Type itemType, int itemDepth) {
+  if (!m_scanner.Take('(')) return Fail(kWrongType);
+  if (m_scanner.Take(')')) return 0;
+  const Kind kind = itemDepth == 0 ? InfoOf(itemType).kind : Kind::List;
+  if (kind == Kind::Real) return ReadItems(m_pendingReals, [&] { m_pendingReals.push_back(ReadReal()); });
+  if (kind == Kind::Integer) return ReadItems(m_pendingIntegers, [&] { m_pendingIntegers.push_back(ReadInteger()); });
+  return ReadItems(m_pendingSlots, [&] {
+    const Slot item = ReadValue(itemType, itemDepth);
+    // An empty row stays, because other attributes refer to rows by their position.
+    if (item != 0 || itemDepth > 0) m_pendingSlots.push_back(item);
+  });
+}
+
+Slot EntityParser::ReadSelect(Type type) {
+  const bool isBareNullStyle = m_scanner.Peek() == '.' && IsA(Type::IfcNullStyle, type);
+  return isBareNullStyle ? Box(Type::IfcNullStyle, ReadEnumerator(Type::IfcNullStyle)) : ReadReference();
+}
+
+Slot EntityParser::ReadReference() {
+  const auto id = m_scanner.TakeId();
+  if (!id) return Fail(kWrongType);
+  return *id == StepScanner::kIdOutOfRange ? Fail(kOutOfRange) : UnlinkedReference(*id);
+}
+
+Slot EntityParser::ReadEnumerator(Type type) {
+  const auto name = m_scanner.TakeEnumerator();
+  if (!name) return Fail(kWrongType);
+  const auto enumerators = InfoOf(type).enumerators;
+  const auto found =
+      std::ranges::find_if(enumerators, [&](const char* known) { return EqualsIgnoringCase(known, *name); });
+  if (found != enumerators.end()) return std::bit_cast<Slot>(Integer(static_cast<int>(found - enumerators.begin())));
+  const bool hasOtherEnumerators = m_version == SchemaVersion::Ifc2x3 || m_version == SchemaVersion::Later;
+  return hasOtherEnumerators ? 0 : Fail(kUnknownEnumerator);
+}
+
+Slot EntityParser::ReadTruth(Kind kind) {
+  static_assert(static_cast<int>(Truth::False) == 0 && static_cast<int>(Truth::True) == 1, "a Boolean is a logical");
+  const std::string_view name = m_scanner.TakeEnumerator().value_or("");
+  if (EqualsIgnoringCase(name, "T") || EqualsIgnoringCase(name, "TRUE"))
+    return std::bit_cast<Slot>(Logical(Truth::True));
+  if (EqualsIgnoringCase(name, "F") || EqualsIgnoringCase(name, "FALSE"))
+    return std::bit_cast<Slot>(Logical(Truth::False));
+  if (!EqualsIgnoringCase(name, "U") && !EqualsIgnoringCase(name, "UNKNOWN")) return Fail(kWrongType);
+  return kind == Kind::Logical ? std::bit_cast<Slot>(Logical(Truth::Unknown)) : 0;
+}
+
+Slot EntityParser::ReadText() {
+  if (const auto written = m_scanner.TakeString()) {
+    return IsPlainStepText(*written) ? m_arena.StoreText(*written) : m_arena.StoreText(DecodeStepText(*written));
+  }
+  auto token = m_scanner.TakeBinary();
+  // Currencies were enumerators in IFC2X3.
+  if (!token && m_version == SchemaVersion::Ifc2x3) token = m_scanner.TakeEnumerator();
+  return token ? m_arena.StoreText(*token) : Fail(kWrongType);
+}
+
+double EntityParser::ReadReal() {
+  const auto number = m_scanner.TakeNumber();
+  if (number && std::isfinite(*number)) return *number;
+  Fail(number ? kOutOfRange : kWrongType);
+  return 0;
+}
+
+int EntityParser::ReadInteger() {
+  const double number = ReadReal();
+  const bool isInRange = number >= INT_MIN && number <= INT_MAX;
+  if (isInRange && static_cast<int>(number) == number) return static_cast<int>(number);
+  Fail(isInRange ? kWrongType : kOutOfRange);
+  return 0;
+}
+
+Slot EntityParser::Box(Type type, Slot value) {
+  if (value == 0) return 0;
+  const auto* object = new (m_arena.Allocate(sizeof(BuildingObject) + sizeof value)) BuildingObject(type, 0);
+  *SlotsOf(*object) = value;
+  return std::bit_cast<Slot>(object);
+}
+
+Slot EntityParser::Fail(const char* problem) {
+  if (!m_problem) m_problem = problem;
+  return 0;
+}
+
+}  // namespace ifc

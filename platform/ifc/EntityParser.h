@@ -1,0 +1,72 @@
+#pragma once
+
+#include <set>
+#include <vector>
+
+#include "ifc/Arena.h"
+#include "ifc/ErrorLog.h"
+#include "ifc/LegacySchema.h"
+#include "ifc/Model.h"
+#include "ifc/StepScanner.h"
+
+namespace ifc {
+
+/// Reads the statements of a data section straight into entities, whose references are still unlinked.
+class EntityParser {
+ public:
+  EntityParser(StepScanner& scanner, SchemaVersion version, Arena& arena, ErrorLog& errors)
+      : m_scanner(scanner), m_version(version), m_arena(arena), m_errors(errors) {}
+
+  /// Reads what follows "#id="; null if it is malformed. A statement that is passed over gives a `Placeholder`.
+  const BuildingEntity* ReadEntity(int id);
+
+  /// An entity of `Type::UNDEFINED`: it holds an id, so that references to that id raise no further error.
+  const BuildingEntity* Placeholder(int id) { return NewEntity(Type::UNDEFINED, id); }
+
+ private:
+  struct KnownName {
+    std::string_view name;
+    Type type = Type::UNDEFINED;
+    const LegacyClass* legacy = nullptr;
+  };
+  static constexpr int kNameCacheBits = 10;
+
+  const KnownName& LookUp(std::string_view name);
+  const BuildingEntity* NewEntity(Type type, int id);
+  void ReportUnknownClass(int id, std::string_view name);
+  bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
+  bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
+
+  // These give an unset slot and set `m_problem` if the parameter does not fit.
+  Slot ReadValue(Type type, int listDepth);
+  Slot ReadTypedValue(Type expected);
+  Slot ReadPlainValue(Type type);
+  Slot ReadList(Type itemType, int itemDepth);
+  Slot ReadSelect(Type type);
+  Slot ReadReference();
+  Slot ReadEnumerator(Type type);
+  Slot ReadTruth(Kind kind);
+  Slot ReadText();
+  double ReadReal();
+  int ReadInteger();
+  Slot Box(Type type, Slot value);
+  Slot Fail(const char* problem);
+
+  template <class Item, class ReadItem>
+  Slot ReadItems(std::vector<Item>& pending, ReadItem readItem);
+
+  StepScanner& m_scanner;
+  SchemaVersion m_version;
+  Arena& m_arena;
+  ErrorLog& m_errors;
+  const char* m_problem = nullptr;
+  std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
+  std::set<std::string_view> m_unknownClasses;
+
+  // The items of the lists that are being read, the innermost last.
+  std::vector<double> m_pendingReals;
+  std::vector<int> m_pendingIntegers;
+  std::vector<Slot> m_pendingSlots;
+};
+
+}  // namespace ifc

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+namespace ifc {
+
+/// Splits the text of a STEP file into tokens. Each operation first passes over blanks and comments, and one that
+/// finds no token of its kind takes nothing else.
+class StepScanner {
+ public:
+  /// A zero byte must follow the text.
+  explicit StepScanner(std::string_view text) : m_position(text.data()), m_end(text.data() + text.size()) {}
+
+  const char* Position() const { return m_position; }
+  void MoveTo(const char* position) { m_position = position; }
+
+  bool AtEnd() { return Peek() == '\0' && m_position == m_end; }
+
+  /// The first character of the next token; zero at the end.
+  char Peek() {
+    if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') SkipBlanks();
+    return *m_position;
+  }
+
+  bool Take(char symbol) {
+    if (Peek() != symbol) return false;
+    ++m_position;
+    return true;
+  }
+
+  /// Takes a fixed word such as "END-ISO-10303-21", in any letter case.
+  bool TakeWord(std::string_view word);
+
+  /// Letters, digits and underscores after a letter; empty if there are none.
+  std::string_view TakeKeyword();
+
+  /// The number after "#"; `kIdOutOfRange` if it is too large for an int.
+  std::optional<int> TakeId();
+  static constexpr int kIdOutOfRange = -1;
+
+  /// An integer or a real; infinite if it is too large for a double.
+  std::optional<double> TakeNumber();
+
+  /// What stands between the apostrophes, undecoded.
+  std::optional<std::string_view> TakeString();
+  std::optional<std::string_view> TakeEnumerator() { return TakeEnclosed('.'); }
+  std::optional<std::string_view> TakeBinary() { return TakeEnclosed('"'); }
+
+  /// Passes over one parameter of any kind and depth; false if it is malformed.
+  bool SkipParameter();
+
+  /// Moves on to the next thing that looks like the start of a statement. Apostrophes are not trusted: a stray one
+  /// must not turn the rest of the file inside out.
+  void SkipToNextStatement();
+
+ private:
+  void SkipBlanks();
+  bool SkipToken();
+  bool AtStatement();
+  std::optional<std::string_view> TakeEnclosed(char delimiter);
+  std::string_view Rest() const { return {m_position, m_end}; }
+
+  const char* m_position;
+  const char* m_end;
+};
+
+}  // namespace ifc

@@ -1,0 +1,176 @@
+#include <gmock/gmock.h>
+
+#include "ifc/AllClasses.h"
+#include "ifc/ErrorLog.h"
+#include "support/IfcFile.h"
+
+namespace {
+
+using testing::Contains;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+std::shared_ptr<const BuildingModel> Read(std::string_view lines, const char* schema = "IFC4") {
+  return IfcFile(lines, {.schema = schema, .hasSkeleton = false}).Read();
+}
+
+std::string TextOf(const BuildingModel& model, int id, std::string_view attribute) {
+  return model.Find(id) ? model.Find(id)->getAttribute(attribute).toString() : "no such entity";
+}
+
+std::string Repeated(std::string_view text, int count) {
+  std::string result;
+  while (count-- > 0) result += text;
+  return result;
+}
+
+TEST(StepReader, ReadsTheHeaderAndAnyLayout) {
+  const auto model = ifc::ReadStepText(
+      "\xEF\xBB\xBF/* first */ISO-10303-21;HEADER;FILE_DESCRIPTION(('a','b;'),'2;1');\r\n"
+      "FILE_NAME('H\\X\\E4user.ifc','today',('Ann'),$,'writer','system','');FILE_SCHEMA (('IFC4X1'));ENDSEC;\r\n"
+      "DATA('one',('IFC4X1'));#2000000000 = IfcPolyline ( ( #7 , /* ');#8=; */\r\n#5\t) ) ;ENDSEC;"
+      "DATA;#7=IFCCARTESIANPOINT((+1.,-.5,1.E+2));#5=IFCCARTESIANPOINT((2,3e0));ENDSEC;END-ISO-10303-21;");
+  ASSERT_THAT(model->Errors(), IsEmpty());
+  EXPECT_EQ(model->Header().description, "a, b;");
+  EXPECT_EQ(model->Header().name, "Häuser.ifc");
+  EXPECT_EQ(model->Header().originatingSystem, "system");
+  EXPECT_EQ(model->Header().schemaVersion, ifc::SchemaVersion::Ifc4x1);
+  EXPECT_THAT(model->Header().text, testing::EndsWith("\nFILE_SCHEMA (('IFC4X1'));"));
+  EXPECT_THAT(model->Entities(), ElementsAre(model->Find(5), model->Find(7), model->Find(2000000000)));
+  EXPECT_FALSE(model->Find(6) || model->Find(-1) || model->Find(INT_MAX));
+  const auto points = As<IfcPolyline>(model->Find(2000000000))->m_Points;
+  EXPECT_THAT(points[0]->m_Coordinates, ElementsAre(1, -0.5, 100));
+  EXPECT_THAT(points[1]->m_Coordinates, ElementsAre(2, 3));
+}
+
+TEST(StepReader, DecodesStrings) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"it''s; /* (not) */ #1", "it's; /* (not) */ #1"},
+      {"''", "'"},
+      {R"(a\\b\\S\\)", R"(a\b\S\)"},
+      {R"(T\S\|r)", "Tür"},
+      {R"(\S\' 1, \S\'' 2, \S\')", "§ 1, § 2, §"},
+      {R"(\PE\\S\6\PA\\S\6)", "Ж¶"},
+      {R"(\X\e4\X\0A)", "ä\n"},
+      {R"(\X2\04160061\X0\b)", "Жab"},
+      {R"(\X2\D83CDFE0\X0\\X4\0001F3E0\X0\)", "🏠🏠"},
+      {R"(\X2\D83C0041\X0\\X4\FFFFFFFF\X0\)", "\uFFFDA\uFFFD"},
+      {"lo\r\nng \\X2\\04\n16\\X0\\", "long Ж"},
+      {R"(C:\Plans\X\new\X2\)", R"(C:\Plans\X\new\X2\)"},
+      {"Tür 🏠", "Tür 🏠"},
+      {"T\xFCr \xC0\xAF \xC3", "Tür À¯ Ã"},
+  };
+  for (const auto& [written, expected] : cases) {
+    const auto model = Read("#1=IFCMATERIAL('" + written + "','next');");
+    EXPECT_THAT(model->Errors(), IsEmpty()) << written;
+    EXPECT_EQ(TextOf(*model, 1, "Name"), expected);
+    EXPECT_EQ(TextOf(*model, 1, "Description"), "next");
+  }
+}
+
+TEST(StepReader, AcceptsSloppyExports) {
+  const auto model = Read(R"(
+    #1=IFCMATERIAL(); #2=IFCMATERIAL(IFCTEXT('Oak'),*,$,(1,('extra')),IFCREAL(2.));
+    #3=IFCPROPERTYSINGLEVALUE('a',$,IFCLABEL($),$); #4=IFCPROPERTYSINGLEVALUE('b',$,IFCINTEGER(3.),$);
+    #5=IFCTRIANGULATEDFACESET($,((0.,0.,1.)),.T.,((1,2,3)),((1,1,1)));)");
+  ASSERT_THAT(model->Errors(), IsEmpty());
+  EXPECT_EQ(TextOf(*model, 2, "Name"), "Oak");
+  EXPECT_EQ(As<IfcPropertySingleValue>(model->Find(3))->m_NominalValue, nullptr);
+  EXPECT_EQ(TextOf(*model, 4, "NominalValue"), "3");
+  EXPECT_EQ(TextOf(*model, 5, "CoordIndex"), "((1, 2, 3))");
+  EXPECT_EQ(TextOf(*model, 5, "Normals"), "");
+}
+
+TEST(StepReader, NamesEachFaultOnceAndReadsOn) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"#1=IFCMATERIAL('it's');", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCMATERIAL('open);#2=IFCMATERIALLIST((#1));", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCMATERIAL('a')", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCMATERIAL(,);", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCDIRECTION((-1.#IND,0.));", "line 8: #1=IFCDIRECTION"},
+      {"#1=(IFCA()IFCB());", "line 8: #1=(IFCA"},
+      {"#99999999999=IFCMATERIAL();", "line 8: #99999999999"},
+      {"rubbish", "line 8: rubbish"},
+      {"#1=IFCMATERIAL(" + Repeated("(", 1000000) + ";", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCMATERIAL(" + Repeated("IFCLABEL(", 100000) + Repeated(")", 100001) + ";", "#1=IfcMaterial: Name"},
+      {"#1=IFCMATERIAL(5);", "#1=IfcMaterial: Name has a value of the wrong type"},
+      {"#1=IFCPROPERTYSINGLEVALUE($,$,IFCWALL(1));", "NominalValue has a value of the wrong type"},
+      {"#1=IFCSIUNIT(*,.SOMEUNIT.);", "#1=IfcSIUnit: UnitType has an unknown enumerator"},
+      {"#1=IFCDIRECTION((1.E999,0.));", "#1=IfcDirection: DirectionRatios has a number out of range"},
+      {"#1=IFCINDEXEDPOLYGONALFACE((1,2147483648));", "CoordIndex has a number out of range"},
+      {"#1=IFCMATERIALLIST((#4294967305));", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#5));", "#1=IfcMaterialList: Materials refers to #5, which does not exist"},
+      {"#1=IFCPOLYLINE((#9));", "Points refers to #9=IfcMaterial, which is not an IfcCartesianPoint"},
+      {"#1=IFCROAD('a');#2=IFCROAD(#1);#3=IFCMATERIALLIST((#1));", "#1=IFCROAD: unknown class"},
+      {"#1=IFCLABEL('a');", "#1=IFCLABEL: unknown class"},
+  };
+  for (const auto& [lines, message] : cases) {
+    const auto model = Read(lines + "\n#9=IFCMATERIAL('Oak');");
+    EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message)));
+    EXPECT_EQ(TextOf(*model, 9, "Name"), "Oak") << message;
+  }
+}
+
+TEST(StepReader, KeepsWhatIsSoundInAFaultyEntity) {
+  const auto model = Read(R"(#1=IFCMATERIAL(5,'first'); #1=IFCMATERIAL($,'second'); #2=IFCMATERIALLIST((#3,#1,#2));)");
+  EXPECT_THAT(model->Errors(), Contains(HasSubstr("#1=IfcMaterial: duplicate id")));
+  EXPECT_EQ(TextOf(*model, 1, "Description"), "first");
+  EXPECT_THAT(As<IfcMaterialList>(model->Find(2))->m_Materials, ElementsAre(model->Find(1)));
+}
+
+TEST(StepReader, SaysWhatIsWrongWithAWholeFile) {
+  EXPECT_THAT(ifc::ReadStepFile("nowhere/Häuser.ifc")->Errors(), ElementsAre(HasSubstr("nowhere/Häuser.ifc")));
+  EXPECT_THAT(ifc::ReadStepFile(".")->Errors(), ElementsAre(HasSubstr("not a regular file")));
+  EXPECT_THAT(ifc::ReadStepText(" \n")->Errors(), ElementsAre(HasSubstr("empty")));
+  EXPECT_THAT(ifc::ReadStepText("<?xml?>")->Errors(), ElementsAre(HasSubstr("not a STEP file")));
+  EXPECT_THAT(Read("", "AUTOMOTIVE_DESIGN")->Errors(), ElementsAre(HasSubstr("no IFC schema")));
+
+  const std::string text = IfcFile().Text();
+  for (std::size_t length = text.find(';') + 1; length < text.rfind(';'); ++length) {
+    ASSERT_THAT(ifc::ReadStepText(text.substr(0, length))->Errors(), Contains(HasSubstr("truncated"))) << length;
+  }
+}
+
+TEST(StepReader, CapsItsMessages) {
+  const auto model = Read(Repeated("#1=IFCMATERIAL(;", 5000));
+  EXPECT_EQ(model->Errors().size(), ifc::ErrorLog::kMostMessages + 1);
+  EXPECT_THAT(model->Errors().back(), HasSubstr("4900"));
+}
+
+TEST(StepReader, ReadsIfc2x3IntoTheSameClasses) {
+  const auto model = Read(R"(
+    #1=IFCELECTRICDISTRIBUTIONPOINT('g',$,'Panel',$,$,$,$,'tag',.ALARMPANEL.,$);
+    #2=IFC2DCOMPOSITECURVE((),.F.);
+    #3=IFCCALENDARDATE(1,2,2003);
+    #4=IFCCLASSIFICATION('source','edition',#3,'name');
+    #5=IFCSTAIR('g',$,$,$,$,$,$,$,.SPIRAL_STAIR.);
+    #6=IFCREINFORCINGBAR('g',$,$,$,$,$,$,$,$,12.,113.,$,.MAIN.,$);
+    #7=IFCAIRTERMINALTYPE('g',$,$,$,$,$,$,$,$,.EYEBALL.);
+    #8=IFCMONETARYUNIT(.EUR.);
+    #9=IFCASYMMETRICISHAPEPROFILEDEF(.AREA.,$,$,200.,300.,8.,12.,$,150.,10.,$,140.);
+    #10=IFCRELCONNECTSPORTTOELEMENT('g',$,$,$,$,#5);
+    #11=IFCRELAGGREGATES('g',$,$,$,#5,(#1));
+    #12=IFCEXTENDEDMATERIALPROPERTIES(#13,(#14),$,'Thermal'); #13=IFCMATERIAL('Oak'); #14=IFCPROPERTYSINGLEVALUE('a');)",
+                          "IFC2X3");
+  ASSERT_THAT(model->Errors(), IsEmpty());
+  EXPECT_TRUE(IsExactly<IfcFlowController>(model->Find(1)));
+  EXPECT_TRUE(IsExactly<IfcCompositeCurve>(model->Find(2)));
+  EXPECT_EQ(model->Find(3), nullptr);
+  EXPECT_THAT(As<IfcElement>(model->Find(1))->m_Decomposes, ElementsAre(model->Find(11)));
+  const std::tuple<int, const char*, const char*> texts[] = {{1, "Tag", "tag"},
+                                                             {4, "EditionDate", ""},
+                                                             {4, "Name", "name"},
+                                                             {5, "PredefinedType", "SPIRAL_STAIR"},
+                                                             {6, "PredefinedType", "MAIN"},
+                                                             {7, "PredefinedType", ""},
+                                                             {8, "Currency", "EUR"},
+                                                             {9, "BottomFlangeWidth", "200"},
+                                                             {9, "TopFlangeWidth", "150"},
+                                                             {9, "BottomFlangeEdgeRadius", ""},
+                                                             {12, "Material", "IfcMaterial"},
+                                                             {12, "Properties", "(IfcPropertySingleValue)"}};
+  for (const auto& [id, attribute, text] : texts) EXPECT_EQ(TextOf(*model, id, attribute), text) << attribute;
+}
+
+}  // namespace
