@@ -1,0 +1,167 @@
+#include "Qostra/Properties/IfcElementPropertiesProvider.h"
+
+#include <algorithm>
+
+#include "ZEQIfcReader/IfcReaderOS/TypeObject.h"
+#include "ifc/classes/IfcAxis2Placement3D.h"
+#include "ifc/classes/IfcCartesianPoint.h"
+#include "ifc/classes/IfcElementQuantity.h"
+#include "ifc/classes/IfcLocalPlacement.h"
+#include "ifc/classes/IfcPhysicalComplexQuantity.h"
+#include "ifc/classes/IfcPostalAddress.h"
+#include "ifc/classes/IfcProduct.h"
+#include "ifc/classes/IfcProject.h"
+#include "ifc/classes/IfcPropertySet.h"
+#include "ifc/classes/IfcRelDefinesByProperties.h"
+
+namespace Qostra {
+namespace {
+
+constexpr char kInformationSet[] = "Pset_ElementInformation";
+
+IfcElementPropertySet CreateNamedSet(const IfcRoot& root, std::string name) {
+  return {.name = std::move(name), .description = root.m_Description.toString(), .className = root.className()};
+}
+
+/// Lets `fill` add to the set of the definition's name, which is made if need be and dropped if it has neither a name
+/// nor a property.
+template <class Fill>
+void MergeDefinition(const IfcRoot& definition, size_t expectedCount, PropertySetMap& sets, Fill fill) {
+  const auto [entry, isNew] = sets.try_emplace(definition.m_Name.toString());
+  IfcElementPropertySet& set = entry->second;
+  if (isNew) {
+    set = create_element_property_set(&definition);
+    set.properties.reserve(expectedCount);
+  }
+  fill(set);
+  if (set.name.empty() && set.properties.empty()) sets.erase(entry);
+}
+
+/// Adds the sets and properties of `defaults` that `sets` lacks.
+void AddDefaults(PropertySetMap defaults, PropertySetMap& sets) {
+  sets.merge(defaults);
+  for (auto& [name, namesake] : defaults) {
+    auto& properties = sets.at(name).properties;
+    for (IfcElementProperty& property : namesake.properties) {
+      const bool isMissing =
+          std::ranges::find(properties, property.name, &IfcElementProperty::name) == properties.end();
+      if (isMissing) properties.push_back(std::move(property));
+    }
+  }
+}
+
+ifc::List<double> LocationOf(const IfcObjectPlacement* placement) {
+  const auto* local = As<IfcLocalPlacement>(placement);
+  const auto* axes = local ? As<IfcAxis2Placement3D>(local->m_RelativePlacement) : nullptr;
+  return axes && axes->m_Location ? axes->m_Location->m_Coordinates : ifc::List<double>();
+}
+
+}  // namespace
+
+IfcElementPropertySet create_element_property_set(const IfcRoot* root) {
+  return CreateNamedSet(*root, root->m_Name.toString());
+}
+
+PropertySetMap IfcElementPropertiesProvider::getElementProperties(const IfcObjectDefinition* definition,
+                                                                  PropertyAddStrategy& policy) {
+  m_sets.clear();
+  if (!definition) return {};
+  fillElementSpecificProperties(definition, policy);
+  if (const auto* object = As<IfcObject>(definition)) {
+    fillObjectProperties(object, policy);
+    fillTypeProperties(object, policy);
+  }
+  fillElementMaterials(definition, policy);
+  return std::exchange(m_sets, {});
+}
+
+void IfcElementPropertiesProvider::fillElementSpecificProperties(const IfcObjectDefinition* definition,
+                                                                 PropertyAddStrategy& policy) {
+  const auto attributes = definition->getAttributes();
+  IfcElementPropertySet set = CreateNamedSet(*definition, kInformationSet);
+  set.properties.reserve(attributes.size());
+  for (const auto& [name, value] : attributes) {
+    if (const auto* address = As<IfcPostalAddress>(value)) {
+      addPostAddress(address, std::string(name), policy);
+    } else {
+      policy.Move(createElementProperty(std::string(name), value), set);
+    }
+  }
+  m_sets[kInformationSet] = std::move(set);
+}
+
+void IfcElementPropertiesProvider::fillObjectProperties(const IfcObject* object, PropertyAddStrategy& policy) {
+  for (const IfcRelDefinesByProperties* relationship : object->m_IsDefinedBy) {
+    const BuildingObject* definition = relationship->m_RelatingPropertyDefinition;
+    if (const auto* properties = As<IfcPropertySet>(definition)) fillPropertySets(properties, policy);
+    if (const auto* quantities = As<IfcElementQuantity>(definition)) fillQuantities(quantities, policy);
+  }
+}
+
+void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, PropertyAddStrategy& policy) {
+  const IfcTypeObject* type = ZEQ::TypeObjectOf(object);
+  if (!type) return;
+  if (const auto [entry, isNew] = m_sets.try_emplace(kInformationSet); isNew) {
+    entry->second = CreateNamedSet(*object, kInformationSet);
+    addAttributes(*type, entry->second, policy);
+  }
+  IfcElementPropertiesProvider ofType(m_units);
+  for (const IfcPropertySetDefinition* definition : type->m_HasPropertySets) {
+    if (const auto* properties = As<IfcPropertySet>(definition)) ofType.fillPropertySets(properties, policy);
+  }
+  AddDefaults(std::move(ofType.m_sets), m_sets);
+}
+
+void IfcElementPropertiesProvider::fillPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy) {
+  const auto properties = propertySet->m_HasProperties;
+  MergeDefinition(*propertySet, properties.size(), m_sets,
+                  [&](IfcElementPropertySet& set) { addProperties(properties, set, policy); });
+}
+
+void IfcElementPropertiesProvider::fillQuantities(const IfcElementQuantity* quantitySet, PropertyAddStrategy& policy) {
+  MergeDefinition(*quantitySet, quantitySet->m_Quantities.size(), m_sets, [&](IfcElementPropertySet& set) {
+    for (const IfcPhysicalQuantity* quantity : quantitySet->m_Quantities) {
+      if (const auto* complex = As<IfcPhysicalComplexQuantity>(quantity)) {
+        const std::string prefix = complex->m_Name.toString() + "::";
+        for (const auto* member : complex->m_HasQuantities) policy.Move(createQuantityProperty(prefix, member), set);
+      } else {
+        policy.Move(createQuantityProperty("", quantity), set);
+      }
+    }
+  });
+}
+
+void IfcElementPropertiesProvider::addPostAddress(const IfcPostalAddress* address, std::string setName,
+                                                  PropertyAddStrategy& policy) {
+  IfcElementPropertySet set{.name = setName, .className = address->className()};
+  addAttributes(*address, set, policy);
+  if (!set.properties.empty()) m_sets[std::move(setName)] = std::move(set);
+}
+
+void IfcElementPropertiesProvider::addAttributes(const BuildingEntity& entity, IfcElementPropertySet& set,
+                                                 PropertyAddStrategy& policy) const {
+  for (const auto& [name, value] : entity.getAttributes())
+    policy.Move(createElementProperty(std::string(name), value), set);
+}
+
+std::optional<IfcElementPropertySet> IfcElementPropertiesProvider::getLocationElementProperties(
+    const IfcProduct* product, PropertyAddStrategy& policy) const {
+  if (!product || !product->m_ObjectPlacement) return std::nullopt;
+  constexpr const char* kAxes[] = {"X", "Y", "Z"};
+  IfcElementPropertySet set = CreateNamedSet(*product, "Pset_GeometryInformation");
+  const auto location = LocationOf(product->m_ObjectPlacement);
+  for (size_t axis = 0; axis < std::min(location.size(), std::size(kAxes)); ++axis) {
+    policy.Move({kAxes[axis], m_units->getUnit("IfcLengthMeasure"), location[axis]}, set);
+  }
+  return set;
+}
+
+std::optional<IfcElementPropertySet> IfcElementPropertiesProvider::getTrueNorthElementProperties(
+    const IfcProject* project, const NamedTexts& values, PropertyAddStrategy& policy) const {
+  if (!project) return std::nullopt;
+  IfcElementPropertySet set = CreateNamedSet(*project, "TrueNorth");
+  for (const auto& [name, text] : values) policy.Move({name, text}, set);
+  return set;
+}
+
+}  // namespace Qostra

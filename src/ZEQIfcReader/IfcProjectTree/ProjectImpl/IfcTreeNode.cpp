@@ -1,0 +1,103 @@
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcTreeNode.h"
+
+#include <algorithm>
+
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
+#include "ZEQIfcReader/IfcReaderOS/TypeObject.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcPropertyConverter.h"
+#include "ZEQKernel/JsonString.h"
+#include "ifc/classes/IfcTypeProduct.h"
+
+namespace ifcapi {
+namespace {
+
+constexpr char kIdAttribute[] = "id";
+
+std::string WithoutControlCharacters(std::string text) {
+  std::erase_if(text, [](unsigned char character) { return character < ' '; });
+  return text;
+}
+
+std::vector<unsigned> IdsInContext(const Representations& representations, int contextId,
+                                   std::vector<unsigned> TIfcRepresentation::*list) {
+  std::vector<unsigned> ids;
+  for (const TIfcRepresentation& record : representations) {
+    if (record.ContextId != static_cast<unsigned>(contextId)) continue;
+    ids.insert(ids.end(), (record.*list).begin(), (record.*list).end());
+  }
+  return ids;
+}
+
+/// The mandatory attributes that the record had to do without.
+ErrorList FindGaps(const IfcObjectDefinition& object, const Representations& representations) {
+  ErrorList lines;
+  if (!object.m_GlobalId) lines.emplace_back("3> Attr. 'GlobalId' is not set");
+  for (const TIfcRepresentation& record : representations) {
+    if (record.ContextId == 0) lines.emplace_back("3> Attr. 'ContextOfItems' is not set");
+  }
+  return lines;
+}
+
+void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string& globalId, ErrorList& errors) {
+  if (lines.empty()) return;
+  errors.push_back("2> " + std::string(kind) + " '" + globalId + "' has " + std::to_string(lines.size()) +
+                   " creating errors");
+  errors.splice(errors.end(), lines);
+}
+
+}  // namespace
+
+void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
+                            ErrorList* errors) {
+  GlobalId = object.m_GlobalId.toString();
+  IfcType = TypeNumberOf(object);
+  TypeName = object.className();
+  HasRepresentation = !IfcRepresentations.empty();
+
+  if (const IfcTypeObject* type = ZEQ::TypeObjectOf(typed)) {
+    const auto* product = As<IfcTypeProduct>(type);
+    HasTypeRepresentation = product && !product->m_RepresentationMaps.empty();
+    ZEQ::convertProperties(type->getAttributes(), Attributes);
+  }
+  Attributes[kIdAttribute] = std::to_string(object.id());
+  ZEQ::convertProperties(object.getAttributes(), Attributes);
+
+  AttrNames.reserve(Attributes.size() + 1);
+  AttrNames.emplace_back(kIdAttribute);
+  for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
+
+  if (errors) LogBehindSummary(FindGaps(object, IfcRepresentations), kind, GlobalId, *errors);
+}
+
+const std::string& TIfcRecord::GetAttribute(const std::string& name) const {
+  static const std::string none;
+  const auto found = Attributes.find(name);
+  return found == Attributes.end() ? none : found->second;
+}
+
+std::string TIfcRecord::GetAttributesAsJson() const {
+  std::string json = "{";
+  for (const auto& [name, value] : Attributes) {
+    if (json.size() > 1) json += ',';
+    ZEQ::AppendJsonString(json, name);
+    json += ':';
+    ZEQ::AppendJsonString(json, WithoutControlCharacters(value));
+  }
+  return json + '}';
+}
+
+bool TIfcRecord::InContext(unsigned contextId) const {
+  return std::ranges::find(IfcRepresentations, contextId, &TIfcRepresentation::ContextId) != IfcRepresentations.end();
+}
+
+unsigned TIfcRecord::ContextItemCount(int contextId) const { return GetContextReprItems(contextId).size(); }
+
+unsigned TIfcRecord::ContextMappedItemCount(int contextId) const {
+  return IdsInContext(IfcRepresentations, contextId, &TIfcRepresentation::MappedItems).size();
+}
+
+std::vector<unsigned> TIfcRecord::GetContextReprItems(int contextId) const {
+  return IdsInContext(IfcRepresentations, contextId, &TIfcRepresentation::Items);
+}
+
+}  // namespace ifcapi

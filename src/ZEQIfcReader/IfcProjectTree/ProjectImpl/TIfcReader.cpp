@@ -1,0 +1,44 @@
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
+
+#include <stdexcept>
+
+#include "ifc/StepReader.h"
+#include "ifc/classes/IfcSite.h"
+
+namespace ifcapi {
+namespace {
+
+std::shared_ptr<const BuildingModel> ReadModel(const std::string& path) {
+  try {
+    return ifc::ReadStepFile(path);
+  } catch (const std::exception&) {
+    throw std::runtime_error("File not loaded.");
+  }
+}
+
+}  // namespace
+
+TIfcReader::TIfcReader(const std::string& path) : TIfcReader(ReadModel(path)) {}
+
+TIfcReader::TIfcReader(std::shared_ptr<const BuildingModel> model) : Model(std::move(model)) {
+  const auto roots = GetByType<IfcRoot>();
+  EntitiesByGuid.reserve(roots.size());
+  for (const IfcRoot* root : roots) {
+    if (root->m_GlobalId) EntitiesByGuid.try_emplace(*root->m_GlobalId, root);
+    if (!Site) Site = As<IfcSite>(root);
+  }
+}
+
+std::string TIfcReader::GetAllMessages() const {
+  std::string text;
+  for (const std::string& message : Messages()) text.append("\n").append(message);
+  return text;
+}
+
+bool TIfcReader::IsTheSame(const TIfcReader& other) const {
+  return Model->Header().schemaVersion == other.Model->Header().schemaVersion &&
+         GetFileHeader() == other.GetFileHeader() && GetFileName() == other.GetFileName() &&
+         GetFileDescription() == other.GetFileDescription();
+}
+
+}  // namespace ifcapi

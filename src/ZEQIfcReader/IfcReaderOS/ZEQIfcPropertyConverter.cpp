@@ -1,0 +1,73 @@
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcPropertyConverter.h"
+
+#include <algorithm>
+#include <ctime>
+
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcAuxiliaryConverter.h"
+#include "ifc/classes/IfcActorRole.h"
+#include "ifc/classes/IfcAppliedValue.h"
+#include "ifc/classes/IfcShapeAspect.h"
+#include "ifc/classes/IfcTimeSeries.h"
+
+namespace ZEQ {
+namespace {
+
+constexpr std::string_view kClassPrefix = "Ifc";
+
+/// Local time, ending in a line feed.
+std::string CalendarText(std::time_t seconds) {
+  constexpr size_t kRoomForCtime = 26;
+  char text[kRoomForCtime];
+  return ctime_r(&seconds, text) ? text : "";
+}
+
+bool HasEnumInClassName(const ifc::Value& value) {
+  return std::string_view(value.className()).find("Enum") != std::string_view::npos;
+}
+
+bool ListsEntities(const ifc::Value& value) {
+  return std::ranges::any_of(value.items(),
+                             [](const ifc::Value& item) { return item.entity() || ListsEntities(item); });
+}
+
+std::string EntityText(const BuildingEntity* entity) {
+  if (const auto* aspect = As<IfcShapeAspect>(entity)) return aspect->m_Name.toString();
+  if (const auto* applied = As<IfcAppliedValue>(entity)) return AppliedValueToString(applied);
+  if (const auto* series = As<IfcTimeSeries>(entity)) return TimeSeriesToString(series);
+  if (const auto* role = As<IfcActorRole>(entity)) return ActorRoleToString(role);
+  if (Is<IfcUnit>(entity)) return UnitToString(entity);
+  return ActorSelectToString(entity);
+}
+
+/// A text that could be taken for a class name is not shown.
+std::string OtherText(const ifc::Value& value) {
+  if (ListsEntities(value)) return {};
+  std::string text = value.toString();
+  if (text.size() < kClassPrefix.size() || text.starts_with(kClassPrefix)) text.clear();
+  return text;
+}
+
+std::string AttributeText(const ifc::Value& value) {
+  if (IsExactly<IfcTimeStamp>(value)) return CalendarText(*value.integer());
+  if (Is<IfcAppliedValueSelect>(value)) return AppliedValueSelectToString(value);
+  if (HasEnumInClassName(value) || Is<IfcURIReference>(value)) return value.toString();
+  return value.entity() ? EntityText(value.entity()) : OtherText(value);
+}
+
+}  // namespace
+
+void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts) {
+  for (const auto& [name, value] : attributes) {
+    if (!value) continue;
+    if (std::string text = AttributeText(value); !text.empty())
+      texts.insert_or_assign(std::string(name), std::move(text));
+  }
+}
+
+std::string TimeSeriesToString(const IfcTimeSeries* series) {
+  if (!series) return {};
+  return series->m_Name.toString() + " (" + series->m_StartTime.toString() + " - " + series->m_EndTime.toString() +
+         ") " + series->m_TimeSeriesDataType.toString() + ", " + series->m_DataOrigin.toString();
+}
+
+}  // namespace ZEQ
