@@ -45,6 +45,7 @@ class Arena {
 
  private:
   struct FreeBlock {
+    std::size_t size;
     void operator()(char* block) const;
   };
 

@@ -9,7 +9,7 @@ constexpr std::size_t kMostBucketsPerEntity = 4;
 
 }  // namespace
 
-EntityIndex::EntityIndex(std::vector<const BuildingEntity*> entities) : m_entities(std::move(entities)) {
+EntityIndex::EntityIndex(BulkVector<const BuildingEntity*> entities) : m_entities(std::move(entities)) {
   if (m_entities.empty()) return;
   const auto largestId = static_cast<std::size_t>(m_entities.back()->id());
   while ((largestId >> m_shift) > kMostBucketsPerEntity * m_entities.size()) ++m_shift;

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "ifc/BulkMemory.h"
 #include "ifc/Entity.h"
 
 namespace ifc {
@@ -14,14 +14,14 @@ class EntityIndex {
   EntityIndex() = default;
 
   /// The entities are in ascending order of their ids, which are distinct and not negative.
-  explicit EntityIndex(std::vector<const BuildingEntity*> entities);
+  explicit EntityIndex(BulkVector<const BuildingEntity*> entities);
 
   std::span<const BuildingEntity* const> Entities() const { return m_entities; }
   const BuildingEntity* Find(int id) const;
 
  private:
-  std::vector<const BuildingEntity*> m_entities;
-  std::vector<std::uint32_t> m_bucketStarts;  // An id lies in bucket `id >> m_shift`.
+  BulkVector<const BuildingEntity*> m_entities;
+  BulkVector<std::uint32_t> m_bucketStarts;  // An id lies in bucket `id >> m_shift`.
   int m_shift = 0;
 };
 

@@ -76,7 +76,7 @@ const BuildingEntity* EntityParser::NewEntity(Type type, int id) {
 
 void EntityParser::ReportUnknownClass(int id, std::string_view name) {
   if (m_unknownClasses.insert(name).second) {
-    m_errors.Add(EntityLabel(id, name) + ": unknown class; all its entities are passed over");
+    m_errors.Add([&] { return EntityLabel(id, name) + ": unknown class; all its entities are passed over"; });
   }
 }
 

@@ -6,16 +6,10 @@
 
 namespace ifc {
 
-void ErrorLog::Add(std::string message) {
-  if (IsFull()) {
-    ++m_omittedCount;
-  } else {
-    m_messages.push_back(std::move(message));
-  }
-}
-
 void ErrorLog::Add(const BuildingEntity& entity, const AttributeInfo& attribute, std::string_view problem) {
-  Add(EntityLabel(entity.id(), entity.className()) + ": " + attribute.name + " " + std::string(problem));
+  Add([&] {
+    return EntityLabel(entity.id(), entity.className()) + ": " + attribute.name + " " + std::string(problem);
+  });
 }
 
 std::vector<std::string> ErrorLog::TakeMessages() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,9 +14,14 @@ class ErrorLog {
  public:
   static constexpr std::size_t kMostMessages = 100;
 
-  bool IsFull() const { return m_messages.size() >= kMostMessages; }
-
-  void Add(std::string message);
+  /// Calls `makeMessage` only if there is room for its text.
+  void Add(std::invocable auto makeMessage) {
+    if (m_messages.size() < kMostMessages) {
+      m_messages.push_back(makeMessage());
+    } else {
+      ++m_omittedCount;
+    }
+  }
 
   /// Adds "#12=IfcWall: Name " and the problem.
   void Add(const BuildingEntity& entity, const AttributeInfo& attribute, std::string_view problem);

@@ -1,6 +1,8 @@
 #include "ifc/Linker.h"
 
 #include <algorithm>
+#include <array>
+#include <numeric>
 
 #include "ifc/Slots.h"
 
@@ -9,23 +11,42 @@ namespace {
 
 bool IsPlaceholder(const BuildingEntity* entity) { return entity->type() == Type::UNDEFINED; }
 
-void SortByDistinctIds(std::vector<const BuildingEntity*>& entities, ErrorLog& errors) {
-  if (std::ranges::adjacent_find(entities, std::greater_equal{}, &BuildingEntity::id) == entities.end()) return;
-  // Sorting ids beside the pointers spares a cache miss for each comparison.
-  std::vector<std::pair<int, const BuildingEntity*>> byId;
-  byId.reserve(entities.size());
-  for (const BuildingEntity* entity : entities) byId.emplace_back(entity->id(), entity);
-  std::stable_sort(byId.begin(), byId.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+using EntityWithId = std::pair<int, const BuildingEntity*>;
 
+/// A stable radix sort: many exporters write their entities in no order.
+BulkVector<EntityWithId> SortedById(std::span<const BuildingEntity* const> entities) {
+  constexpr int kDigitBits = 11;
+  constexpr int kDigitCount = 1 << kDigitBits;
+  BulkVector<EntityWithId> sorted;
+  sorted.reserve(entities.size());
+  std::int64_t usedBits = 0;
+  for (const BuildingEntity* entity : entities) usedBits |= sorted.emplace_back(entity->id(), entity).first;
+
+  BulkVector<EntityWithId> previous(sorted.size());
+  for (int shift = 0; usedBits >> shift != 0; shift += kDigitBits) {
+    sorted.swap(previous);
+    std::array<std::size_t, kDigitCount> next{};
+    for (const EntityWithId& item : previous) ++next[(item.first >> shift) % kDigitCount];
+    std::exclusive_scan(next.begin(), next.end(), next.begin(), std::size_t{0});
+    for (const EntityWithId& item : previous) sorted[next[(item.first >> shift) % kDigitCount]++] = item;
+  }
+  return sorted;
+}
+
+void SortByDistinctIds(BulkVector<const BuildingEntity*>& entities, ErrorLog& errors) {
+  if (std::ranges::adjacent_find(entities, std::greater_equal{}, &BuildingEntity::id) == entities.end()) return;
+  const auto byId = SortedById(entities);
   entities.clear();
   int previousId = -1;
-  for (const auto& [id, entity] : byId) {
+  for (const EntityWithId& item : byId) {
+    const int id = item.first;
+    const BuildingEntity* entity = item.second;
     if (id != std::exchange(previousId, id)) {
       entities.push_back(entity);
     } else if (IsPlaceholder(entities.back())) {
       entities.back() = entity;
     } else if (!IsPlaceholder(entity)) {
-      errors.Add(EntityLabel(id, entity->className()) + ": duplicate id; the earlier entity is kept");
+      errors.Add([&] { return EntityLabel(id, entity->className()) + ": duplicate id; the earlier entity is kept"; });
     }
   }
 }
@@ -58,7 +79,7 @@ class InverseLists {
     const BuildingEntity* source;
   };
 
-  std::vector<Entry> m_entries;
+  BulkVector<Entry> m_entries;
 };
 
 class AttributeLinker {
@@ -134,7 +155,7 @@ class AttributeLinker {
 };
 
 EntityIndex WithoutPlaceholders(const EntityIndex& index) {
-  std::vector<const BuildingEntity*> entities;
+  BulkVector<const BuildingEntity*> entities;
   entities.reserve(index.Entities().size());
   std::ranges::remove_copy_if(index.Entities(), std::back_inserter(entities), IsPlaceholder);
   return EntityIndex(std::move(entities));
@@ -142,7 +163,7 @@ EntityIndex WithoutPlaceholders(const EntityIndex& index) {
 
 }  // namespace
 
-EntityIndex Link(std::vector<const BuildingEntity*> entities, SchemaVersion version, Arena& arena, ErrorLog& errors) {
+EntityIndex Link(BulkVector<const BuildingEntity*> entities, SchemaVersion version, Arena& arena, ErrorLog& errors) {
   SortByDistinctIds(entities, errors);
   EntityIndex index(std::move(entities));
   AttributeLinker linker(index, version, errors);

@@ -65,6 +65,6 @@ class BuildingModel {
   ifc::Arena m_arena;
   ifc::EntityIndex m_index;
   std::vector<std::string> m_errors;
-  std::vector<ifc::Type> m_types;  // Of each entity, so that a search by class need not touch the entities.
+  ifc::BulkVector<ifc::Type> m_types;  // Of each entity, so that a search by class need not touch the entities.
   const IfcProject* m_project = nullptr;
 };

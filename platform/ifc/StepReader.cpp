@@ -17,7 +17,7 @@ namespace {
 struct ParsedFile {
   FileHeader header;
   Arena arena;
-  std::vector<const BuildingEntity*> entities;
+  BulkVector<const BuildingEntity*> entities;
   ErrorLog errors;
 };
 
@@ -40,11 +40,9 @@ class FileParser {
  private:
   /// Takes a statement that opens or closes a section, with its parameters if it has any.
   bool TakeMarker(std::string_view word) {
-    StepScanner ahead = m_scanner;
-    if (!ahead.TakeWord(word) || (ahead.Peek() != ';' && ahead.Peek() != '(')) return false;
-    if (ahead.Peek() == '(') ahead.SkipParameter();
-    ahead.Take(';');
-    m_scanner = ahead;
+    if (!m_scanner.TakeWord(word)) return false;
+    if (m_scanner.Peek() == '(') m_scanner.SkipParameter();
+    m_scanner.Take(';');
     return true;
   }
 
@@ -84,10 +82,11 @@ class FileParser {
   }
 
   void PassOverMalformed(const char* start) {
-    const std::string_view statement = m_text.substr(start - m_text.data());
-    m_file.errors.Add(m_file.errors.IsFull()
-                          ? ""
-                          : "Malformed statement in line " + std::to_string(LineOf(start)) + ": " + Excerpt(statement));
+    m_file.errors.Add([&] {
+      const auto line = 1 + std::count(m_text.data(), start, '\n');
+      return "Malformed statement in line " + std::to_string(line) + ": " +
+             Excerpt(m_text.substr(start - m_text.data()));
+    });
     // The statement may have swallowed sound ones, so it is searched again, unless that has become the rule.
     const auto length = static_cast<std::size_t>(m_scanner.Position() - start);
     if (length <= m_rereadAllowance) {
@@ -96,8 +95,6 @@ class FileParser {
     }
     m_scanner.SkipToNextStatement();
   }
-
-  std::ptrdiff_t LineOf(const char* position) const { return 1 + std::count(m_text.data(), position, '\n'); }
 
   std::string_view m_text;
   StepScanner m_scanner;

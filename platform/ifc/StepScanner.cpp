@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <climits>
-#include <cstdint>
 
 #include "base/Ascii.h"
 
@@ -60,16 +59,6 @@ std::string_view StepScanner::TakeKeyword() {
   const char* start = m_position;
   m_position = EndOfKeyword(start);
   return {start, m_position};
-}
-
-std::optional<int> StepScanner::TakeId() {
-  if (Peek() != '#' || !IsDigit(m_position[1])) return std::nullopt;
-  constexpr std::int64_t kTooLarge = std::int64_t{INT_MAX} + 1;
-  std::int64_t id = 0;
-  const char* digit = m_position + 1;
-  for (; IsDigit(*digit); ++digit) id = std::min(id * 10 + (*digit - '0'), kTooLarge);
-  m_position = digit;
-  return id == kTooLarge ? kIdOutOfRange : static_cast<int>(id);
 }
 
 std::optional<double> StepScanner::TakeNumber() {
@@ -127,13 +116,17 @@ bool StepScanner::SkipParameter() {
   }
 }
 
-bool StepScanner::AtStatement() {
+// Comments are not looked into, because the search would take quadratic time if none of them were closed.
+bool StepScanner::AtStatement() const {
   constexpr std::string_view kWords[] = {"FILE_DESCRIPTION", "FILE_NAME", "FILE_SCHEMA",
                                          "ENDSEC",           "DATA",      "END-ISO-10303-21"};
   StepScanner ahead = *this;
-  if (ahead.TakeId()) return ahead.Take('=');
-  const auto takes = [&](std::string_view word) { return ahead.TakeWord(word); };
-  return std::ranges::any_of(kWords, takes) && (ahead.Take(';') || ahead.Take('('));
+  const auto isFollowedBy = [&](std::string_view symbols) {
+    const std::size_t next = ahead.Rest().find_first_not_of(" \t\r\n");
+    return next != std::string_view::npos && symbols.find(ahead.m_position[next]) != std::string_view::npos;
+  };
+  if (ahead.TakeId()) return isFollowedBy("=");
+  return std::ranges::any_of(kWords, [&](std::string_view word) { return ahead.TakeWord(word); }) && isFollowedBy(";(");
 }
 
 void StepScanner::SkipToNextStatement() {

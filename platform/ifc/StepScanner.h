@@ -1,7 +1,11 @@
 #pragma once
 
+#include <climits>
+#include <cstdint>
 #include <optional>
 #include <string_view>
+
+#include "base/Ascii.h"
 
 namespace ifc {
 
@@ -57,12 +61,22 @@ class StepScanner {
  private:
   void SkipBlanks();
   bool SkipToken();
-  bool AtStatement();
+  bool AtStatement() const;
   std::optional<std::string_view> TakeEnclosed(char delimiter);
   std::string_view Rest() const { return {m_position, m_end}; }
 
   const char* m_position;
   const char* m_end;
 };
+
+inline std::optional<int> StepScanner::TakeId() {
+  if (Peek() != '#' || !base::IsDigit(m_position[1])) return std::nullopt;
+  std::int64_t id = 0;
+  const char* digit = m_position + 1;
+  for (; base::IsDigit(*digit) && id <= INT_MAX; ++digit) id = id * 10 + (*digit - '0');
+  while (base::IsDigit(*digit)) ++digit;
+  m_position = digit;
+  return id > INT_MAX ? kIdOutOfRange : static_cast<int>(id);
+}
 
 }  // namespace ifc
