@@ -125,6 +125,8 @@ Slot EntityParser::ReadTypedValue(Type expected) {
   const Kind kind = InfoOf(written).kind;
   const bool isChoice = InfoOf(expected).kind == Kind::Select;
   const bool fits = isChoice ? IsA(written, expected) : kind == InfoOf(expected).kind;
+  // IFC2X3 admits the null style in more places, and leaving it out says the same.
+  if (!fits && written == Type::IfcNullStyle && m_scanner.SkipParameter()) return 0;
   if (!IsValueKind(kind) || !fits || !m_scanner.Take('(')) return Fail(kWrongType);
   const bool isUnset = m_scanner.Take('$') || m_scanner.Peek() == ')';
   const Slot value = isUnset ? 0 : ReadPlainValue(isChoice ? written : expected);
