@@ -11,5 +11,5 @@ enum MbeSpaceType : int32_t {
   st_Mesh = 508,
   st_SpaceInstance = 509,
   st_PlaneInstance = 510,
-  st_Collection = 513,
+  st_Collection = 511,
 };

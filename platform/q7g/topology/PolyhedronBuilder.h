@@ -9,6 +9,8 @@
 // Twice the vector area of a polygon: its normal by the right-hand rule.
 MbVector3D WindingVector(std::span<const MbCartPoint3D> polygon);
 
+SPtr<MbSurface> PlaneWithNormal(const MbCartPoint3D& origin, const MbVector3D& unitNormal);
+
 // Makes polygon faces over numbered points. All uses of one pair of points share one edge.
 class PolyhedronBuilder {
  public:
