@@ -103,7 +103,7 @@ class MbCurveT : public MbRefItem {
   explicit MbCurveT(MbeCurveType type) : m_type(type) {}
 
   // Precondition: tMin <= t1 < t2 <= tMax.
-  virtual Ptr Part(double t1, double t2) const;
+  virtual Ptr Part(double t1, double t2) const = 0;
   // Precondition: a closed curve, tMin <= t1 < tMax < t2 <= t1 + period.
   virtual Ptr PartOverSeam(double t1, double t2) const;
   // Halves the steps between the seeds until they keep the limits.

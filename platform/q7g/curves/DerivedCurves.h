@@ -2,8 +2,7 @@
 
 #include "q7g/curves/Curve.h"
 
-// A stretch of a basis curve, with its parameters mapped linearly to a range of its own. It also serves as the trimmed
-// copy of the curves that have no form of their own for a part.
+// A stretch of a basis curve, with its parameters mapped linearly to a range of its own.
 template <int Dim>
 class MbReparamCurveT final : public MbCurveT<Dim> {
  public:
@@ -32,6 +31,7 @@ class MbReparamCurveT final : public MbCurveT<Dim> {
   std::vector<double> Sample(const MbStepData& step) const override { return FromBasis(m_basis->Sample(step)); }
 
  private:
+  Ptr Part(double t1, double t2) const override;
   bool IsWhole() const { return m_basisMin == m_basis->GetTMin() && m_basisMax == m_basis->GetTMax(); }
   double Rate() const { return (m_basisMax - m_basisMin) / (m_tMax - m_tMin); }
   double ToBasis(double t) const;

@@ -91,5 +91,8 @@ class MbSurface : public MbRefItem {
   MbCartPoint Descend(const MbCartPoint3D& point, MbCartPoint start, const MbRect& limits) const;
 
  private:
+  std::vector<double> SeedsOver(int axis, const MbRect& area) const;
+  MbCartPoint SearchNearest(const MbCartPoint3D& point) const;
+
   MbeSurfaceType m_type;
 };

@@ -28,6 +28,8 @@ class MbExtrusionSurface final : public MbSurface {
 
   SPtr<MbCurve3D> m_curve;
   MbVector3D m_direction;
+  // The curve as seen along the direction.
+  SPtr<MbCurve3D> m_shadow;
 };
 
 // curve(v) turned by u about the axis, for u from 0 to the angle, and then mapped by the matrix.
