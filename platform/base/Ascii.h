@@ -36,4 +36,10 @@ constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view pr
   return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
+/// Without the spaces at both ends. Other white space stays.
+constexpr std::string_view TrimSpaces(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  return first == text.npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') + 1 - first);
+}
+
 }  // namespace base

@@ -53,7 +53,7 @@ std::string UidGenerator::ToCanonicalText(const Uuid& uuid) {
 
 std::string UidGenerator::ToIfcGlobalId(const Uuid& uuid) {
   constexpr std::size_t kLength = 22;
-  return Spell<6>(uuid, std::string(kLength, 'x'), "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$");
+  return Spell<6>(uuid, std::string(kLength, 'x'), kGlobalIdAlphabet);
 }
 
 }  // namespace ZEQ

@@ -3,8 +3,12 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace ZEQ {
+
+/// The digits of an IFC GlobalId.
+constexpr std::string_view kGlobalIdAlphabet = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_$";
 
 /// Random identifiers. No state is kept, so they are unique across threads and forked processes.
 class UidGenerator {

@@ -8,7 +8,7 @@
 
 #include "Qostra/Parser/MeshTessellation.h"
 #include "Qostra/Properties/IfcElementProperty.h"
-#include "ZEQIfcReader/IfcProjectTree/TIfcStructure.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcStructure.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
 
 namespace ifcapi {
