@@ -1,0 +1,210 @@
+#include <gmock/gmock.h>
+
+#include "Qostra/Properties/IfcElementPropertiesProvider.h"
+#include "base/NumberText.h"
+#include "ifc/classes/IfcProduct.h"
+#include "ifc/classes/IfcProject.h"
+#include "support/IfcFile.h"
+
+namespace Qostra {
+namespace {
+
+using testing::ElementsAre;
+using testing::Key;
+
+constexpr short kMillimetre = 15 * 256 + 11;
+constexpr short kMetre = 15 * 256;
+constexpr char kInformation[] = "Pset_ElementInformation";
+
+/// The object under test is #1.
+class Provided {
+ public:
+  explicit Provided(const std::string& lines)
+      : m_model(IfcFile(lines).Read()), m_provider(std::make_shared<IfcUnitsHolder>(m_model->getIfcProject())) {
+    EXPECT_THAT(m_model->Errors(), testing::IsEmpty());
+  }
+
+  PropertySetMap Sets(PropertyAddStrategy&& policy = DoNotAddEmptyPropertyStrategy()) {
+    return m_provider.getElementProperties(As<IfcObjectDefinition>(m_model->Find(1)), policy);
+  }
+
+  std::optional<IfcElementPropertySet> Location() const {
+    AddEmptyPropertyStrategy policy;
+    return m_provider.getLocationElementProperties(As<IfcProduct>(m_model->Find(1)), policy);
+  }
+
+ private:
+  std::shared_ptr<const BuildingModel> m_model;
+  IfcElementPropertiesProvider m_provider;
+};
+
+/// Such as "A=1 B=2.5mm C='text' D".
+std::string TextOf(const IfcElementPropertySet& set) {
+  std::string text;
+  for (const auto& [name, unit, value] : set.properties) {
+    text += (text.empty() ? "" : " ") + name;
+    if (const auto* integer = std::get_if<int>(&value)) text += "=" + std::to_string(*integer);
+    if (const auto* real = std::get_if<double>(&value)) text += "=" + base::FixedText(*real, 1);
+    if (const auto* string = std::get_if<std::string>(&value)) text += "='" + *string + "'";
+    if (unit != 0) text += unit == kMillimetre ? "mm" : unit == kMetre ? "m" : "?";
+  }
+  return text;
+}
+
+/// A wall that is defined by the set #2.
+const std::string kWall = "#1=IFCWALL('G',$,'Wall'); #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),#2);";
+const std::string kTyped = "#101=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#1),#50);";
+
+TEST(PropertyValues, TakeTheKindOfTheirClass) {
+  const struct {
+    const char* written;
+    PropertyValue value;
+    short unit = 0;
+  } cases[] = {
+      {"IFCLENGTHMEASURE(2.5)", 2.5, kMillimetre},
+      {"IFCPOSITIVELENGTHMEASURE(2)", 2.0, kMillimetre},
+      {"IFCNONNEGATIVELENGTHMEASURE(2.)", 2.0},
+      {"IFCLENGTHMEASURE(2.5),#4", 2.5, kMetre},
+      {"IFCPHMEASURE(7.5)", 7.5},
+      {"IFCPOSITIVEINTEGER(7)", 7},
+      {"IFCTIMESTAMP(60)", 60},
+      {"IFCCOUNTMEASURE(4.)", 4},
+      {"IFCCOUNTMEASURE(3.E9)", 3e9},
+      {"IFCNUMERICMEASURE(0.5)", 0.5},
+      {"IFCBOOLEAN(.F.)", false},
+      {"IFCLOGICAL(.T.)", LogicalValue::True},
+      {"IFCLOGICAL(.U.)", LogicalValue::Unknown},
+      {R"(IFCIDENTIFIER('T\X2\00FC\X0\r'))", std::string("Tür")},
+      {"IFCDATE('2020-02-29')", std::string("2020-02-29")},
+      {"IFCBINARY(\"0FF\")", std::string("0FF")},
+      {"IFCCOMPLEXNUMBER((1.,2.))", std::vector{1.0, 2.0}},
+      {"IFCCOMPOUNDPLANEANGLEMEASURE((52,31,0))", std::vector{52, 31, 0}},
+      {"$", {}},
+  };
+  for (const auto& [written, value, unit] : cases) {
+    SCOPED_TRACE(written);
+    const auto sets =
+        Provided(kWall + "#2=IFCPROPERTYSET(@guid,$,'Set',$,(#3)); #4=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);" +
+                 "#3=IFCPROPERTYSINGLEVALUE('P',$," + written + ");")
+            .Sets(AddEmptyPropertyStrategy());
+    EXPECT_EQ(sets.at("Set").properties.at(0).value, value);
+    EXPECT_EQ(sets.at("Set").properties.at(0).unit, unit);
+  }
+}
+
+TEST(PropertySets, UnfoldBoundsAndOneLevelOfComplexProperties) {
+  Provided wall(kWall + R"(
+    #2=IFCPROPERTYSET(@guid,$,'Set',$,(#3,#4,#5,#6,#8,#9));
+    #3=IFCPROPERTYBOUNDEDVALUE('Range',$,IFCREAL(10.),$,#10); #10=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);
+    #4=IFCPROPERTYREFERENCEVALUE('Link',$,'Usage'); #5=IFCPROPERTYLISTVALUE('List',$,(IFCREAL(1.)));
+    #6=IFCCOMPLEXPROPERTY('Layer',$,'U',(#7,#6)); #7=IFCPROPERTYSINGLEVALUE('N',$,IFCINTEGER(0));
+    #8=IFCPROPERTYSINGLEVALUE($,$,IFCINTEGER(1)); #9=IFCPROPERTYSINGLEVALUE('Link',$,IFCLABEL(''));)");
+  EXPECT_EQ(TextOf(wall.Sets().at("Set")), "Range::Upper Value=10.0m Link='Usage' Layer::N=0");
+  EXPECT_EQ(TextOf(wall.Sets(AddEmptyPropertyStrategy()).at("Set")),
+            "Range::Lower Value Range::Upper Value=10.0m Link='' Layer::N=0");
+}
+
+TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
+  const auto sets = Provided(kWall + kTyped + R"(
+    #2=IFCPROPERTYSET(@guid,$,'A','First',(#10,#11)); #3=IFCPROPERTYSET(@guid,$,'A','Second',(#12));
+    #102=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),#3); #103=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),$);
+    #50=IFCWALLTYPE(@guid,$,'Type','Of type',$,(#4,#5,#6));
+    #4=IFCPROPERTYSET(@guid,$,'A',$,(#13,#14)); #5=IFCPROPERTYSET(@guid,$,'B',$,(#13)); #6=IFCPROPERTYSET(@guid);
+    #10=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1)); #11=IFCPROPERTYSINGLEVALUE('p',$,IFCINTEGER(2));
+    #12=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(3)); #13=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(4));
+    #14=IFCPROPERTYSINGLEVALUE('Q',$,IFCINTEGER(5));)")
+                        .Sets();
+  EXPECT_THAT(sets, ElementsAre(Key("A"), Key("B"), Key(kInformation)));
+  EXPECT_EQ(TextOf(sets.at("A")), "P=3 p=2 Q=5");
+  EXPECT_EQ(sets.at("A").description, "First");
+  EXPECT_EQ(TextOf(sets.at("B")), "P=4");
+  EXPECT_EQ(TextOf(sets.at(kInformation)), "GlobalId='G' Name='Wall'");
+  EXPECT_EQ(sets.at(kInformation).className, "IfcWall");
+}
+
+TEST(Quantities, KeepTheirUnitsAndMergeIntoASetOfTheirName) {
+  const auto sets = Provided(kWall + R"(
+    #2=IFCELEMENTQUANTITY(@guid,$,'Q',$,$,(#10,#11,#12)); #3=IFCELEMENTQUANTITY(@guid,$,'Q',$,$,(#13,#14));
+    #102=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),#3); #4=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);
+    #10=IFCQUANTITYLENGTH('Length',$,$,3.); #11=IFCQUANTITYLENGTH('Own',$,#4,3.); #12=IFCQUANTITYLENGTH('Unset');
+    #13=IFCQUANTITYCOUNT('Count',$,$,4.); #14=IFCPHYSICALCOMPLEXQUANTITY('Layer',$,(#15,#14));
+    #15=IFCQUANTITYCOUNT('Share',$,$,0.5);)")
+                        .Sets(AddEmptyPropertyStrategy());
+  EXPECT_EQ(TextOf(sets.at("Q")), "Length=3.0mm Own=3.0m Unsetmm Count=4 Layer::Share=0.5 Layer::Layer");
+  EXPECT_EQ(sets.at("Q").className, "IfcElementQuantity");
+}
+
+TEST(Materials, GiveOneSetEachAndFallBackOnTheType) {
+  const std::string building = "#1=IFCWALL('G');" + kTyped + R"(
+    #50=IFCWALLTYPE(@guid); #51=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#50),#52); #52=IFCMATERIAL('Default');
+    #60=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#1),#2); #10=IFCMATERIAL('Oak',$,'Wood'); #11=IFCMATERIAL($);)";
+  const std::pair<const char*, const char*> cases[] = {
+      {"#2=IFCMATERIALLIST((#11,#10));", "Material 1(); Material 2(Name='Oak' Category='Wood'); "},
+      {"#2=IFCMATERIAL('Clay'); #3=IFCMATERIALPROPERTIES($,$,(#4),#2); #4=IFCPROPERTYSINGLEVALUE('N',$,IFCINTEGER(1));",
+       "Material(Name='Clay' N=1); "},
+      {"#2=IFCMATERIALLAYERSETUSAGE(#3); #3=IFCMATERIALLAYERSET((#4,#5,#6)); #4=IFCMATERIALLAYER(#10,$);"
+       "#5=IFCMATERIALLAYER($,50.); #6=IFCMATERIALLAYERWITHOFFSETS(#10,20.,$,$,$,$,$,.AXIS2.,(1.,2.));",
+       "Material Layer 1(Name='Oak'); Material Layer 2(Name='Oak' LayerThickness=20.0mm OffsetDirection='AXIS2' "
+       "OffsetValues 1=1.0mm OffsetValues 2=2.0mm); "},
+      {"#2=IFCMATERIALPROFILESETUSAGE(#3); #3=IFCMATERIALPROFILESET($,$,(#4));"
+       "#4=IFCMATERIALPROFILEWITHOFFSETS($,$,#10,$,9,'Rib',(1.));",
+       "Material Profile 1(Name='Oak' Priority=9 Category='Rib' OffsetValues1=1.0mm); "},
+      {"#2=IFCMATERIALCONSTITUENTSET($,$,(#3)); #3=IFCMATERIALCONSTITUENT($,$,#10,0.25);",
+       "Material Constituent 1(Name='Oak' Fraction=25.0); "},
+      {"#2=IFCMATERIALLAYERSETUSAGE($);", "Material(Name='Default'); "},
+      {"#2=IFCMATERIALLAYER(#10,5.);", "Material(Name='Default'); "},
+      {"#2=IFCMATERIAL('Clay'); #3=IFCPROPERTYSET(@guid,$,'Material'); "
+       "#4=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),#3);",
+       "Material(); "},
+  };
+  for (const auto& [lines, expected] : cases) {
+    std::string found;
+    for (const auto& [name, set] : Provided(building + lines).Sets()) {
+      if (name != kInformation) found += name + "(" + TextOf(set) + "); ";
+    }
+    EXPECT_EQ(found, expected);
+  }
+}
+
+TEST(Sites, GetTheirAddressAndLocationAsSets) {
+  Provided site(R"(
+    #1=IFCSITE('G',$,$,$,$,#2,$,$,$,$,$,$,$,#5); #2=IFCLOCALPLACEMENT(@placement,#3); #3=IFCAXIS2PLACEMENT3D(#4);
+    #4=IFCCARTESIANPOINT((10.,20.)); #5=IFCPOSTALADDRESS($,$,$,$,('Lane'),$,'Town');)");
+  EXPECT_EQ(TextOf(site.Sets().at("SiteAddress")), "Town='Town'");
+  EXPECT_EQ(TextOf(*site.Location()), "X=10.0mm Y=20.0mm");
+  EXPECT_EQ(site.Location()->name, "Pset_GeometryInformation");
+  EXPECT_FALSE(Provided("#1=IFCSITE('G');").Location());
+  EXPECT_EQ(TextOf(*Provided("#1=IFCSITE('G',$,$,$,$,#2); #2=IFCGRIDPLACEMENT();").Location()), "");
+}
+
+TEST(UnitCodes, NameTheProjectsUnitForEachMeasure) {
+  const struct {
+    const char* unit;
+    const char* measure;
+    short id;
+    short prefix = 0;
+  } cases[] = {
+      {"IFCSIUNIT(*,.LENGTHUNIT.,.ATTO.,.METRE.)", "IfcPositiveLengthMeasure", 15, 16},
+      {"IFCSIUNIT(*,.VOLUMEUNIT.,.EXA.,$)", "IfcVolumeMeasure", 114, 1},
+      {"IFCSIUNIT(*,$,$,.METRE.)", "IfcAbsorbedDoseMeasure", 0},
+      {"IFCCONVERSIONBASEDUNIT($,.AREAUNIT.,'square Foot')", "IfcAreaMeasure", 35},
+      {"IFCCONVERSIONBASEDUNITWITHOFFSET($,.ENERGYUNIT.,'BTU')", "IfcEnergyMeasure", 61},
+      {"IFCCONVERSIONBASEDUNIT($,.LENGTHUNIT.,'FEET')", "IfcLengthMeasure", 114},
+      {"IFCCONTEXTDEPENDENTUNIT($,.LENGTHUNIT.,'Step')", "IfcLengthMeasure", 0},
+      {"IFCDERIVEDUNIT($,.WARPINGMOMENTUNIT.)", "IfcWarpingMomentMeasure", 113},
+      {"IFCDERIVEDUNIT($,.ROTATIONALFREQUENCYUNIT.)", "IfcRotationalFrequencyMeasure", 82},
+      {"IFCDERIVEDUNIT($,.ROTATIONALFREQUENCYUNIT.)", "IfcFrequencyMeasure", 0},
+      {"IFCDERIVEDUNIT($,$)", "IfcAngularVelocityMeasure", 0},
+      {"IFCMONETARYUNIT('EUR')", "IfcMonetaryMeasure", 0},
+  };
+  for (const auto& [unit, measure, id, prefix] : cases) {
+    // The unit follows the project's millimetre in the assignment.
+    const short code = IfcUnitsHolder(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject()).getUnit(measure);
+    EXPECT_EQ(IfcUnitsHolder::getUnit(code), id) << unit;
+    EXPECT_EQ(IfcUnitsHolder::getPrefix(code), prefix) << unit;
+  }
+  EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit("IfcLengthMeasure"), 0);
+}
+
+}  // namespace
+}  // namespace Qostra

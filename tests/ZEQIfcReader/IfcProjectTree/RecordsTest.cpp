@@ -1,0 +1,145 @@
+#include "TreeFixture.h"
+#include "ZEQKernel/Variant.h"
+
+namespace ifcapi {
+namespace {
+
+using testing::ElementsAre;
+using ZEQ::VariantArray;
+using ZEQ::VariantMap;
+
+constexpr int kContext = 9005;
+
+constexpr char kShapes[] = R"(
+  #1=IFCBLOCK(@origin,1.,1.,1.); #2=IFCSTYLEDITEM(#1); #3=IFCMAPPEDITEM(#4,$); #4=IFCREPRESENTATIONMAP(@origin,#14);
+  #5=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3);
+  #10=IFCSHAPEREPRESENTATION(@context,'Body','CSG',(#1,#2));
+  #11=IFCSHAPEREPRESENTATION(@context,'Body','MappedRepresentation',(#3));
+  #12=IFCSHAPEREPRESENTATION(@context,'body','CSG',(#1));
+  #13=IFCSHAPEREPRESENTATION(@context,'Body','Curve2D',(#1));
+  #14=IFCSHAPEREPRESENTATION(@context,'Facetation','Brep',(#1));
+  #15=IFCSHAPEREPRESENTATION(#5,'Body','CSG',(#1));)";
+
+IfcProjectTree TreeWithShape(const std::string& keyword, const std::string& representations) {
+  return TreeOf(kShapes + ("#20=IFCPRODUCTDEFINITIONSHAPE($,$,(" + representations + "));#21=" + keyword) +
+                "(It,$,$,$,#20); #22=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#21),@storey);");
+}
+
+TEST(ElementRecord, KeepsThe3DRepresentations) {
+  const struct {
+    const char* keyword;
+    const char* representations;
+    size_t count;
+    std::vector<unsigned> items;
+    unsigned mappedItems;
+    bool isUniq;
+    unsigned geometryContext;
+  } cases[] = {
+      {"IFCWALL", "#12,#10", 1, {1}, 0, true, kContext},
+      {"IFCWALL", "#10,#11", 2, {1}, 1, false, kContext},
+      {"IFCWALL", "#11,#10,#14", 3, {1, 1}, 1, false, kContext},
+      {"IFCWALL", "#12,#13", 0, {}, 0, false, kContext},
+      {"IFCWALL", "#15", 1, {}, 0, true, 5},
+      {"IFCWALL", "#15,#10", 2, {1}, 0, true, kContext},
+      {"IFCANNOTATION", "#13,#15", 2, {1}, 0, true, 5},
+  };
+  for (const auto& expected : cases) {
+    SCOPED_TRACE(expected.representations);
+    const auto tree = TreeWithShape(expected.keyword, expected.representations);
+    const TIfcElement& element = ElementNamed(tree, "It");
+    EXPECT_EQ(element.RepresentationCount(), expected.count);
+    EXPECT_EQ(element.HasRepresentation(), expected.count > 0);
+    EXPECT_EQ(element.GetContextReprItems(kContext), expected.items);
+    EXPECT_EQ(element.ContextMappedItemCount(kContext), expected.mappedItems);
+    EXPECT_EQ(element.IsUniq(), expected.isUniq);
+    EXPECT_EQ(ChooseGeometryContext(element.GetRepresentations(), kContext), expected.geometryContext);
+  }
+}
+
+TEST(StructureRecord, OnlySpatialElementsKeepRepresentationsAndThoseWithEveryItem) {
+  const auto tree = TreeOf(kShapes + std::string(R"(
+    #20=IFCPRODUCTDEFINITIONSHAPE($,$,(#10,#11,#12)); #21=IFCSPACE(Room,$,$,$,#20); #22=IFCGRID(Grid,$,$,$,#20);
+    #23=IFCRELAGGREGATES(@guid,$,$,$,@storey,(#21,#22));)"));
+  const TIfcStructure& room = NodeNamed(tree, "Room").data;
+  EXPECT_THAT(room.GetContextReprItems(kContext), ElementsAre(1, 2));
+  EXPECT_EQ(room.ContextMappedItemCount(kContext), 1u);
+  EXPECT_FALSE(NodeNamed(tree, "Grid").data.HasRepresentation());
+}
+
+TEST(ElementRecord, ItsAttributesOverlayThoseOfItsOnlyType) {
+  const auto tree = TreeOf(kShapes + std::string(R"(
+    #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(One,$,$,$,$,'Own'); #22=IFCWALL(Two);
+    #23=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21,#22),#20); #24=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#22),#20);)"));
+  const TIfcElement& one = ElementNamed(tree, "One");
+  EXPECT_EQ(one.GetAttributesAsJson(),
+            R"({"Description":"From type","GlobalId":"One","Name":"One","Tag":"Own","id":"21"})");
+  EXPECT_THAT(one.GetAttrNames(), ElementsAre("id", "Description", "GlobalId", "Name", "Tag", "id"));
+  EXPECT_EQ(one.ifcType(), IfcType::IfcWall);
+  EXPECT_EQ(one.uniqId2(), "21");
+  EXPECT_TRUE(one.HasTypeRepresentation());
+  EXPECT_FALSE(ElementNamed(tree, "Two").HasTypeRepresentation());
+  EXPECT_EQ(ElementNamed(tree, "Two").GetAttribute("Description"), "");
+}
+
+TEST(Handles, CopyDeeplyAndAnswerWhenEmpty) {
+  TIfcStructure original(new TIfcStructImpl);
+  const TIfcStructure copy = original;
+  copy.AddAttribute("a\"\n", "old");
+  copy.AddAttribute("a\"\n", "\\ä\n\"");
+  EXPECT_EQ(copy.GetAttributesAsJson(), R"({"a\"\n":"\\ä\""})");
+  EXPECT_EQ(copy.GetAttrNames().size(), 2u);
+  EXPECT_EQ(original.GetAttributesAsJson(), "{}");
+
+  original = TIfcStructure();
+  original.AddAttribute("a", "b");
+  EXPECT_FALSE(original.IsValid());
+  EXPECT_EQ(original.GetAttributesAsJson(), "");
+  EXPECT_EQ(original.ifcType(), IfcType::UNDEFINED);
+  EXPECT_EQ(original.RepresentationBegin(), original.RepresentationEnd());
+}
+
+TEST(RecordFromMap, TakesEachKeyOnlyInItsKind) {
+  const VariantMap representation{{"ContextId", 7.9}, {"StepId", true}, {"Items", VariantArray{3, "x", true, 2.5}}};
+  const TIfcElement element(new TIfcElemImpl(VariantMap{{"GlobalId", "G"},
+                                                        {"IfcType", 12.9},
+                                                        {"HasPorts", 1},
+                                                        {"HasStructuralMember", true},
+                                                        {"Attributes", VariantMap{{"tag", "'abc'"}, {"a", 5}}},
+                                                        {"IfcRepresentations", VariantArray{1, representation}}}));
+  EXPECT_EQ(element.ifcType(), 12u);
+  EXPECT_FALSE(element.HasPorts() || element.HasRepresentation());
+  EXPECT_TRUE(element.HasStructuralMember());
+  EXPECT_THAT(element.GetAttrNames(), ElementsAre("a", "tag"));
+  EXPECT_EQ(element.uniqId(), "abc");
+  EXPECT_EQ(element.uniqId2(), "G");
+  ASSERT_EQ(element.RepresentationCount(), 1u);
+  EXPECT_EQ(element.RepresentationBegin()->StepId, 0u);
+  EXPECT_THAT(element.GetContextReprItems(7), ElementsAre(3, 0, 1, 2));
+}
+
+TEST(RecordFromMap, LinksUsableIndicesOnly) {
+  SharedElements elements;
+  for (const char* name : {"A", "B", "C"}) {
+    elements.push_back(
+        std::make_shared<TIfcElement>(new TIfcElemImpl(VariantMap{{"Attributes", VariantMap{{"Name", name}}}})));
+  }
+  elements.push_back(nullptr);
+  const VariantArray indices{0, 4, -1, "2", true, 2.7, 3};
+
+  TIfcElemImpl element;
+  element.SetRelationships({{"Opennings", indices}, {"DecomposedBy", 1}, {"Decomposes", true}, {"FillsVoids", 2.7}},
+                           elements);
+  EXPECT_EQ(NamesOf(element.Opennings), "A B C -");
+  EXPECT_TRUE(element.DecomposedBy.empty() && element.Decomposes.expired());
+  EXPECT_EQ(NameOf(element.FillsVoids), "C");
+
+  const ProjectNode node{};
+  TIfcStructImpl structure;
+  structure.SetRelationships({{"ContainsElements", indices}, {"BoundedBy", VariantArray(1, 1)}}, &node, elements);
+  EXPECT_EQ(NamesOf(structure.ContainsElements), "A C");
+  EXPECT_EQ(elements[2]->ContainedInStructure(), &node);
+  EXPECT_THAT(elements[1]->ProvidesBoundaries(), ElementsAre(&node));
+}
+
+}  // namespace
+}  // namespace ifcapi

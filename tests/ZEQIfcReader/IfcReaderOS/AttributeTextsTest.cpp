@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcPropertyConverter.h"
+#include "support/IfcFile.h"
+
+namespace ZEQ {
+namespace {
+
+using Texts = std::map<std::string, std::string>;
+
+Texts TextsOfFirstEntity(const std::string& lines) {
+  const auto model = IfcFile(lines).Read();
+  Texts texts;
+  convertProperties(model->Find(1)->getAttributes(), texts);
+  return texts;
+}
+
+TEST(AttributeTexts, ShowValuesButNoReferences) {
+  EXPECT_EQ(TextsOfFirstEntity(R"(#1=IFCDOOR('0guid',$,'T\X2\00FC\X0\r','',$,@placement,$,'Ifc',2100.5,$,.GATE.);)"),
+            (Texts{{"GlobalId", "0guid"},
+                   {"Name", "Tür"},
+                   {"Tag", "Ifc"},
+                   {"OverallHeight", "2100.5"},
+                   {"PredefinedType", "GATE"}}));
+  EXPECT_EQ(TextsOfFirstEntity("#1=IFCGRID($,$,$,$,$,$,$,(#2),(#2)); #2=IFCGRIDAXIS();"), Texts());
+  EXPECT_EQ(TextsOfFirstEntity("#1=IFCEXTERNALLYDEFINEDHATCHSTYLE('a');"), (Texts{{"Location", "a"}}));
+}
+
+TEST(AttributeTexts, ATimeStampReadsAsACalendarDate) {
+  EXPECT_THAT(TextsOfFirstEntity("#1=IFCOWNERHISTORY($,$,$,$,$,$,$,1000000000);")["CreationDate"],
+              testing::MatchesRegex("S.. Sep  [89] ..:..:40 2001\n"));
+}
+
+TEST(AttributeTexts, ResourcesReadAsPhrases) {
+  const auto model = IfcFile(R"(
+    #1=IFCACTORROLE(.ARCHITECT.); #2=IFCACTORROLE(.USERDEFINED.,'Muse'); #3=IFCACTORROLE(.USERDEFINED.);
+    #4=IFCPERSON('7','Doe','Jo',('A','B'),('Dr'),('Jr'),(#1,#2));
+    #5=IFCORGANIZATION('X','Firm',$,(#1));
+    #6=IFCPERSONANDORGANIZATION(#4,#5,(#1,#2)); #7=IFCPERSONANDORGANIZATION($,$);
+    #10=IFCCONVERSIONBASEDUNIT($,$,'hour'); #11=IFCCONVERSIONBASEDUNITWITHOFFSET($,$,'degree');
+    #12=IFCDERIVEDUNIT((#13,#14)); #13=IFCDERIVEDUNITELEMENT(#9010,1); #14=IFCDERIVEDUNITELEMENT(#10,-2);
+    #15=IFCMONETARYUNIT('EUR'); #16=IFCMEASUREWITHUNIT(IFCREAL(2.5),#10); #17=IFCMEASUREWITHUNIT($,$);
+    #20=IFCREFERENCE('IfcWall','Tag','North'); #21=IFCREFERENCE($,$,'North');
+    #22=IFCCOSTVALUE('Rate',$,IFCMONETARYMEASURE(40.),#16); #23=IFCAPPLIEDVALUE('None'); #24=IFCAPPLIEDVALUE($,$,#21);
+    #25=IFCREGULARTIMESERIES('Heat',$,'2020','2021',.DISCRETE.,.MEASURED.); #26=IFCSHAPEASPECT($,'Frame');)")
+                         .Read();
+  const std::pair<int, const char*> cases[] = {{3, "USERDEFINED"},
+                                               {4, "7: Dr Jo A B Doe Jr ARCHITECTMuse"},
+                                               {5, "X: FirmARCHITECT"},
+                                               {6, "7: Dr Jo A B Doe Jr  - ARCHITECT Muse; X: Firm"},
+                                               {7, " -; "},
+                                               {11, ""},
+                                               {12, "MILLIMETRE per hour"},
+                                               {15, "EUR"},
+                                               {17, " "},
+                                               {20, "Ref to Tag: IfcWall of North"},
+                                               {22, "Rate (40, 2.5 hour)"},
+                                               {23, "None ()"},
+                                               {24, "Ref to  of North"},
+                                               {25, "Heat (2020 - 2021) DISCRETE, MEASURED"},
+                                               {26, "Frame"}};
+  for (const auto& [id, expected] : cases) {
+    const ifc::Attribute attributes[] = {{"It", model->Find(id)}};
+    Texts texts;
+    convertProperties(attributes, texts);
+    EXPECT_EQ(texts["It"], expected) << id;
+  }
+}
+
+}  // namespace
+}  // namespace ZEQ
