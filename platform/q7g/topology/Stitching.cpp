@@ -1,0 +1,198 @@
+#include "q7g/topology/Stitching.h"
+
+#include <algorithm>
+
+#include "q7g/topology/PolyhedronBuilder.h"
+#include "q7g/values/DisjointSets.h"
+
+namespace {
+
+// How far from a side, relative to the size of the shell, a corner may lie and still split it.
+constexpr double kOnSide = 1e-6;
+// The search for such corners gives up after this many tests for each loose side.
+constexpr size_t kTestsPerSide = 500;
+// Few sides of a building lie at right angles to this direction, so it spreads the corners well.
+constexpr MbVector3D kSortDirection{0.36, 0.48, 0.8};
+
+class Stitcher {
+ public:
+  explicit Stitcher(std::span<const SPtr<MbFace>> faces) : m_faces(faces), m_points(faces.size()) {
+    m_turned.assign(faces.size(), false);
+    for (uint32_t face = 0; face < faces.size(); ++face) {
+      for (const MbLoop& loop : faces[face]->GetLoops()) AddLoop(face, loop);
+    }
+    CountUses();
+  }
+
+  bool Close() {
+    if (HasLooseSides() && !SplitLooseSides()) return false;
+    if (!IsBalanced()) TurnFacesToAgree();
+    return !m_loops.empty() && IsBalanced();
+  }
+
+  std::vector<SPtr<MbFace>> MakeFaces() const {
+    const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
+    PolyhedronBuilder builder(points, m_faces.size());
+    std::vector<SPtr<MbFace>> faces;
+    for (auto loop = m_loops.begin(); loop != m_loops.end();) {
+      const uint32_t source = loop->face;
+      std::vector<MbLoop> loops;
+      for (; loop != m_loops.end() && loop->face == source; ++loop) loops.push_back(builder.MakeLoop(CornersOf(*loop)));
+      const SPtr<MbFace> face = m_faces[source]->WithLoops(std::move(loops));
+      faces.push_back(m_turned[source] ? face->Reversed() : face);
+    }
+    return faces;
+  }
+
+ private:
+  struct Loop {
+    uint32_t face, begin, end;
+  };
+  struct Side {
+    uint32_t uses = 0;
+    int32_t forwardSurplus = 0;
+    uint32_t faces[2] = {};
+  };
+  using Corner = std::pair<double, uint32_t>;
+
+  std::span<const uint32_t> CornersOf(const Loop& loop) const {
+    return std::span(m_corners).subspan(loop.begin, loop.end - loop.begin);
+  }
+
+  void AddLoop(uint32_t face, const MbLoop& loop) {
+    const auto begin = static_cast<uint32_t>(m_corners.size());
+    for (const MbOrientedEdge& use : loop.edges) {
+      if (use.GetBegPoint() != use.GetEndPoint()) m_corners.push_back(m_points.Add(use.GetBegPoint()).first);
+    }
+    if (m_corners.size() < begin + 3) return m_corners.resize(begin);
+    m_loops.push_back({face, begin, static_cast<uint32_t>(m_corners.size())});
+  }
+
+  template <class Visit>
+  void ForEachSide(const Loop& loop, Visit visit) const {
+    for (uint32_t i = loop.begin; i < loop.end; ++i)
+      visit(m_corners[i], m_corners[i + 1 < loop.end ? i + 1 : loop.begin]);
+  }
+
+  void CountUses() {
+    m_sideNumbers = KeyIndex<uint64_t>(m_corners.size() / 2);
+    m_sides.clear();
+    for (const Loop& loop : m_loops) {
+      ForEachSide(loop, [&](uint32_t from, uint32_t to) {
+        const auto [number, isNew] = m_sideNumbers.Add(UndirectedKey(from, to));
+        Side& side = isNew ? m_sides.emplace_back() : m_sides[number];
+        side.faces[side.uses++ % 2] = loop.face;
+        side.forwardSurplus += (from < to) != m_turned[loop.face] ? 1 : -1;
+      });
+    }
+  }
+
+  static bool IsLoose(const Side& side) { return side.uses % 2 != 0; }
+  bool HasLooseSides() const { return std::ranges::any_of(m_sides, IsLoose); }
+  bool IsBalanced() const {
+    return std::ranges::all_of(m_sides, [](const Side& side) { return side.forwardSurplus == 0; });
+  }
+
+  double SortKey(uint32_t point) const { return Dot(m_points[point] - m_points[0], kSortDirection); }
+
+  std::vector<Corner> SortedLooseCorners() const {
+    std::vector<Corner> corners;
+    for (uint32_t side = 0; side < m_sides.size(); ++side) {
+      if (!IsLoose(m_sides[side])) continue;
+      const uint64_t key = m_sideNumbers[side];
+      for (const auto point : {uint32_t(key >> 32), uint32_t(key)}) corners.emplace_back(SortKey(point), point);
+    }
+    std::ranges::sort(corners);
+    corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+    return corners;
+  }
+
+  // The corners that lie on a side, in their order along it.
+  std::vector<Corner> CornersOnSide(uint32_t from, uint32_t to, const std::vector<Corner>& candidates, double tolerance,
+                                    size_t& budget) const {
+    std::vector<Corner> found;
+    const double high = std::max(SortKey(from), SortKey(to)) + tolerance;
+    auto candidate = std::ranges::lower_bound(candidates, Corner(std::min(SortKey(from), SortKey(to)) - tolerance, 0));
+    for (; candidate != candidates.end() && candidate->first <= high && budget > 0; ++candidate, --budget) {
+      const MbCartPoint3D& point = m_points[candidate->second];
+      const double along = NearestOnSegment(m_points[from], m_points[to], point);
+      if (along > 0 && along < 1 && Distance(Lerp(m_points[from], m_points[to], along), point) <= tolerance) {
+        found.emplace_back(along, candidate->second);
+      }
+    }
+    std::ranges::sort(found);
+    return found;
+  }
+
+  bool SplitLooseSides() {
+    MbCube box;
+    for (const MbCartPoint3D& point : m_points) box.Add(point);
+    const double tolerance = kOnSide * box.GetDiagonal();
+    if (!std::isfinite(tolerance) || !std::ranges::all_of(m_points, IsFinite<MbCartPoint3D>)) return false;
+
+    const std::vector<Corner> candidates = SortedLooseCorners();
+    size_t budget = kTestsPerSide * candidates.size();
+    std::vector<uint32_t> corners;
+    for (Loop& loop : m_loops) {
+      const auto begin = static_cast<uint32_t>(corners.size());
+      ForEachSide(loop, [&](uint32_t from, uint32_t to) {
+        corners.push_back(from);
+        if (!IsLoose(m_sides[m_sideNumbers.Find(UndirectedKey(from, to))])) return;
+        for (const Corner& on : CornersOnSide(from, to, candidates, tolerance, budget)) corners.push_back(on.second);
+      });
+      loop = {loop.face, begin, static_cast<uint32_t>(corners.size())};
+    }
+    if (corners.size() == m_corners.size()) return false;
+    m_corners = std::move(corners);
+    CountUses();
+    return !HasLooseSides();
+  }
+
+  // Each face stands for two members of the sets, as it is and turned. Agreeing members join, and of the two sets that
+  // a part then has, the one of positive volume is chosen.
+  void TurnFacesToAgree() {
+    DisjointSets agreeing(2 * m_faces.size());
+    for (const Side& side : m_sides) {
+      if (side.uses != 2) continue;
+      const uint32_t opposed = side.forwardSurplus != 0;
+      agreeing.Join(2 * side.faces[0], 2 * side.faces[1] + opposed);
+      agreeing.Join(2 * side.faces[0] + 1, 2 * side.faces[1] + (1 - opposed));
+    }
+    std::vector<double> volumes(2 * m_faces.size());
+    for (uint32_t face = 0; face < m_faces.size(); ++face) {
+      const double volume = ConeVolume6(*m_faces[face], m_points[0]);
+      volumes[agreeing.Find(2 * face)] += volume;
+      volumes[agreeing.Find(2 * face + 1)] -= volume;
+    }
+    for (uint32_t face = 0; face < m_faces.size(); ++face) m_turned[face] = volumes[agreeing.Find(2 * face)] < 0;
+    CountUses();
+  }
+
+  std::span<const SPtr<MbFace>> m_faces;
+  std::vector<bool> m_turned;
+  PointIndex m_points;
+  std::vector<uint32_t> m_corners;
+  std::vector<Loop> m_loops;
+  KeyIndex<uint64_t> m_sideNumbers;
+  std::vector<Side> m_sides;
+};
+
+}  // namespace
+
+std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces) {
+  Stitcher stitcher(faces);
+  return stitcher.Close() ? stitcher.MakeFaces() : std::vector<SPtr<MbFace>>();
+}
+
+double ConeVolume6(const MbFace& polygon, const MbCartPoint3D& apex) {
+  double volume = 0;
+  for (const MbLoop& loop : polygon.GetLoops()) {
+    if (loop.edges.empty()) continue;
+    const MbCartPoint3D& corner = loop.edges.front().GetBegPoint();
+    MbVector3D winding;
+    for (const MbOrientedEdge& use : loop.edges)
+      winding += Cross(use.GetBegPoint() - corner, use.GetEndPoint() - corner);
+    volume += Dot(corner - apex, winding);
+  }
+  return volume;
+}
