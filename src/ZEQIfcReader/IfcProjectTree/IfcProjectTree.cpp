@@ -13,11 +13,13 @@ namespace {
 
 std::string FileKeyOf(const std::string& path) { return ZEQ::GetFileName(path, false) + '.' + ZEQ::GetExtension(path); }
 
-std::unordered_map<unsigned, unsigned> CountElementsByContext(const SharedElements& elements) {
-  struct Tally {
-    unsigned count = 0;
-    const TIfcElement* lastCounted = nullptr;
-  };
+/// Counts an element once, however many of its representations lie in the context.
+struct Tally {
+  unsigned count = 0;
+  const TIfcElement* lastCounted = nullptr;
+};
+
+std::unordered_map<unsigned, Tally> CountElementsByContext(const SharedElements& elements) {
   std::unordered_map<unsigned, Tally> tallies;
   for (const auto& element : elements) {
     for (const TIfcRepresentation& representation : element->GetRepresentations()) {
@@ -25,9 +27,7 @@ std::unordered_map<unsigned, unsigned> CountElementsByContext(const SharedElemen
       if (std::exchange(tally.lastCounted, element.get()) != element.get()) ++tally.count;
     }
   }
-  std::unordered_map<unsigned, unsigned> counts;
-  for (const auto& [contextId, tally] : tallies) counts.emplace(contextId, tally.count);
-  return counts;
+  return tallies;
 }
 
 }  // namespace
@@ -87,7 +87,7 @@ bool IfcProjectTree::LoadFromReader(bool loadInverses, bool releaseReader) {
 void IfcProjectTree::Build(const IfcProject& project, std::span<const IfcRelAggregates* const> aggregates,
                            bool loadInverses) {
   Clear();
-  ElementIndex index;
+  ElementIndex index(Reader->GlobalIdCount());
   Root = new ProjectNode;
   DecomposedCount = AddChildrenToNode(*Root, project, aggregates, Elements, index, Log());
   AddLostElements(index);
@@ -137,7 +137,7 @@ void IfcProjectTree::Clear() {
   Errors.clear();
 }
 
-bool IfcProjectTree::IsOpen() const { return Reader && Reader->HasGlobalIds(); }
+bool IfcProjectTree::IsOpen() const { return Reader && Reader->GlobalIdCount() > 0; }
 
 bool IfcProjectTree::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
   return Reader == reader || (Reader && reader && Reader->IsTheSame(*reader));
@@ -160,10 +160,10 @@ bool IfcProjectTree::HasReaderErrors() const { return Reader && !Reader->Message
 std::string IfcProjectTree::GetReaderErrorMessages() const { return Reader ? Reader->GetAllMessages() : std::string(); }
 
 void IfcProjectTree::UpdateContextItems() {
-  auto counts = CountElementsByContext(Elements);
+  auto tallies = CountElementsByContext(Elements);
   for (TIfcGeomReprContext& context : Contexts) {
-    context.ElementsInContext = counts[context.StepId];
-    for (auto& subContext : context.HasSubContexts) subContext.ElementsInContext = counts[subContext.StepId];
+    context.ElementsInContext = tallies[context.StepId].count;
+    for (auto& subContext : context.HasSubContexts) subContext.ElementsInContext = tallies[subContext.StepId].count;
   }
 }
 

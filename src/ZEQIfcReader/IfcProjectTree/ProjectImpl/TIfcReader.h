@@ -27,7 +27,7 @@ class TIfcReader {
   const IfcProject* GetProject() const { return Model->getIfcProject(); }
   /// The site with the lowest STEP number, or null.
   const IfcSite* GetIfcSite() const { return Site; }
-  bool HasGlobalIds() const { return !EntitiesByGuid.empty(); }
+  std::size_t GlobalIdCount() const { return EntitiesByGuid.size(); }
 
   const std::string& GetFileName() const { return Model->Header().name; }
   const std::string& GetFileHeader() const { return Model->Header().text; }
