@@ -1,0 +1,117 @@
+#pragma once
+
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "ifc/Forward.h"
+#include "q7g/model/Mesh.h"
+#include "q7g/model/Solid.h"
+#include "q7g/surfaces/ElementarySurfaces.h"
+#include "q7g/values/KeyIndex.h"
+
+namespace ZEQ {
+
+/// Turns planar polygons into kernel faces that share their edges.
+/// Call `CollectFaceData` one or more times, then `CollectEdgeData` once, then `CreateFaces`.
+/// A polygon without area, or with a point number out of range, gives no face.
+class IfcFacetedBRepConverter {
+ public:
+  /// The numbers of an edge's two points, the lower one first.
+  using EdgeKey = std::pair<uint32_t, uint32_t>;
+
+  /// A stretch of one of the builder's flat lists.
+  struct Range {
+    uint32_t begin = 0;
+    uint32_t end = 0;
+
+    uint32_t size() const { return end - begin; }
+  };
+
+  struct FaceData {
+    struct Loop {
+      Range indices;  ///< In `_indices`.
+    };
+
+    SPtr<MbPlane> pPlane;
+    bool bSense = true;  ///< Whether the outer loop runs counter-clockwise about the plane's normal.
+    Range loops;         ///< In `_loops`; the outer loop comes first.
+  };
+
+  /// The uses of a pair of points share kernel edges two by two, in the order in which they were met.
+  struct EdgeData {
+    uint32_t useCount = 0;
+    uint32_t firstKernelEdge = 0;
+  };
+
+  explicit IfcFacetedBRepConverter(double millimetresPerUnit = 1);
+
+  /// Poly loops share a point where they refer to the same entity.
+  void CollectFaceData(const IfcConnectedFaceSet* faceSet);
+  void CollectFaceData(const IfcFace* face);
+  void CollectFaceData(const IfcPolyLoop* loop);
+  /// These two need an empty builder. The triangles of a grid share no points.
+  void CollectFaceData(const IfcPolygonalFaceSet* faceSet);
+  void CollectFaceData(const MbExactGrid& grid);
+
+  void CollectEdgeData();
+  /// One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
+  std::vector<SPtr<MbFace>> CreateFaces() const;
+  void Reset();
+
+  bool CheckOnlyTriangleLoops(size_t faceIndex) const;
+  /// Collects a set of triangles and quadrangles and makes a solid of triangles. Null for any other set, and for one
+  /// without a triangle.
+  SPtr<MbSolid> CheckGridSolid(const IfcConnectedFaceSet* faceSet);
+  SPtr<MbSolid> CheckGridSolid(const IfcPolygonalFaceSet*) { return nullptr; }
+
+  bool UpdateFacePlane(const FaceData::Loop& loop, FaceData& face) const;
+  /// The loops of one face must be added without those of another in between.
+  bool AddFaceBound(const IfcPolyLoop* ipLoop, bool orientation, bool computePlane, FaceData& face);
+  bool CheckFace(const FaceData& iFaceData) const;
+  void buildEdgeIntersections(const EdgeKey& key, EdgeData& edge);
+  static EdgeKey makeUEdge(uint32_t a, uint32_t b) { return std::minmax(a, b); }
+
+  std::span<const FaceData::Loop> LoopsOf(const FaceData& face) const {
+    return std::span(_loops).subspan(face.loops.begin, face.loops.size());
+  }
+  std::span<const uint32_t> IndicesOf(const FaceData::Loop& loop) const {
+    return std::span(_indices).subspan(loop.indices.begin, loop.indices.size());
+  }
+
+  struct EdgeKeyHash {
+    uint64_t operator()(const EdgeKey& key) const { return UndirectedKey(key.first, key.second); }
+  };
+
+  std::vector<MbCartPoint3D> _points;
+  /// Parallel to `_points` once the edges are collected; null for a point without edges.
+  std::vector<SPtr<MbVertex>> _vertices;
+  KeyIndex<const IfcCartesianPoint*> _pointsMap;
+  std::vector<FaceData> _faces;
+  std::vector<FaceData::Loop> _loops;
+  std::vector<uint32_t> _indices;
+  KeyIndex<EdgeKey, EdgeKeyHash> _vertToEdgesMap;
+
+ private:
+  /// The side of a loop that starts at the same position of `_indices`.
+  struct Side {
+    uint32_t edge = 0;
+    uint32_t earlierUses = 0;
+  };
+
+  FaceData::Loop FinishLoop(size_t begin);
+  void AppendLoop(const FaceData::Loop& loop, FaceData& face);
+  bool AddIndexedLoop(std::span<const int> coordIndex, std::span<const int> pnIndex, FaceData& face);
+  void AddBounds(const IfcFace& face, FaceData& data);
+  void AddFace(FaceData face);
+  MbVector3D WindingOf(const FaceData::Loop& loop) const;
+  const SPtr<MbVertex>& VertexAt(uint32_t index);
+  MbLoop CreateLoop(const FaceData::Loop& loop) const;
+
+  double m_leastArea;
+  std::vector<EdgeData> m_edges;
+  std::vector<Side> m_sides;
+  std::vector<SPtr<MbCurveEdge>> m_kernelEdges;
+};
+
+}  // namespace ZEQ

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "ifc/Forward.h"
+#include "q7g/model/Mesh.h"
+#include "q7g/model/Solid.h"
+
+namespace ZEQ::solid {
+
+/// Fills an empty grid. Triangle t of the grid is triangle t of the set; the grid stays empty if any of them refers
+/// to a point that does not exist. Normals are taken when there is one for each point.
+void convTriangulatedFaceSetToGrid(const IfcTriangulatedFaceSet& faceSet, MbExactGrid& grid);
+
+SPtr<MbSolid> convTriangulatedFaceSet(const IfcTriangulatedFaceSet& faceSet);
+
+}  // namespace ZEQ::solid

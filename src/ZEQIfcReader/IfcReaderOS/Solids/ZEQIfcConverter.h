@@ -1,0 +1,58 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include "ZEQIfcReader/IfcReaderOS/ConversionSettings.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcUnitsConverter.h"
+#include "ifc/Forward.h"
+#include "q7g/model/Model.h"
+#include "q7g/model/Solid.h"
+
+namespace ZEQ {
+
+/// Values by entity id.
+template <class T>
+class PtrCacher {
+ public:
+  /// False, and nothing changes, when the id has a value that is not to be replaced.
+  bool CacheSolid(int id, T value, bool replace) {
+    if (!replace && m_values.contains(id)) return false;
+    m_values.insert_or_assign(id, std::move(value));
+    return true;
+  }
+
+  T Find(int id) const {
+    const auto found = m_values.find(id);
+    return found == m_values.end() ? T() : found->second;
+  }
+
+ private:
+  std::map<int, T> m_values;
+};
+
+/// Turns one representation item into kernel geometry. A null item, one of a class that is not converted, and one
+/// that fails all give null. Without a cache, several threads may use one converter.
+class IfcConverter {
+ public:
+  using Cache = PtrCacher<SPtr<MbSolid>>;
+
+  explicit IfcConverter(const IfcUnitsConverter& unitsConverter, bool withCache = false)
+      : units(unitsConverter), cache(withCache ? std::make_unique<Cache>() : nullptr) {}
+
+  /// Also null for a Boolean result of which nothing is left.
+  SPtr<MbSolid> Convert(const IfcRepresentationItem* item) const;
+  /// Takes faceted B-reps, surface models and polygonal face sets only.
+  SPtr<MbSolid> ConvertWithMeshProcessor(const IfcRepresentationItem* item,
+                                         const Qostra::MeshSimplificationImplParams& settings) const;
+  /// The whole directrix of a swept disk.
+  SPtr<MbCurve3D> ConvertSweptCurve(const IfcRepresentationItem* item) const;
+  /// Never null: holds an instance of the solid, if there is one, and then the axis of a swept disk.
+  std::shared_ptr<MbModel> ConvertAsModel(const IfcRepresentationItem* item) const;
+  void AddInCache(const IfcRepresentationItem* item) const;
+
+  IfcUnitsConverter units;
+  std::unique_ptr<Cache> cache;  ///< May be null.
+};
+
+}  // namespace ZEQ
