@@ -1,0 +1,50 @@
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "Qostra/Parser/DriverRecords.h"
+#include "Qostra/Parser/ObjectComparison.h"
+#include "Qostra/Parser/Progress.h"
+
+namespace Qostra {
+
+class IfcObjects;
+class IfcParserImpl;
+
+/// Sends the parser's storages what turns the old file into the new one. It uses up the records of both.
+class DiffJob {
+ public:
+  /// The new file must have a tree.
+  DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress);
+
+  void Run();
+
+ private:
+  void CompareStructures();
+  bool IsStructureUnchanged(const IfcStructure& record);
+  void FindElementsOfChangedStructures();
+  void RemoveOldStructures();
+  void SendStructures();
+
+  void SendElements();
+  bool IsElementUnchanged(const IfcElement& oldRecord, const IfcElement& record);
+  void SendElement(IfcElement& record, const IfcElement* oldRecord);
+  void RemoveElements(const ElementMap& records) const;
+
+  void RemoveSolidsOf(const IfcStructure& oldRecord) const;
+  void RemoveSolids(const std::string& globalId) const;
+  void SendFileData() const;
+
+  const IfcParserImpl& m_parser;
+  IfcObjects& m_old;
+  IfcObjects& m_new;
+  Progress m_progress;
+  ObjectComparison m_comparison;
+  std::vector<IfcStructure*> m_addedStructures;
+  std::vector<IfcStructure*> m_changedStructures;
+  std::set<std::string> m_elementsOfChangedStructures;
+};
+
+}  // namespace Qostra

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+#include "Qostra/Parser/DriverRecords.h"
+
+class IfcGrid;
+
+namespace Qostra {
+
+/// `scale` is the millimetres in one length unit. An axis whose curve is of no known kind has no coordinates.
+std::shared_ptr<GridObject> ReadGrid(const IfcGrid& grid, double scale);
+
+}  // namespace Qostra

@@ -1,0 +1,62 @@
+#include "Qostra/Parser/IfcParserImpl.h"
+
+#include <stdexcept>
+
+#include "Qostra/Parser/DiffJob.h"
+#include "Qostra/Parser/IfcObjects.h"
+#include "Qostra/Properties/PropertyAddStrategy.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
+
+namespace Qostra {
+namespace {
+
+std::string DescribeReaderErrors(const IfcObjects& file) {
+  if (!file.tree || !file.tree->HasReaderErrors()) return {};
+  return "Ifc parsing completed with errors. Ifc file is invalid: " + file.tree->GetReaderErrorMessages();
+}
+
+}  // namespace
+
+IfcParserImpl::IfcParserImpl() { SetOptimizationParams({}); }
+
+IfcParserImpl::~IfcParserImpl() = default;
+
+void IfcParserImpl::ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath,
+                                     QostraProgress callback) const {
+  const Progress progress(callback);
+  IfcObjects oldFile = ReadOldFile(oldPath, progress);
+  IfcObjects newFile = ReadNewFile(newPath, progress);
+  DiffJob(*this, oldFile, newFile, progress).Run();
+}
+
+IfcObjects IfcParserImpl::GetIfcObjects(const std::string& path) const { return {path, *m_propertyPolicy}; }
+
+void IfcParserImpl::SetOptimizationParams(OptimizationImplParams parameters) {
+  if (parameters.skipEmptyProperties) {
+    m_propertyPolicy = std::make_unique<DoNotAddEmptyPropertyStrategy>();
+  } else {
+    m_propertyPolicy = std::make_unique<AddEmptyPropertyStrategy>();
+  }
+  m_optimization = parameters;
+}
+
+TessellationCreatorParams IfcParserImpl::GetCreatorParams() const {
+  return {barSimplification, meshSimplification, m_optimization, tessellationOptimization};
+}
+
+IfcObjects IfcParserImpl::ReadOldFile(const std::string& path, const Progress& progress) const {
+  progress.Report(QOSTRA_STAGE_READING_OLD, 0);
+  IfcObjects file = GetIfcObjects(path);
+  progress.Report(QOSTRA_STAGE_READING_OLD, Progress::kDone, DescribeReaderErrors(file));
+  return file;
+}
+
+IfcObjects IfcParserImpl::ReadNewFile(const std::string& path, const Progress& progress) const {
+  progress.Report(QOSTRA_STAGE_READING_NEW, 0);
+  IfcObjects file = GetIfcObjects(path);
+  if (file.structures.empty() && file.elements.empty()) throw std::runtime_error("Invalid ifc file");
+  progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone, DescribeReaderErrors(file));
+  return file;
+}
+
+}  // namespace Qostra

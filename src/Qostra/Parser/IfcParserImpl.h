@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "Qostra/Parser/Progress.h"
+#include "ZEQIfcReader/IfcReaderOS/ConversionSettings.h"
+
+namespace Qostra {
+
+class IfcObjects;
+class IfcSolidStorage;
+class IfcStorage;
+class PropertyAddStrategy;
+
+/// The settings and storages of the parse jobs, and the jobs themselves. A job fails by throwing. What it would send to
+/// a storage that is not set, it leaves out.
+class IfcParserImpl {
+ public:
+  IfcParserImpl();
+  ~IfcParserImpl();
+
+  /// Sends what is new, changed or gone in the new file. With an empty `oldPath` everything is new.
+  void ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath, QostraProgress callback) const;
+
+  /// Reports nothing. The result must not outlive the parser's optimisation settings.
+  IfcObjects GetIfcObjects(const std::string& path) const;
+
+  void SetOptimizationParams(OptimizationImplParams parameters);
+  OptimizationImplParams GetOptimizationParams() const { return m_optimization; }
+  TessellationCreatorParams GetCreatorParams() const;
+
+  MeshSimplificationImplParams meshSimplification;
+  TessellationOptimizationImplParams tessellationOptimization;
+  BarSimplificationParams barSimplification;
+  bool checkSolids = false;
+  std::shared_ptr<IfcSolidStorage> solidStorage;
+  std::shared_ptr<IfcStorage> storage;
+
+ private:
+  /// These report their stage, with the reader's errors. A new file without any object fails the job.
+  IfcObjects ReadOldFile(const std::string& path, const Progress& progress) const;
+  IfcObjects ReadNewFile(const std::string& path, const Progress& progress) const;
+
+  OptimizationImplParams m_optimization;
+  std::unique_ptr<PropertyAddStrategy> m_propertyPolicy;
+};
+
+}  // namespace Qostra

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <map>
+#include <utility>
+
+#include "Qostra/Parser/DriverRecords.h"
+
+namespace Qostra {
+
+/// Tells whether an object of the old file is the same as its namesake in the new one. STEP numbers do not count.
+/// It remembers elements by address, so both project trees must outlive it.
+class ObjectComparison {
+ public:
+  /// Kind, parent, attributes, property sets, grid, placement and shape.
+  bool is_equals(const IfcStructure& first, const IfcStructure& second);
+
+  /// Flags, attributes, placement and shape, of the two elements and of all that their relations lead to: coverings,
+  /// connections, openings, projections and parts. Relations may form loops. Property sets are not compared.
+  bool is_equals(const ifcapi::TIfcElement& first, const ifcapi::TIfcElement& second);
+
+ private:
+  using ElementPair = std::pair<const ifcapi::TIfcElement*, const ifcapi::TIfcElement*>;
+
+  bool IsEqualInItself(const ifcapi::TIfcElement& first, const ifcapi::TIfcElement& second);
+
+  std::map<ElementPair, bool> m_isEqual;
+};
+
+}  // namespace Qostra

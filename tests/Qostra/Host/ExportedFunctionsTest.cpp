@@ -1,0 +1,75 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <thread>
+
+#include "support/IfcFile.h"
+#include "support/TestHost.h"
+
+namespace {
+
+using namespace testing;
+using namespace test_host;
+
+constexpr char kHouse[] = "examples/house.ifc";
+
+TEST(ExportedFunctions, AnIncompleteTableIsNotUsed) {
+  IfcFile before;
+  before.AddElement("IFCWALL", "Wall");
+  TestHost host;
+  host.storage.setGeoData = nullptr;
+  host.Diff(before, IfcFile());
+  EXPECT_THAT(host.job.calls, ElementsAre("removeSolid " + IfcFile::GuidOf("Wall")));
+  EXPECT_EQ(host.job.progress.back(), (ProgressReport{3, 100}));
+
+  host.solidStorage.releaseBoxList = nullptr;
+  host.progress = nullptr;
+  host.Diff(before, IfcFile());
+  EXPECT_THAT(host.job.calls, IsEmpty());
+}
+
+TEST(ExportedFunctions, ANullTextFailsTheJob) {
+  TestHost host;
+  host.Run(parse_two_ifc_files_and_find_diff, nullptr, kHouse);
+  EXPECT_THAT(host.job.progress, ElementsAre(ProgressReport{9, 0, "A text argument is null"}));
+}
+
+TEST(ExportedFunctions, AnExceptionEndsTheJobWithOneReport) {
+  TestHost host;
+  host.onCall = [&](const std::string&) {
+    if (host.job.added.size() == 2) throw std::runtime_error("Disk full");
+  };
+  host.Parse(IfcFile());
+  EXPECT_THAT(host.job.calls, SizeIs(2));
+  EXPECT_THAT(std::span(host.job.progress).last(2),
+              ElementsAre(ProgressReport{3, 0}, ProgressReport{9, 0, "Disk full"}));
+}
+
+// An abandoned job keeps its memory, so this runs in a process of its own.
+TEST(ExportedFunctions, AFaultEndsTheJobButNotTheHost) {
+  const auto faultThenParse = [] {
+    TestHost host;
+    host.onCall = [](const std::string&) { raise(SIGSEGV); };
+    host.ParseFile(kHouse);
+    std::fputs(host.job.error.value().c_str(), stderr);
+    host.onCall = nullptr;
+    host.ParseFile(kHouse);
+    _exit(host.job.error || host.nodes.empty());
+  };
+  EXPECT_EXIT(faultThenParse(), ExitedWithCode(0), "Exception: Segmentation fault");
+}
+
+TEST(ExportedFunctions, JobsOnSeveralThreadsDoNotMeet) {
+  TestHost hosts[4];
+  {
+    std::vector<std::jthread> threads;
+    for (TestHost& host : hosts) threads.emplace_back([&host] { host.ParseFile(kHouse); });
+  }
+  for (const TestHost& host : hosts) {
+    EXPECT_EQ(host.job.error, std::nullopt);
+    EXPECT_EQ(host.job.calls, hosts[0].job.calls);
+    EXPECT_EQ(host["South wall"].Text("Pset_WallCommon", "FireRating"), "REI 90");
+  }
+}
+
+}  // namespace

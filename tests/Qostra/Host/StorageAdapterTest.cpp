@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+
+#include "Qostra/Host/IfcStorageRef.h"
+#include "Qostra/Parser/DriverRecords.h"
+#include "Qostra/Parser/GeoData.h"
+#include "ZEQKernel/Tessellation.h"
+#include "support/TestHost.h"
+
+namespace Qostra {
+namespace {
+
+using namespace testing;
+using namespace test_host;
+
+std::shared_ptr<ZEQ::Tessellation> UnitTetrahedron() {
+  auto mesh = std::make_shared<ZEQ::Tessellation>();
+  mesh->faceVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  mesh->triangles = {{0, 2, 1}, {0, 1, 3}, {0, 3, 2}, {1, 2, 3}};
+  mesh->segments = {{0, 3}};
+  return mesh;
+}
+
+class StorageAdapter : public Test {
+ protected:
+  const Node& SendProperties(PropertySetMap sets) {
+    m_storage.UpdateObject(IfcStructure{.propertySets = std::move(sets)}, m_host.nodes.contains(""));
+    return m_host[""];
+  }
+
+  TestHost m_host;
+  IfcStorageRef m_storage{m_host.storage};
+};
+
+TEST_F(StorageAdapter, SendsEveryKindOfValueAsText) {
+  const std::pair<PropertyValue, test_host::Property> cases[] = {
+      {{}, {}},
+      {std::string("  a \t "), {0, {"a \t"}}},
+      {std::string("   "), {0, {""}}},
+      {-7, {1, {"-7"}}},
+      {-5000000000L, {1, {"-5000000000"}}},
+      {1.5, {2, {"               1.5000000000000000"}}},
+      {1e30, {2, {"1000000000000000019884624838656.0000000"}}},
+      {std::vector<std::string>{" a ", ""}, {4, {" a ", ""}}},
+      {std::vector<int>{1, -2}, {7, {"1", "-2"}}},
+      {std::vector<int>{}, {7, {}}},
+      {false, {8, {"false"}}},
+      {LogicalValue::True, {9, {"true"}}},
+      {LogicalValue::Unknown, {9, {"unknown"}}},
+      {std::vector<double>{1.0}, {10, {}}}};
+  for (const auto& [value, expected] : cases) {
+    const Node& node = SendProperties({{"key", {.name = "Set", .properties = {{"P", 3851, value}}}}});
+    EXPECT_THAT(node.propertySets.at("Set").properties.at("P"), FieldsAre(expected.kind, expected.texts, 3851));
+  }
+}
+
+TEST_F(StorageAdapter, LeavesOutThePropertiesThatNameTheObject) {
+  const std::vector<IfcElementProperty> properties{{"GLOBALID", "a"}, {"ObjectType", "b"}, {"Name", "c"}};
+  const Node& node = SendProperties({{"pset_elementinformation", {"Information", "", properties, "IFCWALL"}},
+                                     {"Other", {"Other", "", properties, "Unheard of"}}});
+  EXPECT_THAT(node.propertySets.at("Information"), FieldsAre(ZEQ::IfcTypes::IfcWall, IsEmpty()));
+  EXPECT_THAT(node.propertySets.at("Other"), FieldsAre(QOSTRA_TYPE_NONE, ElementsAre(Key("Name"))));
+}
+
+TEST_F(StorageAdapter, ANodeFindsItsMeshesUnderTheirUuids) {
+  constexpr Placement kStretchedAndMirrored{-2, 0, 0, 10, 0, 3, 0, 20, 0, 0, 4, 30, 0, 0, 0, 1};
+  m_storage.UpdateTessellation(7, "owner", std::make_shared<ZEQ::Tessellation>(), false);
+  m_storage.UpdateTessellation(7, "owner", UnitTetrahedron(), false);
+  m_storage.UpdateSubTessellation(7, 1, "owner", UnitTetrahedron());
+  m_storage.UpdateSolid3DObject(
+      {.globalId = "model",
+       .meshes = {{7, 0, false, {255, 128, 0, 255}, kStretchedAndMirrored}, {7, 1, true, {510, -1, 3, 256}, kIdentity}},
+       .attributes = {{"Name", " Pump "}}},
+      false);
+
+  const Node& node = m_host["model"];
+  EXPECT_EQ(node.className, "Other3DModel");
+  EXPECT_EQ(node.name, " Pump ");
+  EXPECT_EQ(node.parentGlobalId, std::nullopt);
+  EXPECT_THAT(node.itemTypes, Optional(IsEmpty()));
+  EXPECT_EQ(m_host.meshes.size(), 2);
+  EXPECT_THAT(node.meshes, ElementsAre(Field(&PlacedMesh::color, 0xFF8000FF), Field(&PlacedMesh::color, 0xFF0003FF)));
+  EXPECT_THAT(node.meshes[0].mesh->segments, ElementsAre(ElementsAre(0, 3)));
+  EXPECT_TRUE(IsClosed(node.meshes));
+  EXPECT_DOUBLE_EQ(Volume({node.meshes[0]}), 2 * 3 * 4 / 6.0);
+  EXPECT_DOUBLE_EQ(Area({node.meshes[1]}), 1.5 + std::sqrt(3) / 2);
+  EXPECT_THAT(Box({node.meshes[0]}), ElementsAre(8, 20, 30, 10, 23, 34));
+}
+
+TEST_F(StorageAdapter, AMeshMayBeNamedBeforeItIsSent) {
+  m_storage.UpdateObject(IfcElement{.globalId = "early", .meshes = {{8}, {8, 0, true}}}, false);
+  m_storage.UpdateTessellation(8, "early", UnitTetrahedron(), false);
+  EXPECT_THAT(m_host.meshes, ElementsAre(Key(m_host["early"].meshes[0].uuid)));
+  EXPECT_EQ(m_host["early"].meshes[1].uuid, "");
+}
+
+TEST_F(StorageAdapter, SendsNothingWhenThereIsNothingToTell) {
+  m_storage.RemoveObjects(ElementMap());
+  m_storage.UpdateGeoData({.locationX = 1, .locationY = 2, .locationZ = 3});
+  EXPECT_THAT(m_host.job.calls, IsEmpty());
+}
+
+}  // namespace
+}  // namespace Qostra

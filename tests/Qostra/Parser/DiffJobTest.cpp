@@ -1,0 +1,162 @@
+#include <gmock/gmock.h>
+
+#include "Qostra/Parser/IfcSiteHolder.h"
+#include "Qostra/Parser/ObjectComparison.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
+#include "support/IfcFile.h"
+#include "support/TestHost.h"
+
+namespace {
+
+using namespace testing;
+using namespace test_host;
+
+std::string Id(std::string_view name) { return IfcFile::GuidOf(name); }
+
+// A wall with an opening in the storey; a floor with a room, a chair in it and a grid; a site with terrain.
+constexpr char kBuilding[] = R"(
+#1=IFCBLOCK(@origin,10.,10.,10.);
+#2=IFCSHAPEREPRESENTATION(@context,'Body','CSG',(#1));
+#3=IFCPRODUCTDEFINITIONSHAPE($,$,(#2));
+#4=IFCWALL('0Wall$$$$$$$$$$$$$$$$$',$,'Wall',$,$,@placement,#3);
+#5=IFCOPENINGELEMENT('0Hole$$$$$$$$$$$$$$$$$',$,'Hole');
+#6=IFCRELVOIDSELEMENT(@guid,$,$,$,#4,#5);
+#7=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#4),@storey);
+#10=IFCBUILDINGSTOREY('0Floor$$$$$$$$$$$$$$$$',$,'Floor',$,$,@placement,$,$,.ELEMENT.,3.);
+#11=IFCRELAGGREGATES(@guid,$,$,$,@building,(#10));
+#12=IFCSPACE('0Room$$$$$$$$$$$$$$$$$',$,'Room');
+#13=IFCRELAGGREGATES(@guid,$,$,$,#10,(#12));
+#14=IFCFURNITURE('0Chair$$$$$$$$$$$$$$$$',$,'Chair');
+#15=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#14),#12);
+#20=IFCPROPERTYSINGLEVALUE('Rating',$,IFCLABEL('wall rating'),$);
+#21=IFCPROPERTYSET(@guid,$,'Set',$,(#20));
+#22=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#4),#21);
+#23=IFCPROPERTYSINGLEVALUE('Use',$,IFCLABEL('room use'),$);
+#24=IFCPROPERTYSET(@guid,$,'Set',$,(#23));
+#25=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#12),#24);
+#30=IFCCARTESIANPOINT((0.,77.));
+#31=IFCPOLYLINE((@zero,#30));
+#32=IFCGRIDAXIS('Axis',#31,.T.);
+#33=IFCGRID('0Grid$$$$$$$$$$$$$$$$$',$,'Grid',$,$,@placement,$,(#32),(),$);
+#34=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#33),#10);
+#40=IFCBLOCK(@origin,90.,90.,1.);
+#41=IFCSHAPEREPRESENTATION(@context,'Body','CSG',(#40));
+#42=IFCPRODUCTDEFINITIONSHAPE($,$,(#41));
+#43=IFCSITE('0Garden$$$$$$$$$$$$$$$',$,'Garden',$,$,@placement,#42);
+#44=IFCRELAGGREGATES(@guid,$,$,$,@project,(#43));
+)";
+
+const std::string kTerrain = Qostra::shift(Id("Garden"), 5);
+
+using Edits = std::vector<std::pair<std::string, std::string>>;
+
+IfcFile Edited(const Edits& edits) {
+  std::string text = kBuilding;
+  for (const auto& [from, to] : edits) {
+    EXPECT_THAT(text, HasSubstr(from));
+    for (auto at = text.find(from); at != text.npos; at = text.find(from, at + to.size()))
+      text.replace(at, from.size(), to);
+  }
+  return IfcFile(text);
+}
+
+Model AfterDiff(const Edits& edits) {
+  TestHost host;
+  host.Parse(Edited({}));
+  host.Diff(Edited({}), Edited(edits));
+  EXPECT_EQ(host.job.error, std::nullopt);
+  return host;
+}
+
+TEST(DiffJob, ARenumberedFileSendsOnlyItsAttributes) {
+  EXPECT_THAT(AfterDiff({{"#", "#50"}}).job.calls, ElementsAre("attribute FILE_NAME", "attribute IFCAPPLICATION_ID"));
+}
+
+TEST(DiffJob, AnEditUpdatesExactlyWhatItTouches) {
+  const std::pair<Edits, std::vector<std::string>> cases[] = {
+      {{{"'Wall'", "'Partition'"}}, {Id("Wall")}},
+      {{{"wall rating", "better"}}, {Id("Wall")}},
+      {{{"IFCWALL(", "IFCCOLUMN("}}, {Id("Wall")}},
+      {{{"(#4),@storey", "(#4),@building"}}, {Id("Wall")}},
+      {{{"'Hole'", "'Niche'"}}, {Id("Wall")}},
+      {{{"'Floor'", "'Attic'"}}, {Id("Floor"), Id("Chair")}},
+      {{{"room use", "storage"}}, {Id("Room"), Id("Chair")}},
+      {{{"#10,(#12)", "@storey,(#12)"}}, {Id("Room"), Id("Chair")}},
+      {{{"77.", "78."}}, {Id("Grid")}},
+      {{{"'Axis'", "'B'"}}, {Id("Grid")}},
+      {{{"'Garden'", "'Park'"}}, {Id("Garden"), kTerrain}}};
+  for (const auto& [edits, updated] : cases) {
+    const Model::Job job = AfterDiff(edits).job;
+    EXPECT_EQ(job.updated, updated) << edits[0].second;
+    EXPECT_THAT(job.added, IsEmpty());
+    EXPECT_THAT(job.removed, IsEmpty());
+  }
+}
+
+TEST(DiffJob, RemovesStructuresFirstAndElementsLast) {
+  EXPECT_THAT(AfterDiff({{"0Grid$", "0Net$$"}, {"0Chair$", "0Stool$"}}).job.calls,
+              ElementsAre("remove " + Id("Grid"), "add " + Id("Net"), "add " + Id("Stool"), "remove " + Id("Chair"),
+                          "removeSolid " + Id("Chair"), _, _));
+}
+
+TEST(DiffJob, AnElementThatBecomesAStructureStays) {
+  const Model model = AfterDiff({{"IFCFURNITURE(", "IFCGRID("}});
+  EXPECT_EQ(model["Chair"].className, "IfcGrid");
+}
+
+TEST(DiffJob, RemovesTheSolidsOfWhateverNoLongerHasAny) {
+  const std::pair<Edits, std::string> cases[] = {{{{"@placement,#3)", "@placement,$)"}}, "Wall"},
+                                                 {{{"@placement,#42)", "@placement,$)"}}, "Garden"},
+                                                 {{{"0Garden$", "0Meadow$"}}, "Garden"}};
+  for (const auto& [edits, name] : cases) {
+    EXPECT_THAT(AfterDiff(edits).job.calls, Contains("removeSolid " + Id(name)).Times(1)) << edits[0].second;
+  }
+}
+
+TEST(DiffJob, ANewFileWithoutObjectsFailsAndRemovesNothing) {
+  const IfcFile building(kBuilding);
+  const IfcFile noProject("#1=IFCCARTESIANPOINT((0.,0.));", {.hasSkeleton = false});
+  for (const std::string& path : {noProject.Path(), std::string("no/such.ifc"), std::string()}) {
+    TestHost host;
+    host.DiffFiles(building.Path(), path);
+    EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{{0, 0}, {0, 100}, {1, 0}, {9, 0, "Invalid ifc file"}}));
+    EXPECT_THAT(host.job.calls, IsEmpty());
+  }
+}
+
+TEST(DiffJob, AnUnreadableOldFileMakesEverythingNew) {
+  TestHost host;
+  host.DiffFiles("no/such.ifc", IfcFile().Path());
+  EXPECT_THAT(host.job.progress[1], FieldsAre(0, 100, StartsWith("Ifc parsing completed with errors.")));
+  EXPECT_THAT(host.job.added, SizeIs(4));
+}
+
+// Walls connected in a ring, and a last one that stands alone.
+IfcFile Ring(int count, const std::string& tagOfFirst) {
+  IfcFile file;
+  std::vector<std::string> walls;
+  for (int i = 0; i <= count; ++i) {
+    walls.push_back(file.Add("IFCWALL('" + Id(std::to_string(i)) + "',$,'" + (i == 0 ? tagOfFirst : "") + "')"));
+    file.Add("IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(" + walls.back() + "),@storey)");
+  }
+  for (int i = 0; i < count; ++i) {
+    file.Add("IFCRELCONNECTSELEMENTS(@guid,$,$,$,$," + walls[i] + "," + walls[(i + 1) % count] + ")");
+  }
+  return file;
+}
+
+TEST(ObjectComparison, AChangeReachesEveryElementOfALongLoopOfConnections) {
+  constexpr int kCount = 5000;
+  for (const auto& [name, equalCount] : {std::pair("Old", kCount + 1), std::pair("New", 1)}) {
+    ifcapi::IfcProjectTree before, after;
+    before.LoadFromIfcFile(Ring(kCount, "Old").Path(), true, false, false);
+    after.LoadFromIfcFile(Ring(kCount, name).Path(), true, false, false);
+    Qostra::ObjectComparison comparison;
+    int equal = 0;
+    for (int i = kCount; i >= 0; --i)
+      equal += comparison.is_equals(*before.ElementsBegin()[i], *after.ElementsBegin()[i]);
+    EXPECT_EQ(equal, equalCount);
+  }
+}
+
+}  // namespace
