@@ -85,7 +85,7 @@ void ConstrainedDelaunay::SelectEnclosed() {
   m_selected = kOdd;
 }
 
-void ConstrainedDelaunay::SelectInFrameAwayFrom(Index corner) {
+bool ConstrainedDelaunay::SelectInFrameAwayFrom(Index corner) {
   ColourFrame();
   const Index first = m_mesh.EdgeFrom(m_vertexOfCorner[corner]);
   Index edge = first;
@@ -93,19 +93,26 @@ void ConstrainedDelaunay::SelectInFrameAwayFrom(Index corner) {
     edge = m_mesh.NextAroundOrigin(edge);
   } while (edge != first && m_mesh.Region(edge) == kUncoloured);
   m_selected = Opposite(m_mesh.Region(edge));
+  return m_selected == ColourLeftOfBoundaries();
 }
 
 void ConstrainedDelaunay::SelectInFrameLeftOfBoundaries() {
   ColourFrame();
+  m_selected = ColourLeftOfBoundaries();
+}
+
+uint8_t ConstrainedDelaunay::ColourLeftOfBoundaries() const {
   double lengthWithOddOnLeft = 0;
   for (Index edge = 0; edge < m_uses.size(); ++edge) {
     const Index twin = DelaunayMesh::Twin(edge);
     const uint8_t colour = m_mesh.Region(edge);
-    if (m_uses[edge].boundaries <= m_uses[twin].boundaries || m_mesh.Region(twin) != Opposite(colour)) continue;
+    if (m_uses[edge].boundaries <= m_uses[twin].boundaries || colour == kUncoloured ||
+        m_mesh.Region(twin) != Opposite(colour))
+      continue;
     const double length = Length(m_mesh.At(m_mesh.Origin(edge)), m_mesh.At(m_mesh.Origin(twin)));
     lengthWithOddOnLeft += colour == kOdd ? length : -length;
   }
-  m_selected = lengthWithOddOnLeft > 0 ? kOdd : kEven;
+  return lengthWithOddOnLeft > 0 ? kOdd : kEven;
 }
 
 bool ConstrainedDelaunay::AddInnerPoint(const MbCartPoint& point) {

@@ -34,8 +34,9 @@ class ConstrainedDelaunay {
 
   // Selects what an odd number of boundary loops surround.
   void SelectEnclosed();
-  // The boundaries divide the frame in two. Selects the part that does not touch the given corner.
-  void SelectInFrameAwayFrom(Index corner);
+  // The boundaries divide the frame in two. Selects the part that does not touch the given corner, and tells
+  // whether it lies to the left of most of the boundaries.
+  bool SelectInFrameAwayFrom(Index corner);
   // Selects the part of the frame that lies to the left of most of the boundaries; all of it when there are none.
   void SelectInFrameLeftOfBoundaries();
 
@@ -72,6 +73,7 @@ class ConstrainedDelaunay {
   Constraint Release(Index edge);
   void ColourFrom(Index edge);
   void ColourFrame();
+  uint8_t ColourLeftOfBoundaries() const;
   int SelectedSide(Index from, Index to) const;
   void AppendFlatTriangles(std::vector<IndexTriangle>& triangles) const;
 

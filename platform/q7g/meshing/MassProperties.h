@@ -16,7 +16,8 @@ struct InertiaProperties {
   void Init() { *this = {}; }
 };
 
-// Exact for polygons. Curved faces are measured to about the relative accuracy, and never worse than about 1e-5.
+// Exact for polygons. Curved faces are measured to about the relative accuracy, but no worse than 1e-5; tapered and
+// free-form ones may miss that by a factor of ten.
 InertiaProperties MeasureShell(const MbFaceShell& shell, double accuracy = 1e-5);
 
 // A null solid, or one without a shell, gives zeros.

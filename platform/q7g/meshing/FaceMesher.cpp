@@ -1,0 +1,97 @@
+#include "q7g/meshing/FaceMesher.h"
+
+#include <algorithm>
+
+#include "q7g/meshing/RegularPatch.h"
+#include "q7g/meshing/TrimmedPatch.h"
+#include "q7g/topology/PolyhedronBuilder.h"
+
+namespace q7g {
+namespace {
+
+constexpr size_t kUsualPointCount = 32;
+
+bool IsUnit(const MbVector3D& vector) { return std::abs(vector.Length2() - 1) < Math::metricPrecision; }
+
+int DominantAxis(const MbVector3D& vector) {
+  const double x = std::abs(vector.x), y = std::abs(vector.y), z = std::abs(vector.z);
+  if (z >= x && z >= y) return 2;
+  return x >= y ? 0 : 1;
+}
+
+MbVector3D WindingOf(const FaceBoundary& boundary) {
+  MbVector3D winding;
+  uint32_t start = 0;
+  for (const uint32_t end : boundary.loopEnds) {
+    winding += WindingVector(std::span(boundary.points).subspan(start, end - start));
+    start = end;
+  }
+  return winding;
+}
+
+}  // namespace
+
+FaceMesher::FaceMesher(const MbStepData& step) : m_edges(step) {
+  m_boundary.points.reserve(kUsualPointCount);
+  m_boundary.edgeStarts.reserve(kUsualPointCount);
+}
+
+void FaceMesher::Mesh(const MbFace& face, MbGrid& grid) {
+  grid.Clear();
+  if (!face.GetSurface()) return;
+  m_edges.Sample(face, m_boundary);
+  if (!std::ranges::all_of(m_boundary.points, IsFinite<MbCartPoint3D>)) return;
+  if (face.IsPlanar()) {
+    MeshPlanar(face.GetPlaneNormal(), grid);
+  } else {
+    MeshCurved(face, grid);
+  }
+  if (grid.triangles.empty()) grid.Clear();
+}
+
+// Dropping a coordinate, unlike a rotation, keeps collinear points exactly collinear.
+void FaceMesher::MeshPlanar(const MbVector3D& planeNormal, MbGrid& grid) {
+  const MbVector3D winding = WindingOf(m_boundary);
+  MbVector3D normal = IsUnit(planeNormal) ? planeNormal : winding.Normalized();
+  if (!IsUnit(normal)) return;
+  const int axis = DominantAxis(normal);
+  if (winding[axis] * normal[axis] < 0) normal = -normal;
+  int first = (axis + 1) % 3, second = (axis + 2) % 3;
+  if (normal[axis] < 0) std::swap(first, second);
+
+  grid.points = m_boundary.points;
+  if (grid.points.size() == 3) {
+    grid.triangles.push_back({0, 1, 2});
+  } else {
+    m_flatPoints.resize(grid.points.size());
+    for (size_t i = 0; i < grid.points.size(); ++i) m_flatPoints[i] = {grid.points[i][first], grid.points[i][second]};
+    const auto triangles = m_triangulator.Triangulate(m_flatPoints, m_boundary.loopEnds);
+    grid.triangles.assign(triangles.begin(), triangles.end());
+    for (const auto& [from, to, share] : m_triangulator.Crossings()) {
+      grid.points.push_back(Lerp(grid.points[from], grid.points[to], share));
+    }
+  }
+  grid.normals.assign(grid.points.size(), normal);
+}
+
+void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {
+  const MbSurface& surface = face.GetSurface()->GetBasisSurface();
+  if (!MeshRegularPatch(surface, face.IsSameSense(), m_boundary, m_edges.Step(), grid)) {
+    grid.Clear();
+    MeshTrimmedPatch(surface, OutlineFace(surface, face.IsSameSense(), m_boundary), m_edges.Step(), grid);
+  }
+  MendNormals(grid);
+}
+
+void MendNormals(MbGrid& grid) {
+  if (std::ranges::all_of(grid.normals, IsUnit)) return;
+  for (const auto& [a, b, c] : grid.triangles) {
+    const MbVector3D normal = Cross(grid.points[b] - grid.points[a], grid.points[c] - grid.points[a]).Normalized();
+    for (const uint32_t corner : {a, b, c}) {
+      if (!IsUnit(grid.normals[corner])) grid.normals[corner] = normal;
+    }
+  }
+  std::ranges::replace_if(grid.normals, std::not_fn(IsUnit), MbVector3D(0, 0, 1));
+}
+
+}  // namespace q7g
