@@ -4,7 +4,7 @@
 
 #include "Qostra/Parser/DriverRecords.h"
 
-class IfcGrid;
+struct IfcGrid;
 
 namespace Qostra {
 

@@ -6,7 +6,7 @@
 
 #include "Qostra/Parser/DriverRecords.h"
 
-class IfcObjectDefinition;
+struct IfcObjectDefinition;
 
 namespace Qostra {
 
