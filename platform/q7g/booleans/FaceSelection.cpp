@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "q7g/booleans/DisjointSets.h"
+#include "q7g/values/DisjointSets.h"
 
 namespace planar {
 namespace {
@@ -48,7 +48,7 @@ class FaceSelector {
 
   Position PositionOfPatch(Index index) {
     const Face& face = m_shape.faces[index];
-    Position& position = m_patchPositions[m_patches.Root(m_shape.CornersOf(face).front())];
+    Position& position = m_patchPositions[m_patches.Find(m_shape.CornersOf(face).front())];
     if (position == kUnsure) position = PositionOf(m_shape, face, index);
     return position;
   }

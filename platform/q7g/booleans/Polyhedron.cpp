@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "q7g/values/KeyIndex.h"
+
 namespace planar {
 namespace {
 
 // The finaliser of SplitMix64.
 uint64_t HashOfSide(Index from, Index to) {
-  uint64_t hash = uint64_t{from} << 32 | to;
+  uint64_t hash = DirectedKey(from, to);
   hash = (hash ^ hash >> 30) * 0xbf58476d1ce4e5b9;
   hash = (hash ^ hash >> 27) * 0x94d049bb133111eb;
   return hash ^ hash >> 31;
@@ -19,11 +21,6 @@ MbVector3D AreaVector(const Polyhedron& shape, const Face& face) {
   shape.ForEachSide(face,
                     [&](Index from, Index to) { sum += Cross(shape.points[from] - pivot, shape.points[to] - pivot); });
   return sum / 2;
-}
-
-void SetPlaneOfLastFace(Polyhedron& shape) {
-  Face& face = shape.faces.back();
-  face.plane = {shape.points[shape.corners.back()], AreaVector(shape, face).Normalized()};
 }
 
 }  // namespace
@@ -42,6 +39,7 @@ void IndexedFaces::Reserve(size_t faceCount, size_t cornerCount) {
 void IndexedFaces::Reverse(Index firstFace) {
   for (Face& face : std::span(faces).subspan(firstFace)) {
     face.plane.normal = -face.plane.normal;
+    face.source.isReversed = !face.source.isReversed;
     for (const Range& loop : face.loops.Of(loops)) {
       std::reverse(corners.begin() + loop.begin, corners.begin() + loop.end);
     }
@@ -94,27 +92,6 @@ void Polyhedron::DropUnusedPoints() {
     corner = renumbered[corner];
   }
   points = std::move(used);
-}
-
-Polyhedron MakePrism(std::span<const MbCartPoint3D> polygon, const MbVector3D& direction, Index source) {
-  const Index count = Count(polygon);
-  Polyhedron prism;
-  prism.points.assign(polygon.begin(), polygon.end());
-  for (const MbCartPoint3D& point : polygon) prism.points.push_back(point + direction);
-  for (const bool isTop : {false, true}) {
-    prism.BeginFace({}, source);
-    for (Index i = 0; i < count; ++i) prism.corners.push_back(isTop ? count + i : count - 1 - i);
-    prism.EndLoop();
-    SetPlaneOfLastFace(prism);
-  }
-  for (Index i = 0; i < count; ++i) {
-    const Index next = (i + 1) % count;
-    const Index wall[] = {i, next, count + next, count + i};
-    prism.BeginFace({}, source);
-    prism.AddLoop(wall);
-    SetPlaneOfLastFace(prism);
-  }
-  return prism;
 }
 
 }  // namespace planar

@@ -38,11 +38,17 @@ struct Plane {
   double Height(const MbCartPoint3D& point) const { return Dot(point - origin, normal); }
 };
 
+// Where a face comes from. The pieces of a face keep it.
+struct Source {
+  // The caller's own number for the face.
+  Index face = 0;
+  bool isReversed = false;
+};
+
 // Seen from outside, the face lies to the left of each of its loops. The outer loop comes first.
 struct Face {
   Plane plane;
-  // The caller's own mark. The pieces of a face keep it.
-  Index source = 0;
+  Source source;
   Range loops;
 };
 
@@ -53,7 +59,7 @@ struct IndexedFaces {
   // The points of all loops, one loop after the other.
   std::vector<Index> corners;
 
-  void BeginFace(const Plane& plane, Index source) { faces.push_back({plane, source, {Count(loops), Count(loops)}}); }
+  void BeginFace(const Plane& plane, Source source) { faces.push_back({plane, source, {Count(loops), Count(loops)}}); }
   // Makes the corners pushed since the last loop a loop of the last face.
   void EndLoop() {
     loops.push_back({loops.empty() ? 0 : loops.back().end, Count(corners)});
@@ -99,8 +105,5 @@ struct Polyhedron : IndexedFaces {
   void Append(const Polyhedron& other);
   void DropUnusedPoints();
 };
-
-// The prism over a polygon, which runs counter-clockwise when `direction` points at the viewer.
-Polyhedron MakePrism(std::span<const MbCartPoint3D> polygon, const MbVector3D& direction, Index source);
 
 }  // namespace planar

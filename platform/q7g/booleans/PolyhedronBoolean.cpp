@@ -165,28 +165,16 @@ double ToleranceFor(const MbCube& first, const MbCube& second) {
   return std::max(bySize, kRoundingOfCoordinates * reach);
 }
 
-std::optional<Polyhedron> Combine(const Polyhedron& first, const Polyhedron& second, Operation operation) {
-  return CombineAround(first, second, operation, ToleranceFor(first.Box(), second.Box()));
-}
-
-std::optional<Polyhedron> Subtract(const Polyhedron& solid, std::span<const Polyhedron> cutters) {
-  if (cutters.size() == 1) return Combine(solid, cutters.front(), Operation::kDifference);
-  std::optional<Polyhedron> rest = solid;
-  for (const Batch& batch : MakeBatches(solid.Box(), cutters)) {
-    if (rest) rest = CombineAround(*rest, batch.cutters, Operation::kDifference, batch.tolerance);
+std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation) {
+  const Polyhedron& first = operands.front();
+  if (operands.size() == 2) {
+    return CombineAround(first, operands[1], operation, ToleranceFor(first.Box(), operands[1].Box()));
+  }
+  std::optional<Polyhedron> rest = first;
+  for (const Batch& batch : MakeBatches(first.Box(), operands.subspan(1))) {
+    if (rest) rest = CombineAround(*rest, batch.cutters, operation, batch.tolerance);
   }
   return rest;
-}
-
-Polyhedron MakeHalfSpace(const Plane& plane, const MbCube& box, Index source) {
-  const double size = box.GetDiagonal();
-  const double height = plane.Height(box.GetCentre());
-  // A plane that misses the solid does so just as well from nearby.
-  const MbCartPoint3D centre = box.GetCentre() - plane.normal * std::clamp(height, -size, size);
-  const MbVector3D x = plane.normal.Perpendicular() * size;
-  const MbVector3D y = Cross(x, plane.normal);
-  const MbCartPoint3D square[] = {centre - x - y, centre + x - y, centre + x + y, centre - x + y};
-  return MakePrism(square, plane.normal * (-2 * size), source);
 }
 
 }  // namespace planar

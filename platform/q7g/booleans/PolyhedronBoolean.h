@@ -15,14 +15,9 @@ enum class Operation { kUnion, kDifference, kIntersection };
 // The distance within which the parts of two solids with these boxes coincide.
 double ToleranceFor(const MbCube& first, const MbCube& second);
 
-// The second operand must be closed. The first may be an open shell, except in a union: its faces are trimmed, and
-// the result gets none of the second.
-std::optional<Polyhedron> Combine(const Polyhedron& first, const Polyhedron& second, Operation operation);
-
-// The cutters may touch and overlap each other.
-std::optional<Polyhedron> Subtract(const Polyhedron& solid, std::span<const Polyhedron> cutters);
-
-// A block that stands in for the space below the plane, as far as it concerns a solid with this box.
-Polyhedron MakeHalfSpace(const Plane& plane, const MbCube& box, Index source);
+// Takes the first operand, followed by one more or, for a difference, by any number, which may touch and overlap each
+// other. Those that follow must be closed. The first may be an open shell, except in a union: its faces are trimmed,
+// and the result gets no others.
+std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation);
 
 }  // namespace planar

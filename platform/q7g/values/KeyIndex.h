@@ -69,5 +69,7 @@ struct PointHash {
 // Welds points of exactly equal coordinates.
 using PointIndex = KeyIndex<MbCartPoint3D, PointHash>;
 
+// The key for the way from one numbered point to another.
+constexpr uint64_t DirectedKey(uint32_t from, uint32_t to) { return uint64_t{from} << 32 | to; }
 // One key for both directions between two numbered points.
 constexpr uint64_t UndirectedKey(uint32_t a, uint32_t b) { return uint64_t{std::min(a, b)} << 32 | std::max(a, b); }

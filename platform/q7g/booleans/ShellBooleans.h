@@ -1,0 +1,26 @@
+#pragma once
+
+#include "q7g/booleans/PolyhedronBoolean.h"
+#include "q7g/topology/FaceShell.h"
+
+// The Boolean of polyhedra applied to shells, each of which is one lump; the operands are as for `Combine`.
+namespace planar {
+
+// None when the way is unsure, and null when nothing is left.
+using ShellOutcome = std::optional<SPtr<MbFaceShell>>;
+
+// For shells of polygons.
+ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+
+// For closed shells with curved faces, as long as only planes meet those, and only the cylinders among them. It
+// combines faceted copies and returns to the exact surfaces, and is unsure where the facets might have missed
+// something.
+ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+
+// Precondition: a planar face.
+Plane PlaneOf(const MbFace& face);
+
+// A piece of a face, with its surface and attributes. The loops are those of the piece as it finally faces.
+SPtr<MbFace> MakePiece(const MbFace& whole, std::vector<MbLoop> loops, bool isReversed);
+
+}  // namespace planar
