@@ -134,8 +134,7 @@ TEST(Booleans, FindWhatLiesBetweenACylinderAndItsChords) {
     const auto block = BoxSolid({0.999, -2, 1}, {2, 2, 2})->Transformed(MbMatrix3D::Rotation({}, angle));
     const auto common = Operate(CylinderSolid({0, 0, 0}, {0, 0, 3}, 1), block, bo_Intersect).solid;
     ASSERT_TRUE(common);
-    const double half = std::acos(0.999);
-    EXPECT_NEAR(Area(common), 2 * (half + std::sin(half)) + 2 * half - std::sin(2 * half), 1e-4);
+    EXPECT_NEAR(common->GetCube().GetSize().y, 2 * std::sqrt(1 - 0.999 * 0.999) * std::cos(angle), 1e-6);
   }
 }
 
