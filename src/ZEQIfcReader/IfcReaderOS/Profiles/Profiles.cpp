@@ -1,0 +1,143 @@
+#include "ZEQIfcReader/IfcReaderOS/Profiles/Profiles.h"
+
+#include "ZEQIfcReader/IfcReaderOS/Curves/Curves2D.h"
+#include "ZEQIfcReader/IfcReaderOS/Profiles/SimpleProfiles.h"
+#include "ZEQIfcReader/IfcReaderOS/Profiles/SteelProfiles.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
+#include "ifc/classes/IfcArbitraryProfileDefWithVoids.h"
+#include "ifc/classes/IfcAsymmetricIShapeProfileDef.h"
+#include "ifc/classes/IfcBoundedCurve.h"
+#include "ifc/classes/IfcCShapeProfileDef.h"
+#include "ifc/classes/IfcCenterLineProfileDef.h"
+#include "ifc/classes/IfcCircleHollowProfileDef.h"
+#include "ifc/classes/IfcCompositeProfileDef.h"
+#include "ifc/classes/IfcEllipseProfileDef.h"
+#include "ifc/classes/IfcIShapeProfileDef.h"
+#include "ifc/classes/IfcLShapeProfileDef.h"
+#include "ifc/classes/IfcMirroredProfileDef.h"
+#include "ifc/classes/IfcRectangleHollowProfileDef.h"
+#include "ifc/classes/IfcRoundedRectangleProfileDef.h"
+#include "ifc/classes/IfcTShapeProfileDef.h"
+#include "ifc/classes/IfcTrapeziumProfileDef.h"
+#include "ifc/classes/IfcUShapeProfileDef.h"
+#include "ifc/classes/IfcZShapeProfileDef.h"
+#include "q7g/curves/PlaneCurves.h"
+
+namespace ZEQ::prof {
+namespace {
+
+Section ConvertCentreLine(const IfcCenterLineProfileDef* profile, const MbPlacement3D& placement,
+                          const Conversion& conversion, SweptValuesAndSides* sweepValues) {
+  const double half = *profile->m_Thickness / 2;
+  if (sweepValues && profile->m_Thickness) sweepValues->thickness1 = sweepValues->thickness2 = half;
+  const Section line = convArbitraryOpenProfileDef(profile, placement, conversion);
+  if (!line || sweepValues || !(half > 0)) return line;
+  return std::make_shared<MbSweptData>(placement, ThickenedOutline(*line->GetContour(0), half, half));
+}
+
+Section ConvertParameterized(const IfcProfileDef* profile, const MbPlacement3D& at, const IfcUnitsConverter& units) {
+  if (const auto* shape = As<IfcAsymmetricIShapeProfileDef>(profile)) return convAsymmetricIShapeProfileDef(shape, at);
+  if (const auto* shape = As<IfcCircleHollowProfileDef>(profile)) return convCircleHollowProfileDef(shape, at);
+  if (const auto* shape = As<IfcCircleProfileDef>(profile)) return convCircleProfileDef(shape, at);
+  if (const auto* shape = As<IfcCShapeProfileDef>(profile)) return convCShapeProfileDef(shape, at);
+  if (const auto* shape = As<IfcEllipseProfileDef>(profile)) return convEllipseProfileDef(shape, at);
+  if (const auto* shape = As<IfcIShapeProfileDef>(profile)) return convIShapeProfileDef(shape, at);
+  if (const auto* shape = As<IfcLShapeProfileDef>(profile)) return convLShapeProfileDef(shape, at, units);
+  if (const auto* shape = As<IfcRectangleHollowProfileDef>(profile)) return convRectangleHollowProfileDef(shape, at);
+  if (const auto* shape = As<IfcRoundedRectangleProfileDef>(profile)) return convRoundedRectangleProfileDef(shape, at);
+  if (const auto* shape = As<IfcRectangleProfileDef>(profile)) return convRectangleProfileDef(shape, at);
+  if (const auto* shape = As<IfcTrapeziumProfileDef>(profile)) return convTrapeziumProfileDef(shape, at);
+  if (const auto* shape = As<IfcTShapeProfileDef>(profile)) return convTShapeProfileDef(shape, at, units);
+  if (const auto* shape = As<IfcUShapeProfileDef>(profile)) return convUShapeProfileDef(shape, at, units);
+  if (const auto* shape = As<IfcZShapeProfileDef>(profile)) return convZShapeProfileDef(shape, at);
+  return nullptr;
+}
+
+Section ConvertByClass(const IfcProfileDef* profile, const MbPlacement3D& at, const Conversion& conversion,
+                       SweptValuesAndSides* sweepValues) {
+  if (const auto* voided = As<IfcArbitraryProfileDefWithVoids>(profile)) {
+    return convArbitraryProfileDefWithVoids(voided, at, conversion);
+  }
+  if (const auto* closed = As<IfcArbitraryClosedProfileDef>(profile)) {
+    return convArbitraryClosedProfileDef(closed, at, conversion);
+  }
+  if (const auto* line = As<IfcCenterLineProfileDef>(profile))
+    return ConvertCentreLine(line, at, conversion, sweepValues);
+  if (const auto* open = As<IfcArbitraryOpenProfileDef>(profile))
+    return convArbitraryOpenProfileDef(open, at, conversion);
+  if (const auto* group = As<IfcCompositeProfileDef>(profile)) return convCompositeProfileDef(group, at, conversion);
+  if (const auto* mirrored = As<IfcMirroredProfileDef>(profile))
+    return convMirroredProfileDef(mirrored, at, conversion);
+  if (const auto* derived = As<IfcDerivedProfileDef>(profile)) return convDerivedProfileDef(derived, at, conversion);
+  return ConvertParameterized(profile, at, conversion.Units());
+}
+
+Section TransformedParent(const IfcDerivedProfileDef& profile, const MbMatrix& matrix, const MbPlacement3D& placement,
+                          const Conversion& conversion) {
+  Section section = convProfile(profile.m_ParentProfile, conversion, placement);
+  if (section) section->Transform(matrix);
+  return section;
+}
+
+size_t SegmentCount(const MbSweptData& section) {
+  size_t count = 0;
+  for (const MbSweptData::Region& region : section.GetRegions()) {
+    for (const SPtr<MbContour>& contour : region.contours) count += contour->GetSegmentsCount();
+  }
+  return count;
+}
+
+}  // namespace
+
+Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
+                    SweptValuesAndSides* sweepValues) {
+  Section section = conversion.Enter(
+      profile, [&](const Conversion& inner) { return ConvertByClass(profile, placement, inner, sweepValues); });
+  if (section) conversion.Charge(SegmentCount(*section));
+  return section;
+}
+
+Section convArbitraryProfileDefWithVoids(const IfcArbitraryProfileDefWithVoids* profile, const MbPlacement3D& placement,
+                                         const Conversion& conversion) {
+  std::vector<SPtr<MbContour>> contours{crv2d::convClosedContour2D(profile->m_OuterCurve, conversion)};
+  if (!contours.front()) return nullptr;
+  for (const IfcCurve* curve : profile->m_InnerCurves) {
+    if (SPtr<MbContour> hole = crv2d::convClosedContour2D(curve, conversion)) contours.push_back(std::move(hole));
+  }
+  return std::make_shared<MbSweptData>(placement, std::move(contours));
+}
+
+Section convArbitraryClosedProfileDef(const IfcArbitraryClosedProfileDef* profile, const MbPlacement3D& placement,
+                                      const Conversion& conversion) {
+  SPtr<MbContour> contour = crv2d::convClosedContour2D(profile->m_OuterCurve, conversion);
+  return contour ? std::make_shared<MbSweptData>(placement, std::move(contour)) : nullptr;
+}
+
+Section convArbitraryOpenProfileDef(const IfcArbitraryOpenProfileDef* profile, const MbPlacement3D& placement,
+                                    const Conversion& conversion) {
+  SPtr<MbContour> contour = crv2d::convContour2D(profile->m_Curve, conversion);
+  return contour && !contour->IsEmpty() ? std::make_shared<MbSweptData>(placement, std::move(contour)) : nullptr;
+}
+
+Section convCompositeProfileDef(const IfcCompositeProfileDef* profile, const MbPlacement3D& placement,
+                                const Conversion& conversion) {
+  auto section = std::make_shared<MbSweptData>();
+  for (const IfcProfileDef* member : profile->m_Profiles) {
+    const Section part = convProfile(member, conversion, placement);
+    if (!part) continue;
+    for (const MbSweptData::Region& region : part->GetRegions()) section->AddData(region.placement, region.contours);
+  }
+  return section;
+}
+
+Section convMirroredProfileDef(const IfcMirroredProfileDef* profile, const MbPlacement3D& placement,
+                               const Conversion& conversion) {
+  return TransformedParent(*profile, MbMatrix({}, {-1, 0}, {0, 1}), placement, conversion);
+}
+
+Section convDerivedProfileDef(const IfcDerivedProfileDef* profile, const MbPlacement3D& placement,
+                              const Conversion& conversion) {
+  return TransformedParent(*profile, geom::convTransformation2D(profile->m_Operator), placement, conversion);
+}
+
+}  // namespace ZEQ::prof

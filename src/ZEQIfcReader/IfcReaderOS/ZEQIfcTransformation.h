@@ -1,0 +1,32 @@
+#pragma once
+
+#include "ifc/Forward.h"
+#include "q7g/values/Placement.h"
+
+// Placements and transformation operators as kernel values. None of these fails: null gives the identity.
+namespace ZEQ {
+
+namespace geom {
+
+MbPlacement convPlacement2D(const IfcAxis2Placement2D* placement);
+// Directions with other than three ratios make the placement take the global axes.
+MbPlacement3D convPlacement3D(const IfcAxis2Placement3D* placement);
+// Along Z when it has no direction.
+MbAxis3D convAxis1Placement(const IfcAxis1Placement* placement);
+
+// The axes that are given are normalised but not made perpendicular.
+MbMatrix convTransformation2D(const IfcCartesianTransformationOperator2D* transformation);
+MbMatrix3D convTransformation3D(const IfcCartesianTransformationOperator3D* transformation);
+
+}  // namespace geom
+
+// A chain of local placements, expressed in the coordinates of `ipRelatingPlacement`, or of the world when that is
+// null. The chain ends at a placement of another kind; one that runs in a circle gives the identity.
+MbPlacement3D ComputeRelativePlacement(const IfcObjectPlacement* placement,
+                                       const IfcObjectPlacement* ipRelatingPlacement = nullptr);
+// From the product's coordinates to the world's.
+MbMatrix3D GetProductTransformation(const IfcProduct* product);
+// From the coordinates of the mapped representation to those of the item: the map's origin, then the item's target.
+MbMatrix3D GetMappedTransformation(const IfcMappedItem* item);
+
+}  // namespace ZEQ
