@@ -10,6 +10,10 @@ namespace {
 
 // Edges whose angle has a smaller squared sine meet only in their ends.
 constexpr double kParallelEdges = 1e-24;
+// Below this squared sine, rounding spoils the direction of the edges' common normal.
+constexpr double kNearlyParallelEdges = 1e-12;
+// Merging moves the ends of an edge, so edges up to this many tolerances apart may yet meet.
+constexpr double kReachOfEdge = 2;
 
 // Where a point lies on one operand.
 struct Place {
@@ -56,6 +60,21 @@ MbCube BoxAround(const MbCartPoint3D& a, const MbCartPoint3D& b) {
   MbCube box{a, a};
   box.Add(b);
   return box;
+}
+
+// A quick test that rules out most pairs of edges whose boxes meet. `offset` leads from the start of `u` to that of
+// `v`.
+bool KeepApart(const MbVector3D& u, const MbVector3D& v, const MbVector3D& offset, double margin) {
+  const MbVector3D normal = Cross(u, v);
+  if (normal.Length2() <= kNearlyParallelEdges * u.Length2() * v.Length2()) return false;
+  const auto separates = [&](const MbVector3D& across, double start, double end) {
+    return start * end > 0 && std::min(start * start, end * end) > margin * margin * across.Length2();
+  };
+  const MbVector3D besideU = Cross(normal, u);
+  const MbVector3D besideV = Cross(normal, v);
+  return separates(normal, Dot(offset, normal), Dot(offset, normal)) ||
+         separates(besideU, Dot(offset, besideU), Dot(offset + v, besideU)) ||
+         separates(besideV, Dot(offset, besideV), Dot(offset - u, besideV));
 }
 
 class ContactFinder {
@@ -141,9 +160,15 @@ class ContactFinder {
     std::vector<EdgePair> pairs;
     pairs.reserve(firstEdges.size() + secondEdges.size());
     for (Index edge = 0; edge < secondEdges.size(); ++edge) {
-      MbCube box = BoxAround(At(secondEdges[edge].from), At(secondEdges[edge].to));
+      const MbCartPoint3D& from = At(secondEdges[edge].from);
+      const MbCartPoint3D& to = At(secondEdges[edge].to);
+      MbCube box = BoxAround(from, to);
       box.Enlarge(m_tolerance);
-      search.ForEachMeeting(box, [&](Index first) { pairs.push_back({first, edge}); });
+      search.ForEachMeeting(box, [&](Index first) {
+        const MbCartPoint3D& start = At(firstEdges[first].from);
+        if (KeepApart(At(firstEdges[first].to) - start, to - from, from - start, kReachOfEdge * m_tolerance)) return;
+        pairs.push_back({first, edge});
+      });
     }
     return pairs;
   }

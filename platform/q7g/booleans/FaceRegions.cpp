@@ -178,7 +178,6 @@ void RegionTracer::MeasureLoop(Range corners) {
 
 bool RegionTracer::Encloses(const Loop& outer, Index point) const {
   const MbCartPoint flat = m_project(m_points[point]);
-  if (!outer.box.Contains(flat)) return false;
   int winding = 0;
   Index from = m_corners[outer.corners.end - 1];
   for (const Index to : outer.corners.Of(m_corners)) {
@@ -193,8 +192,10 @@ bool RegionTracer::Encloses(const Loop& outer, Index point) const {
 bool RegionTracer::FindOuterLoops() {
   for (Loop& hole : m_holes) {
     for (Index outer = 0; outer < m_outers.size(); ++outer) {
-      const bool isTighter = hole.outer == kNone || m_outers[outer].doubleArea < m_outers[hole.outer].doubleArea;
-      if (isTighter && Encloses(m_outers[outer], m_corners[hole.corners.begin])) hole.outer = outer;
+      const Loop& loop = m_outers[outer];
+      if (!loop.box.Intersect(hole.box)) continue;
+      const bool isTighter = hole.outer == kNone || loop.doubleArea < m_outers[hole.outer].doubleArea;
+      if (isTighter && Encloses(loop, m_corners[hole.corners.begin])) hole.outer = outer;
     }
     if (hole.outer == kNone) return false;
   }

@@ -117,6 +117,24 @@ double LeastTolerance(std::span<const Polyhedron> shapes) {
   return tolerance;
 }
 
+bool LiesBelow(const Polyhedron& shape, const Plane& plane, double tolerance) {
+  return std::ranges::all_of(shape.points,
+                             [&](const MbCartPoint3D& point) { return plane.Height(point) <= tolerance; });
+}
+
+// Whether two shells end face to face in a plane that parts them, as the pieces of a pipe do.
+bool AreButted(const FacetedShells& shells, double tolerance) {
+  bool hasPartingFace[2] = {};
+  for (const FacetedFace& face : shells.Faces()) {
+    if (!face.exact->IsPlanar()) continue;
+    const Plane plane = PlaneOf(*face.exact);
+    hasPartingFace[face.operand] |=
+        LiesBelow(shells.Shapes()[1 - face.operand], {plane.origin, -plane.normal}, tolerance) &&
+        LiesBelow(shells.Shapes()[face.operand], plane, tolerance);
+  }
+  return hasPartingFace[0] && hasPartingFace[1];
+}
+
 }  // namespace
 
 bool FacetedShells::Add(const MbFaceShell& shell, double angle, double sagOfSize) {
@@ -174,6 +192,7 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
       if (!operand->IsClosed() || !shells.Add(*operand, angle, sagOfSize)) return std::nullopt;
     }
     const double tolerance = LeastTolerance(shells.Shapes());
+    if (operation == Operation::kIntersection && AreButted(shells, tolerance)) return nullptr;
     if (!AreFacetsFaithful(shells, tolerance)) continue;
     const std::optional<Polyhedron> result = Combine(shells.Shapes(), operation);
     if (!result) continue;

@@ -109,6 +109,13 @@ bool IsPlausibleVolume(double volume, double first, double second, Operation ope
   return common >= -slack && common <= std::min(first, second) + slack;
 }
 
+bool HasFinitePoints(const Polyhedron& shape) {
+  return std::ranges::all_of(shape.points, [](const MbCartPoint3D& point) { return IsFinite(point); });
+}
+
+// Thinner than the tolerance, on average.
+bool IsSkin(double volume, double area, double tolerance) { return 2 * volume < tolerance * area; }
+
 // Cutters that keep apart from each other, as one operand.
 struct Batch {
   Polyhedron cutters;
@@ -139,17 +146,19 @@ std::optional<Polyhedron> CombineAround(const Polyhedron& first, const Polyhedro
                                         double usualTolerance) {
   const bool isClosed = first.IsClosed();
   if (!second.IsClosed() || (!isClosed && operation == Operation::kUnion)) return std::nullopt;
-  if (!std::isfinite(usualTolerance)) return std::nullopt;
+  if (!std::isfinite(usualTolerance) || !HasFinitePoints(first) || !HasFinitePoints(second)) return std::nullopt;
   for (const auto [factor, mayTouchItself] : kAttempts) {
     const double tolerance = usualTolerance * factor;
     std::optional<Polyhedron> result = CombineWithin(first, second, operation, isClosed, tolerance, mayTouchItself);
     if (!result) continue;
     if (!isClosed || result->faces.empty()) return result;
     const double volume = result->Volume();
-    const double slack = tolerance * result->Area();
-    if (!IsPlausibleVolume(volume, first.Volume(), second.Volume(), operation, 2 * slack)) continue;
-    const bool isSkin = 2 * volume < slack;
-    return isSkin ? Polyhedron() : std::move(result);
+    const double area = result->Area();
+    if (!IsPlausibleVolume(volume, first.Volume(), second.Volume(), operation, 2 * tolerance * area)) continue;
+    // Some exporters write a sheet as a closed shell of two sides. What is left of that stays.
+    const bool vanishes = IsSkin(volume, area, tolerance) &&
+                          (operation == Operation::kIntersection || !IsSkin(first.Volume(), first.Area(), tolerance));
+    return vanishes ? Polyhedron() : std::move(result);
   }
   return std::nullopt;
 }

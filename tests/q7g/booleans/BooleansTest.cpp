@@ -124,6 +124,7 @@ TEST(Booleans, KeepExactSurfacesWherePlanesMeetCylinders) {
        6 + mantle, 2},
       {"slot in a column", column, BoxSolid({-2, 0.5, 1}, {2, 2, 2}), bo_Difference, 3 * kPi - segment, 5 + mantle, 0},
       {"column on a slab", column, BoxSolid({-2, -2, -1}, {2, 2, 0}), bo_Intersect, 0, 0, 0},
+      {"column on a column", column, CylinderSolid({0, 0, 3}, {0, 0, 1}, 1), bo_Intersect, 0, 0, 0},
       {"ball in a block", BoxSolid({0, 0, 0}, {2, 2, 2}), Ball({1, 1, 1}, 0.5), bo_Difference, 8 - kPi / 6, 7, 0},
   };
   for (const Case& test : cases) ExpectInAllPlaces(test, kCurved);
@@ -182,6 +183,10 @@ TEST(Booleans, TrimOpenShellsWhichTakeNothingAway) {
   EXPECT_NEAR(Area(Operate(window, sheet, bo_Intersect).solid), 1, 1e-9);
   EXPECT_NEAR(Volume(Operate(window, sheet, bo_Difference).solid), 2, 1e-9);
   EXPECT_FALSE(Operate(sheet, sheet, bo_Intersect).solid);
+
+  const std::vector<SPtr<MbFace>> sides = {sheet->GetFace(0)->Duplicate(), sheet->GetFace(0)->Reversed()};
+  const auto twoSided = MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(sides, true));
+  EXPECT_NEAR(Area(Operate(twoSided, window, bo_Difference).solid), 28, 1e-9);
 }
 
 TEST(UnionSolid, PacksOrFuses) {
