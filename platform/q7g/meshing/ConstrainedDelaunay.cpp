@@ -19,6 +19,7 @@ constexpr uint8_t kUncoloured = 0, kEven = 1, kOdd = 2;
 constexpr size_t kSpareCrossings = 64;
 constexpr size_t kSplitsPerCrossing = 16;
 constexpr int kLeastExponent = -900;
+constexpr double kGoldenSection = 0.381966011250105;
 
 uint8_t Opposite(uint8_t colour) { return colour == kEven ? kOdd : kEven; }
 
@@ -60,12 +61,21 @@ void ConstrainedDelaunay::Start(std::span<const MbCartPoint> points) {
   m_crossings.clear();
   m_crossingsLeft = points.size() + kSpareCrossings;
   m_splitsLeft = kSplitsPerCrossing * m_crossingsLeft;
+  InsertCorners(points);
+}
 
-  // From coarse to fine along the boundary: each point has a neighbour to start from and disturbs few triangles.
+// From coarse to fine along the boundary, so that each point has a neighbour to start from; scattered within each
+// round, so that each disturbs few triangles.
+void ConstrainedDelaunay::InsertCorners(std::span<const MbCartPoint> points) {
   const auto count = static_cast<Index>(points.size());
   InsertCorner(0, points[0], 0);
-  for (Index stride = std::bit_floor(count); stride > 0; stride /= 2) {
-    for (Index i = stride; i < count; i += 2 * stride) InsertCorner(i, points[i], m_vertexOfCorner[i - stride]);
+  Index slots = 1;
+  for (Index stride = std::bit_floor(count); stride > 0; stride /= 2, slots *= 2) {
+    const Index jump = static_cast<Index>(kGoldenSection * slots) | 1;
+    for (Index k = 0; k < slots; ++k) {
+      const Index i = (2 * (k * jump & (slots - 1)) + 1) * stride;
+      if (i < count) InsertCorner(i, points[i], m_vertexOfCorner[i - stride]);
+    }
   }
 }
 

@@ -62,6 +62,7 @@ class ConstrainedDelaunay {
   };
 
   DelaunayMesh::Point Snap(const MbCartPoint& point) const;
+  void InsertCorners(std::span<const MbCartPoint> points);
   void InsertCorner(Index corner, const MbCartPoint& point, Index nearVertex);
   void NameNewVertex(Index vertex);
   void Enforce(const Constraint& constraint);

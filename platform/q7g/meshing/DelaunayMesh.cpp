@@ -83,7 +83,7 @@ Index DelaunayMesh::Insert(const Point& point, const Location& location) {
   } else {
     m_suspects.push_back(edge);
   }
-  RestoreDelaunay();
+  RestoreDelaunay(vertex);
   return vertex;
 }
 
@@ -106,7 +106,7 @@ Index DelaunayMesh::Join(Index from, Index to, std::vector<Index>& crossed) {
     crossed.resize(left);
   }
   Fix(joining);
-  RestoreDelaunay();
+  RestoreDelaunay(kNone);
   return joining;
 }
 
@@ -171,15 +171,16 @@ bool DelaunayMesh::BreaksDelaunay(Index edge) const {
          IsInsideCircle(At(Origin(edge)), At(Destination(edge)), At(Apex(edge)), At(Apex(Twin(edge))));
 }
 
-void DelaunayMesh::RestoreDelaunay() {
+// The edges at a vertex that has just been inserted are never at fault.
+void DelaunayMesh::RestoreDelaunay(Index newVertex) {
   while (!m_suspects.empty()) {
     const Index edge = m_suspects.back();
     m_suspects.pop_back();
     if (!BreaksDelaunay(edge)) continue;
     Flip(edge);
     for (const Index half : {edge, Twin(edge)}) {
-      m_suspects.push_back(Next(half));
-      m_suspects.push_back(Previous(half));
+      if (Destination(half) != newVertex) m_suspects.push_back(Next(half));
+      if (Origin(half) != newVertex) m_suspects.push_back(Previous(half));
     }
   }
 }

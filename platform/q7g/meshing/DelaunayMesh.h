@@ -70,7 +70,7 @@ class DelaunayMesh {
   void Flip(Index edge);
   bool CanFlip(Index edge) const;
   bool BreaksDelaunay(Index edge) const;
-  void RestoreDelaunay();
+  void RestoreDelaunay(Index newVertex);
 
   std::vector<Point> m_points;
   std::vector<Index> m_vertexEdges;

@@ -2,49 +2,33 @@
 
 #include <algorithm>
 
+#include "q7g/curves/Sampling.h"
+
 namespace q7g {
 namespace {
 
 constexpr size_t kTwistProbesPerAxis = 6;
 constexpr double kMostPartsForTwist = 16;
 
-// Into how many parts a cell must be cut along each axis for its two triangles to follow its twist.
-MbVector PartsForTwist(const MbSurface& surface, const MbRect& cell, const MbStepData& step) {
+// How far the diagonals of a cell pass from its middle.
+double TwistOf(const MbSurface& surface, const MbRect& cell) {
   std::array<MbCartPoint3D, 4> corners;
   for (int i = 0; i < 4; ++i) corners[i] = surface.PointOn(cell.GetCorner(i));
   const MbVector3D normal = Cross(corners[3] - corners[0], corners[2] - corners[1]).Normalized();
-  const double twist = std::abs(Dot((corners[3] - corners[2]) - (corners[1] - corners[0]), normal));
-  if (!(twist > Math::LengthEps)) return {1, 1};
-  const double uLength = std::max(Distance(corners[0], corners[1]), Distance(corners[2], corners[3]));
-  const double vLength = std::max(Distance(corners[0], corners[2]), Distance(corners[1], corners[3]));
-  const double bySag = std::sqrt(twist / (4 * step.SagLimit()));
-  return {std::max(bySag, twist / (vLength * step.AngleLimit())),
-          std::max(bySag, twist / (uLength * step.AngleLimit()))};
-}
-
-void Subdivide(std::vector<double>& lines, double wantedParts) {
-  const auto parts = static_cast<size_t>(std::ceil(std::min(wantedParts, kMostPartsForTwist)));
-  if (parts <= 1) return;
-  std::vector<double> finer;
-  for (size_t i = 1; i < lines.size(); ++i) {
-    for (size_t part = 0; part < parts; ++part) {
-      finer.push_back(std::lerp(lines[i - 1], lines[i], static_cast<double>(part) / static_cast<double>(parts)));
-    }
-  }
-  finer.push_back(lines.back());
-  lines = std::move(finer);
+  return std::abs(Dot((corners[3] - corners[2]) - (corners[1] - corners[0]), normal)) / 4;
 }
 
 void FollowTwist(const MbSurface& surface, const MbStepData& step, GridLines& lines) {
   const auto& [us, vs] = lines;
-  MbVector parts(1, 1);
+  double twist = 0;
   for (size_t i = 1; i < us.size(); i += 1 + us.size() / kTwistProbesPerAxis) {
     for (size_t j = 1; j < vs.size(); j += 1 + vs.size() / kTwistProbesPerAxis) {
-      const MbVector here = PartsForTwist(surface, {{us[i - 1], vs[j - 1]}, {us[i], vs[j]}}, step);
-      parts = {std::max(parts.x, here.x), std::max(parts.y, here.y)};
+      twist = std::max(twist, TwistOf(surface, {{us[i - 1], vs[j - 1]}, {us[i], vs[j]}}));
     }
   }
-  for (int axis = 0; axis < 2; ++axis) Subdivide(lines[axis], parts[axis]);
+  const double parts = std::ceil(std::min(std::sqrt(twist / step.SagLimit()), kMostPartsForTwist));
+  if (parts < 2) return;
+  for (std::vector<double>& values : lines) values = Subdivided(values, static_cast<size_t>(parts));
 }
 
 void DropEverySecond(std::vector<double>& lines) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "q7g/meshing/FaceMesher.h"
-#include "q7g/meshing/ParameterOutline.h"
 #include "q7g/model/Solid.h"
 
 // Curved faces are measured on a mesh whose triangles are bent back onto the surface: each side becomes a parabola
@@ -73,11 +72,17 @@ class EdgeBulges {
   std::vector<MbVector3D> m_bulges;
 };
 
+bool BendsEvenly(const MbSurface& surface) {
+  const MbeSurfaceType type = surface.GetBasisSurface().IsA();
+  return type == MbeSurfaceType::Plane || type == MbeSurfaceType::Cylinder || type == MbeSurfaceType::Extrusion ||
+         type == MbeSurfaceType::Sphere || type == MbeSurfaceType::Torus;
+}
+
 // From points of a face's mesh to the face.
 class FaceBulges {
  public:
   FaceBulges(const MbSurface& surface, const MbGrid& grid, const EdgeBulges& edges)
-      : m_surface(surface), m_grid(grid), m_edges(edges), m_projector(surface), m_projects(!BendsEvenly(surface)) {}
+      : m_surface(surface), m_grid(grid), m_edges(edges), m_projects(!BendsEvenly(surface)) {}
 
   MbVector3D OfSide(uint32_t a, uint32_t b) {
     if (const MbVector3D* onEdge = m_edges.Find(m_grid.points[a], m_grid.points[b])) return *onEdge;
@@ -87,13 +92,10 @@ class FaceBulges {
   MbVector3D OfCentre(const MbCartPoint3D& centre) { return m_projects ? ToSurface(centre) : MbVector3D(); }
 
  private:
-  static bool BendsEvenly(const MbSurface& surface) {
-    const MbeSurfaceType type = surface.IsA();
-    return type == MbeSurfaceType::Plane || type == MbeSurfaceType::Cylinder || type == MbeSurfaceType::Extrusion ||
-           type == MbeSurfaceType::Sphere || type == MbeSurfaceType::Torus;
+  MbVector3D ToSurface(const MbCartPoint3D& point) {
+    m_lastParams = m_surface.NearestParams(point, m_lastParams);
+    return m_surface.PointOn(*m_lastParams) - point;
   }
-
-  MbVector3D ToSurface(const MbCartPoint3D& point) { return m_surface.PointOn(m_projector.Next(point)) - point; }
 
   // Exact where the side is the chord of a circle at right angles to the surface.
   MbVector3D FromNormals(uint32_t a, uint32_t b) const {
@@ -105,7 +107,7 @@ class FaceBulges {
   const MbSurface& m_surface;
   const MbGrid& m_grid;
   const EdgeBulges& m_edges;
-  q7g::LoopProjector m_projector;
+  std::optional<MbCartPoint> m_lastParams;
   bool m_projects;
 };
 
@@ -133,15 +135,18 @@ void AddBentTriangles(const MbGrid& grid, FaceBulges bulges, const MbCartPoint3D
   }
 }
 
-MbStepData StepFor(double accuracy) {
-  const double angle = std::pow(kAngleToTheFourthPerError * accuracy, 0.25);
+MbStepData StepFor(const MbFaceShell& shell, double accuracy) {
+  const bool isEven = std::ranges::all_of(shell.GetFaces(), [](const SPtr<MbFace>& face) {
+    return !face->GetSurface() || BendsEvenly(*face->GetSurface());
+  });
+  const double angle = std::pow(kAngleToTheFourthPerError * accuracy, 0.25) / (isEven ? 1 : 2);
   return {MbStepData::kByAngle, 0, angle > kFinestAngle ? std::min(angle, kCoarsestAngle) : kFinestAngle};
 }
 
 }  // namespace
 
 InertiaProperties MeasureShell(const MbFaceShell& shell, double accuracy) {
-  q7g::FaceMesher mesher(StepFor(accuracy));
+  q7g::FaceMesher mesher(StepFor(shell, accuracy));
   std::optional<EdgeBulges> bulges;
   if (!shell.IsPolygonal()) {
     bulges.emplace();

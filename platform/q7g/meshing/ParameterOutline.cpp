@@ -11,9 +11,7 @@ namespace {
 using Kind = Border::Kind;
 using Pole = MbSurface::Pole;
 
-// As shares of the distance to the neighbouring points: how far a point may lie off its surface before its projection
-// is doubted, and how near to a pole it is taken for that pole.
-constexpr double kDoubtfulDistance = 0.01;
+// How near to a pole a point is taken for it, as a share of the distance to its neighbours.
 constexpr double kPoleReach = 0.01;
 // Shares of a period, and of the area of the parameter rectangle.
 constexpr double kLeastGap = 1e-6;
@@ -21,12 +19,6 @@ constexpr double kLeastArea = 1e-9;
 // Where the cut of each axis crosses a segment: at no simple fraction, so that it meets no other point of a regular
 // figure.
 constexpr double kCutShares[] = {0.381966011250105, 0.292893218813452};
-
-bool ProjectsInClosedForm(const MbSurface& surface) {
-  const MbeSurfaceType type = surface.IsA();
-  return type == MbeSurfaceType::Cylinder || type == MbeSurfaceType::Cone || type == MbeSurfaceType::Sphere ||
-         type == MbeSurfaceType::Torus;
-}
 
 class OutlineMaker {
  public:
@@ -98,16 +90,13 @@ class OutlineMaker {
     PointIndex numbers(boundary.points.size());
     for (const uint32_t end : boundary.loopEnds) {
       const auto loop = std::span(boundary.points).subspan(stops.size(), end - stops.size());
-      LoopProjector projector(m_surface);
+      std::optional<MbCartPoint> uv;
       for (size_t i = 0; i < loop.size(); ++i) {
         const Pole* pole = PoleAt(loop, i);
         const auto [site, isNew] = pole ? std::pair(0u, false) : numbers.Add(loop[i]);
         stops.push_back({site, pole});
-        if (isNew) {
-          m_outline.sites.push_back({projector.Next(loop[i]), loop[i]});
-        } else {
-          projector.Restart();
-        }
+        if (isNew) m_outline.sites.push_back({m_surface.NearestParams(loop[i], uv), loop[i]});
+        uv = pole ? std::nullopt : std::optional(m_outline.sites[site].uv);
       }
     }
     return stops;
@@ -285,22 +274,6 @@ ParameterOutline OutlineContours(const MbCurveBoundedSurface& surface, const MbS
     for (uint32_t i = first; i < end; ++i) outline.segments.push_back({i, i + 1 < end ? i + 1 : first});
   }
   return outline;
-}
-
-MbCartPoint LoopProjector::Next(const MbCartPoint3D& point) {
-  MbCartPoint uv = m_surface.NearestParams(point, m_last ? std::optional(m_last->uv) : std::nullopt);
-  if (m_last && !ProjectsInClosedForm(m_surface)) {
-    const double distance = Distance(m_surface.PointOn(uv), point);
-    if (distance > kDoubtfulDistance * Distance(point, m_last->point)) {
-      const MbCartPoint afresh = m_surface.NearestParams(point);
-      if (Distance(m_surface.PointOn(afresh), point) < distance / 2) uv = afresh;
-      for (int axis = 0; axis < 2; ++axis) {
-        uv[axis] = m_last->uv[axis] + ShorterWay(uv[axis] - m_last->uv[axis], m_surface.GetPeriod(axis));
-      }
-    }
-  }
-  m_last = {uv, point};
-  return uv;
 }
 
 }  // namespace q7g

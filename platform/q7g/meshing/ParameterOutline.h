@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <vector>
 
 #include "q7g/meshing/FaceBoundary.h"
@@ -53,19 +52,6 @@ struct ParameterOutline {
 // Without a boundary the outline is that of the whole surface.
 ParameterOutline OutlineFace(const MbSurface& surface, bool sameSense, const FaceBoundary& boundary);
 ParameterOutline OutlineContours(const MbCurveBoundedSurface& surface, const MbStepData& step);
-
-// Projects the points of a polyline one after the other. The parameters go on over a seam without a jump.
-class LoopProjector {
- public:
-  explicit LoopProjector(const MbSurface& surface) : m_surface(surface) {}
-
-  MbCartPoint Next(const MbCartPoint3D& point);
-  void Restart() { m_last.reset(); }
-
- private:
-  const MbSurface& m_surface;
-  std::optional<Site> m_last;
-};
 
 // The equivalent of a difference of parameters that is nearest to 0. A period of 0 changes nothing.
 inline double ShorterWay(double difference, double period) {

@@ -1,7 +1,6 @@
 #include "q7g/meshing/RegularPatch.h"
 
 #include "q7g/meshing/GridLines.h"
-#include "q7g/meshing/ParameterOutline.h"
 
 namespace q7g {
 namespace {
@@ -19,11 +18,11 @@ class RegularPatch {
 
   // False when the rim does not close in the parameter plane.
   bool PlaceRim(const std::vector<MbCartPoint3D>& rim) {
-    LoopProjector projector(m_surface);
+    std::optional<MbCartPoint> uv;
     for (uint32_t k = 0; k < rim.size(); ++k) {
       const uint32_t node = RimNode(k);
       m_grid.points[node] = rim[k];
-      m_params[node] = projector.Next(rim[k]);
+      uv = m_params[node] = m_surface.NearestParams(rim[k], uv);
       m_area.Add(m_params[node]);
     }
     const MbVector closing = At(0, 0) - At(0, 1);
@@ -34,9 +33,8 @@ class RegularPatch {
   }
 
   bool FollowsSurface(const MbStepData& step) const {
-    const bool rowsRunAlongU = ColumnsKeep(MbSurface::kU) || RowsKeep(MbSurface::kV);
     if (IsDevelopable(m_surface)) return ColumnsKeep(MbSurface::kU) || RowsKeep(MbSurface::kU);
-    const int rowAxis = rowsRunAlongU ? MbSurface::kU : MbSurface::kV;
+    const int rowAxis = ColumnsKeep(MbSurface::kU) ? MbSurface::kU : MbSurface::kV;
     if (!ColumnsKeep(rowAxis) || !RowsKeep(1 - rowAxis)) return false;
     const GridLines lines = DivideArea(m_surface, m_area, step);
     const auto suffice = [&](uint32_t steps, int axis) {

@@ -69,11 +69,16 @@ void MbSplineSurface::Clamp() {
 }
 
 bool MbSplineSurface::BordersMeet(int axis) const {
+  // Files round the knots and points of a periodic surface.
+  constexpr double kGapPerSize = 1e-6;
+  MbCube box;
+  for (const MbCartPoint3D& point : m_points) box.Add(point);
+  const double widestGap = std::max(Math::metricPrecision, kGapPerSize * box.GetDiagonal());
   const size_t strides[] = {m_knots[kV].PointCount(), 1};
   const size_t across = (m_knots[axis].PointCount() - 1) * strides[axis];
   for (size_t i = 0; i < m_knots[1 - axis].PointCount(); ++i) {
     const size_t first = i * strides[1 - axis];
-    if (!Coincide(m_points[first], m_points[first + across], Math::metricPrecision)) return false;
+    if (!Coincide(m_points[first], m_points[first + across], widestGap)) return false;
   }
   return true;
 }
