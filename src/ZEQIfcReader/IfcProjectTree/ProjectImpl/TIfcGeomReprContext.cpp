@@ -1,27 +1,15 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcGeomReprContext.h"
 
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ifc/classes/IfcAxis2Placement3D.h"
-#include "ifc/classes/IfcCartesianPoint.h"
 #include "ifc/classes/IfcDirection.h"
 #include "ifc/classes/IfcGeometricRepresentationSubContext.h"
 #include "ifc/classes/IfcProject.h"
-#include "q7g/values/Placement.h"
 
 namespace ifcapi {
 namespace {
 
 constexpr int kSpaceDimension = 3;
-
-MbVector3D DirectionOr(const IfcDirection* direction, const MbVector3D& fallback) {
-  if (!direction) return fallback;
-  return {direction->m_DirectionRatios[0], direction->m_DirectionRatios[1], direction->m_DirectionRatios[2]};
-}
-
-MbPlacement3D PlacementOf(const IfcAxis2Placement3D* placement) {
-  const auto origin = placement->m_Location ? placement->m_Location->m_Coordinates : ifc::List<double>();
-  return {MbCartPoint3D{origin[0], origin[1], origin[2]}, DirectionOr(placement->m_Axis, {0, 0, 1}),
-          DirectionOr(placement->m_RefDirection, {1, 0, 0})};
-}
 
 auto NumbersOf(const MbPlacement3D& placement) {
   const MbCartPoint3D& origin = placement.GetOrigin();
@@ -69,7 +57,7 @@ void SetContextData(const IfcGeometricRepresentationContext* context, TIfcGeomRe
   record.Precision = context->m_Precision.value_or(record.Precision);
   record.CoordinateSpaceDimension = context->m_CoordinateSpaceDimension.value_or(record.CoordinateSpaceDimension);
   if (const auto* world = As<IfcAxis2Placement3D>(context->m_WorldCoordinateSystem)) {
-    record.WorldCoordinateSystem = NumbersOf(PlacementOf(world));
+    record.WorldCoordinateSystem = NumbersOf(ZEQ::geom::convPlacement3D(world));
   }
   if (const IfcDirection* north = context->m_TrueNorth; north && north->m_DirectionRatios.size() == 2) {
     record.TrueNorth = {north->m_DirectionRatios[0], north->m_DirectionRatios[1]};
