@@ -17,7 +17,7 @@ constexpr Index kNone = DelaunayMesh::kNone;
 constexpr uint8_t kUncoloured = 0, kEven = 1, kOdd = 2;
 // Tangled boundaries may cross and overlap a quadratic number of times; beyond these limits they are left out.
 constexpr size_t kSpareCrossings = 64;
-constexpr size_t kSplitsPerCrossing = 16;
+constexpr size_t kSplitsPerCrossing = 4;
 constexpr int kLeastExponent = -900;
 constexpr double kGoldenSection = 0.381966011250105;
 
@@ -176,19 +176,34 @@ void ConstrainedDelaunay::Enforce(const Constraint& constraint) {
   }
 }
 
+// Looks around both ends by turns, since one of them may have very many edges.
 void ConstrainedDelaunay::EnforceOrSplit(const Constraint& constraint) {
   if (constraint.from == constraint.to) return;
+  const Constraint reversed{constraint.to, constraint.from, constraint.backward, constraint.forward};
+  Index atStart = m_mesh.EdgeFrom(constraint.from), atEnd = m_mesh.EdgeFrom(constraint.to);
+  while (!TryEnforceBeside(constraint, atStart) && !TryEnforceBeside(reversed, atEnd)) {
+    atStart = m_mesh.NextAroundOrigin(atStart);
+    atEnd = m_mesh.NextAroundOrigin(atEnd);
+  }
+}
+
+// False unless the constraint leaves its start along the edge, or through the triangle to the left of it.
+bool ConstrainedDelaunay::TryEnforceBeside(const Constraint& constraint, Index edge) {
+  const Index neighbour = m_mesh.Destination(edge);
+  if (neighbour == constraint.to) {
+    Record(constraint, edge);
+    return true;
+  }
   const Point& from = m_mesh.At(constraint.from);
   const Point& to = m_mesh.At(constraint.to);
-  for (Index edge = m_mesh.EdgeFrom(constraint.from);; edge = m_mesh.NextAroundOrigin(edge)) {
-    const Index neighbour = m_mesh.Destination(edge);
-    if (neighbour == constraint.to) return Record(constraint, edge);
-    const int side = DelaunayMesh::Orientation(from, to, m_mesh.At(neighbour));
-    if (side == 0 && LieOnOneSide(from, to, m_mesh.At(neighbour))) return SplitAt(constraint, neighbour);
-    if (side < 0 && DelaunayMesh::Orientation(from, to, m_mesh.At(m_mesh.Apex(edge))) > 0) {
-      return EnforceAcross(constraint, m_mesh.Next(edge));
-    }
+  const int side = DelaunayMesh::Orientation(from, to, m_mesh.At(neighbour));
+  if (side == 0 && LieOnOneSide(from, to, m_mesh.At(neighbour))) {
+    SplitAt(constraint, neighbour);
+    return true;
   }
+  if (side >= 0 || DelaunayMesh::Orientation(from, to, m_mesh.At(m_mesh.Apex(edge))) <= 0) return false;
+  EnforceAcross(constraint, m_mesh.Next(edge));
+  return true;
 }
 
 // Each crossed edge runs from the right of the constraint to its left.

@@ -67,6 +67,7 @@ class ConstrainedDelaunay {
   void NameNewVertex(Index vertex);
   void Enforce(const Constraint& constraint);
   void EnforceOrSplit(const Constraint& constraint);
+  bool TryEnforceBeside(const Constraint& constraint, Index edge);
   void EnforceAcross(const Constraint& constraint, Index firstCrossed);
   void ResolveCrossing(const Constraint& constraint, Index fixedEdge);
   void SplitAt(const Constraint& constraint, Index vertex);
