@@ -2,6 +2,7 @@
 
 #include "Qostra/qostra.h"
 #include "ZEQIfcReader/IfcProjectTree/MatrixToArray.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ZEQKernel/TextUtils.h"
 #include "ifc/classes/IfcAxis2Placement2D.h"
 #include "ifc/classes/IfcCartesianPoint.h"
@@ -54,7 +55,7 @@ GridAxis ReadAxis(const IfcGridAxis& source) {
 
 std::shared_ptr<GridObject> ReadGrid(const IfcGrid& grid, double scale) {
   auto object = std::make_shared<GridObject>();
-  object->placement = ScalePlacement(ifcapi::MatrixToArray(MbMatrix3D()), scale);
+  object->placement = ScalePlacement(ifcapi::MatrixToArray(ZEQ::GetProductTransformation(&grid)), scale);
   for (const auto* axes : {&grid.m_UAxes, &grid.m_VAxes, &grid.m_WAxes}) {
     for (const IfcGridAxis* axis : *axes) object->axes.push_back(ReadAxis(*axis));
   }

@@ -33,9 +33,10 @@ void WriteToProtectedPage() {
   *static_cast<volatile char*>(page) = 1;
 }
 
+// The frames are large so that the stack overflows before a sanitizer's own record of it does.
 int Recurse(int depth) {
-  const volatile int keptInTheFrame = depth;
-  return keptInTheFrame < 0 ? 0 : Recurse(depth + 1) + keptInTheFrame;
+  const volatile int frame[256] = {depth};
+  return frame[0] < 0 ? 0 : Recurse(depth + 1) + frame[0];
 }
 
 std::atomic<int> hostSignals;

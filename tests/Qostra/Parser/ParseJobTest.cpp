@@ -174,7 +174,7 @@ TEST(Grids, CarryEachKindOfAxis) {
   }
 }
 
-TEST(Grids, DISABLED_ArePlacedInMillimetresWhateverTheFilesUnit) {
+TEST(Grids, ArePlacedInMillimetresWhateverTheFilesUnit) {
   const std::pair<std::string, float> cases[] = {{"IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)", 1000},
                                                  {"IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)", 1},
                                                  {"IFCSIUNIT(*,.MASSUNIT.,.KILO.,.GRAM.)", 1000},
