@@ -78,7 +78,7 @@ void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {
   const MbSurface& surface = face.GetSurface()->GetBasisSurface();
   if (!MeshRegularPatch(surface, face.IsSameSense(), m_boundary, m_edges.Step(), grid)) {
     grid.Clear();
-    MeshTrimmedPatch(surface, OutlineFace(surface, face.IsSameSense(), m_boundary), m_edges.Step(), grid);
+    MeshTrimmedPatch(surface, OutlineFace(face, m_boundary), m_edges.Step(), grid);
   }
   MendNormals(grid);
 }

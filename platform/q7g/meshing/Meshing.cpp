@@ -6,7 +6,6 @@
 #include "q7g/meshing/TrimmedPatch.h"
 #include "q7g/model/Model.h"
 #include "q7g/model/Solid.h"
-#include "q7g/surfaces/CurveBoundedSurface.h"
 
 namespace {
 
@@ -71,10 +70,7 @@ void CalculateGrid(const MbFace& face, const MbStepData& step, MbGrid& grid) { q
 
 void CalculateGrid(const MbSurface& surface, const MbStepData& step, MbGrid& grid) {
   grid.Clear();
-  const auto* bounded = surface.As<MbCurveBoundedSurface>();
-  q7g::MeshTrimmedPatch(surface.GetBasisSurface(),
-                        bounded ? q7g::OutlineContours(*bounded, step) : q7g::OutlineFace(surface, true, {}), step,
-                        grid);
+  q7g::MeshTrimmedPatch(surface.GetBasisSurface(), q7g::OutlineSurface(surface, step), step, grid);
   q7g::MendNormals(grid);
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "q7g/curves/PlaneCurves.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/SurfaceCurve.h"
 
@@ -15,7 +16,9 @@ using Pole = MbSurface::Pole;
 constexpr double kPoleReach = 0.01;
 // Shares of a period, and of the area of the parameter rectangle.
 constexpr double kLeastGap = 1e-6;
-constexpr double kLeastArea = 1e-9;
+constexpr double kLeastArea = 1e-6;
+// How much area may lie between a segment and its curve, as a share of the box around the segment.
+constexpr double kAreaLostPerChord = 0.05;
 // Where the cut of each axis crosses a segment: at no simple fraction, so that it meets no other point of a regular
 // figure.
 constexpr double kCutShares[] = {0.381966011250105, 0.292893218813452};
@@ -41,7 +44,8 @@ class OutlineMaker {
     return std::move(m_outline);
   }
 
-  ParameterOutline Of(const FaceBoundary& boundary) {
+  ParameterOutline Of(const FaceBoundary& boundary, bool hasSeam) {
+    m_hasSeam = hasSeam;
     const std::vector<Stop> stops = Project(boundary);
     if (m_outline.sites.empty() || !std::ranges::all_of(m_outline.sites, IsFinite<MbCartPoint>, &Site::uv)) return {};
     for (int axis = 0; axis < 2; ++axis) FindPoles(axis, m_outline.sites.front().uv[axis]);
@@ -158,14 +162,15 @@ class OutlineMaker {
   // axis.
   bool EnclosesFace(int axis) const {
     const double origin = m_outline.sites.front().uv[axis];
-    double area = 0, unsignedArea = 0;
+    double area = 0, doubt = 0;
     for (const auto& segment : m_outline.segments) {
       const double middle = m_outline.sites[segment[0]].uv[axis] + Advance(segment, axis) / 2 - origin;
-      const double strip = middle * Advance(segment, 1 - axis) * (axis == MbSurface::kU ? 1 : -1);
-      area += strip;
-      unsignedArea += std::abs(strip);
+      area += middle * Advance(segment, 1 - axis) * (axis == MbSurface::kU ? 1 : -1);
+      doubt += kAreaLostPerChord * std::abs(Advance(segment, 0) * Advance(segment, 1)) +
+               kLeastArea * std::abs(middle * Advance(segment, 1 - axis));
     }
-    return area > kLeastArea * unsignedArea;
+    // Without an area to speak of it is a sliver, unless it is the seam of the whole surface.
+    return m_hasSeam ? area > doubt : area >= -doubt;
   }
 
   // The middle of the widest stretch of a closed axis that no segment covers.
@@ -244,35 +249,45 @@ class OutlineMaker {
   const MbSurface& m_surface;
   std::vector<Pole> m_poles;
   MbVector m_periods;
+  bool m_hasSeam = false;
   std::optional<End> m_ends[2][2];
   ParameterOutline m_outline;
 };
 
-}  // namespace
-
-ParameterOutline OutlineFace(const MbSurface& surface, bool sameSense, const FaceBoundary& boundary) {
-  OutlineMaker maker(surface, sameSense);
-  return boundary.points.empty() ? maker.OfWholeSurface() : maker.Of(boundary);
+bool HasSeam(const MbFace& face) {
+  size_t uses = 0;
+  for (const MbLoop& loop : face.GetLoops()) uses += loop.edges.size();
+  return face.GetEdges().size() < uses;
 }
 
-ParameterOutline OutlineContours(const MbCurveBoundedSurface& surface, const MbStepData& step) {
-  ParameterOutline outline;
-  for (const SPtr<MbContour>& contour : surface.GetContours()) {
-    const auto first = static_cast<uint32_t>(outline.sites.size());
-    double area = 0;
-    for (const double t : MakeSPtr<MbSurfaceCurve>(surface.GetBasisSurface().Share(), contour)->Sample(step)) {
-      const MbCartPoint uv = contour->PointOn(t);
-      if (outline.sites.size() > first)
-        area += Cross(outline.sites.back().uv - outline.sites[first].uv, uv - outline.sites[first].uv);
-      outline.sites.push_back({uv, surface.PointOn(uv)});
-      outline.area.Add(uv);
-    }
-    if (contour->IsClosed() && outline.sites.size() > first) outline.sites.pop_back();
-    const auto end = static_cast<uint32_t>(outline.sites.size());
-    const bool isOuter = first == 0;
-    if ((area > 0) != isOuter) std::reverse(outline.sites.begin() + first, outline.sites.end());
-    for (uint32_t i = first; i < end; ++i) outline.segments.push_back({i, i + 1 < end ? i + 1 : first});
+void AddContour(const MbSurface& basis, const SPtr<MbContour>& contour, const MbStepData& step,
+                ParameterOutline& outline) {
+  std::vector<double> params = MakeSPtr<MbSurfaceCurve>(basis.Share(), contour)->Sample(step);
+  if (contour->IsClosed()) params.pop_back();
+  const bool isOuter = outline.sites.empty();
+  if ((SignedArea(*contour) > 0) != isOuter) std::ranges::reverse(params);
+  const auto first = static_cast<uint32_t>(outline.sites.size());
+  for (uint32_t i = 0; i < params.size(); ++i) {
+    const MbCartPoint uv = contour->PointOn(params[i]);
+    outline.sites.push_back({uv, basis.PointOn(uv)});
+    outline.area.Add(uv);
+    outline.segments.push_back({first + i, i + 1 < params.size() ? first + i + 1 : first});
   }
+}
+
+}  // namespace
+
+ParameterOutline OutlineFace(const MbFace& face, const FaceBoundary& boundary) {
+  OutlineMaker maker(face.GetSurface()->GetBasisSurface(), face.IsSameSense());
+  return boundary.points.empty() ? maker.OfWholeSurface() : maker.Of(boundary, HasSeam(face));
+}
+
+ParameterOutline OutlineSurface(const MbSurface& surface, const MbStepData& step) {
+  const auto* bounded = surface.As<MbCurveBoundedSurface>();
+  if (!bounded) return OutlineMaker(surface, true).OfWholeSurface();
+  ParameterOutline outline;
+  for (const SPtr<MbContour>& contour : bounded->GetContours())
+    AddContour(surface.GetBasisSurface(), contour, step, outline);
   return outline;
 }
 

@@ -6,8 +6,6 @@
 
 #include "q7g/meshing/FaceBoundary.h"
 
-class MbCurveBoundedSurface;
-
 namespace q7g {
 
 // A point of a face with its parameters. The point may lie a little off the surface.
@@ -50,8 +48,9 @@ struct ParameterOutline {
 };
 
 // Without a boundary the outline is that of the whole surface.
-ParameterOutline OutlineFace(const MbSurface& surface, bool sameSense, const FaceBoundary& boundary);
-ParameterOutline OutlineContours(const MbCurveBoundedSurface& surface, const MbStepData& step);
+ParameterOutline OutlineFace(const MbFace& face, const FaceBoundary& boundary);
+// A curve-bounded surface ends at its contours.
+ParameterOutline OutlineSurface(const MbSurface& surface, const MbStepData& step);
 
 // The equivalent of a difference of parameters that is nearest to 0. A period of 0 changes nothing.
 inline double ShorterWay(double difference, double period) {

@@ -86,26 +86,27 @@ class TrimmedPatch {
     return m_siteOfCorner[share < 0.5 ? from : to];
   }
 
+  // Both directions of a seam must give the same place, so it is always found from the high side.
   void SplitSegmentsAtCut(int axis) {
     const int other = 1 - axis;
     const MbRect& area = m_outline.area;
     for (size_t i = 0, count = m_outline.segments.size(); i < count; ++i) {
       const auto [from, to] = m_outline.segments[i];
-      const MbVector direct = m_corners[to] - m_corners[from];
-      const double advance = ShorterWay(direct[axis], PeriodOf(axis));
-      if (advance == direct[axis]) continue;
-      const bool upwards = direct[axis] < 0;
-      MbCartPoint exit;
-      exit[axis] = upwards ? area.pmax[axis] : area.pmin[axis];
-      const double share = advance != 0 ? (exit[axis] - m_corners[from][axis]) / advance : 0;
-      exit[other] = m_corners[from][other] + share * ShorterWay(direct[other], PeriodOf(other));
-      if (m_outline.IsCut(other)) exit[other] = IntoPeriod(exit[other], area.pmin[other], PeriodOf(other));
-      MbCartPoint entry = exit;
-      entry[axis] = upwards ? area.pmin[axis] : area.pmax[axis];
+      const double direct = m_corners[to][axis] - m_corners[from][axis];
+      if (ShorterWay(direct, PeriodOf(axis)) == direct) continue;
+      const bool upwards = direct < 0;
+      const uint32_t high = upwards ? from : to, low = upwards ? to : from;
+      const double advance = PeriodOf(axis) - std::abs(direct);
+      const double share = advance > 0 ? std::min(1.0, (area.pmax[axis] - m_corners[high][axis]) / advance) : 0;
+      MbCartPoint place = m_corners[high];
+      place[other] += share * ShorterWay(m_corners[low][other] - place[other], PeriodOf(other));
+      if (m_outline.IsCut(other)) place[other] = IntoPeriod(place[other], area.pmin[other], PeriodOf(other));
 
-      const uint32_t site = NearerSite(from, to, share);
-      m_outline.segments[i][1] = AddCorner(exit, site);
-      m_outline.segments.push_back({AddCorner(entry, site), to});
+      const uint32_t site = NearerSite(high, low, share);
+      place[axis] = (upwards ? area.pmax : area.pmin)[axis];
+      m_outline.segments[i][1] = AddCorner(place, site);
+      place[axis] = (upwards ? area.pmin : area.pmax)[axis];
+      m_outline.segments.push_back({AddCorner(place, site), to});
     }
   }
 
@@ -117,6 +118,14 @@ class TrimmedPatch {
     return at;
   }
 
+  // A node on a cut is needed on its far side, unless the boundary crosses over beside it.
+  bool Hinders(const MbCartPoint& place, const NodeNumbers& at) const {
+    const auto liesBesideCut = [&](int axis) {
+      return at[axis] % Cells(axis) == 0 && !IsOpen(axis, at[axis] != 0) && place[axis] != CellsAt(at)[axis];
+    };
+    return !liesBesideCut(0) && !liesBesideCut(1);
+  }
+
   void BlockNodesNearBoundary() {
     for (const auto& [from, to] : m_outline.segments) {
       const auto steps = static_cast<size_t>(Distance(m_corners[from], m_corners[to]) / kSearchStep) + 1;
@@ -124,7 +133,8 @@ class TrimmedPatch {
         const MbCartPoint place =
             Lerp(m_corners[from], m_corners[to], static_cast<double>(i) / static_cast<double>(steps));
         const NodeNumbers nearest = {static_cast<size_t>(place.x + 0.5), static_cast<size_t>(place.y + 0.5)};
-        if (Coincide(place, CellsAt(nearest), kClearance)) NodeAt(Glued(nearest)).blocked = true;
+        if (Coincide(place, CellsAt(nearest), kClearance) && Hinders(place, nearest))
+          NodeAt(Glued(nearest)).blocked = true;
       }
     }
   }
