@@ -66,6 +66,15 @@ MbLoop MbLoop::Reversed() const {
   return reversed;
 }
 
+MbVector3D MbLoop::GetWinding() const {
+  MbVector3D winding;
+  for (size_t i = 1; i + 1 < edges.size(); ++i) {
+    const MbCartPoint3D& corner = edges.front().GetBegPoint();
+    winding += Cross(edges[i].GetBegPoint() - corner, edges[i].GetEndPoint() - corner);
+  }
+  return winding;
+}
+
 std::vector<MbCartPoint3D> MbLoop::Sample(const MbStepData& step) const {
   std::vector<MbCartPoint3D> points;
   for (const MbOrientedEdge& use : edges) {

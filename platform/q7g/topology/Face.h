@@ -13,6 +13,8 @@ struct MbLoop {
   std::vector<MbOrientedEdge> edges;
 
   MbLoop Reversed() const;
+  // Twice the vector area of the polygon through the vertices.
+  MbVector3D GetWinding() const;
   // The polygon of the loop, without a repeated closing point.
   std::vector<MbCartPoint3D> Sample(const MbStepData& step) const;
 };

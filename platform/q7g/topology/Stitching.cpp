@@ -187,12 +187,7 @@ std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces) {
 double ConeVolume6(const MbFace& polygon, const MbCartPoint3D& apex) {
   double volume = 0;
   for (const MbLoop& loop : polygon.GetLoops()) {
-    if (loop.edges.empty()) continue;
-    const MbCartPoint3D& corner = loop.edges.front().GetBegPoint();
-    MbVector3D winding;
-    for (const MbOrientedEdge& use : loop.edges)
-      winding += Cross(use.GetBegPoint() - corner, use.GetEndPoint() - corner);
-    volume += Dot(corner - apex, winding);
+    if (!loop.edges.empty()) volume += Dot(loop.edges.front().GetBegPoint() - apex, loop.GetWinding());
   }
   return volume;
 }

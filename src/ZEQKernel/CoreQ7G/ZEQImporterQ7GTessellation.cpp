@@ -1,0 +1,232 @@
+#include <algorithm>
+#include <span>
+
+#include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
+#include "ZEQKernel/PointMath.h"
+#include "ZEQKernel/Tessellation.h"
+#include "ZEQKernel/Transformation.h"
+#include "q7g/meshing/Meshing.h"
+#include "q7g/values/KeyIndex.h"
+
+namespace ZEQ {
+namespace {
+
+using Point = Tessellation::Point;
+
+constexpr double kPrecisionPerSize = 1e-4;
+constexpr double kIdentityTolerance = 1e-8;
+constexpr double kKeyPrecision = 10000;
+constexpr Point kLineNormal{0, 0, 1};
+
+Point Narrowed(const auto& point) {
+  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
+}
+
+// Edge vertices merge with the face vertex of the same key.
+MbCartPoint3D MergeKey(const Point& point) {
+  return {std::round(point.x * kKeyPrecision), std::round(point.y * kKeyPrecision),
+          std::round(point.z * kKeyPrecision)};
+}
+
+void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count) {
+  const size_t start = target.size();
+  target.resize(start + count);
+  for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i]);
+}
+
+// Gives the face vertices without a normal those of their triangles, which begin at `firstTriangle` or later.
+void CompleteNormals(Tessellation& mesh, size_t firstTriangle) {
+  const size_t given = mesh.normals.size();
+  if (given >= mesh.faceVertices.size()) return;
+  mesh.normals.resize(mesh.faceVertices.size());
+  for (const auto& triangle : std::span(mesh.triangles).subspan(firstTriangle)) {
+    if (!mesh::AreCornersBelow(triangle, mesh.faceVertices.size())) continue;
+    const Point normal =
+        mesh::AreaNormal(mesh.faceVertices[triangle.a], mesh.faceVertices[triangle.b], mesh.faceVertices[triangle.c]);
+    for (const size_t corner : {triangle.a, triangle.b, triangle.c}) {
+      if (corner >= given) mesh.normals[corner] = mesh::Sum(mesh.normals[corner], normal);
+    }
+  }
+  for (Point& normal : std::span(mesh.normals).subspan(given)) {
+    normal = mesh::Dot(normal, normal) > 0 ? mesh::Normalized(normal) : kLineNormal;
+  }
+}
+
+void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step, bool faces, bool edges) {
+  if (!solid.GetShell()) return;
+  std::function<void(const MbGrid&)> onGrid;
+  std::function<void(const MbPolygon3D&)> onPolygon;
+  if (faces) onGrid = [&](const MbGrid& grid) { ImporterQ7G::AddGridTessellation(tessellation, grid); };
+  if (edges)
+    onPolygon = [&](const MbPolygon3D& polygon) { ImporterQ7G::AddPolygonTessellation(tessellation, polygon); };
+  MeshShell(*solid.GetShell(), step, onGrid, onPolygon);
+}
+
+// Spares a new tessellation the first steps of growing: most faces have four corners, and two edges each.
+void ReserveForFaces(Tessellation& tessellation, size_t faceCount) {
+  if (!tessellation.faces.empty()) return;
+  tessellation.faces.reserve(faceCount);
+  tessellation.triangles.reserve(2 * faceCount);
+  tessellation.faceVertices.reserve(4 * faceCount);
+  tessellation.normals.reserve(4 * faceCount);
+}
+
+}  // namespace
+
+double ImporterQ7G::GetTessellationPrecision(const MbCube& box) {
+  return std::max(Math::metricNear, box.GetDiagonal()) * kPrecisionPerSize;
+}
+
+double ImporterQ7G::GetTessellationPrecision(const MbItem& item) { return GetTessellationPrecision(item.GetCube()); }
+
+double ImporterQ7G::GetTessellationPrecision(const MbModel& model) {
+  MbCube box;
+  model.AddYourGabaritTo(box);
+  return GetTessellationPrecision(box);
+}
+
+void ImporterQ7G::AddPointTessellation(Tessellation& tessellation, const MbCartPoint3D& point) {
+  tessellation.pointVertices.push_back(Narrowed(point));
+}
+
+void ImporterQ7G::AddPointsTessellation(Tessellation& tessellation, const std::vector<MbCartPoint3D>& points) {
+  AppendNarrowed(tessellation.pointVertices, points, points.size());
+}
+
+void ImporterQ7G::AddVertexTessellation(Tessellation& tessellation, const MbVertex& vertex) {
+  AddPointTessellation(tessellation, vertex.GetCartPoint());
+}
+
+void ImporterQ7G::AddApexTessellation(Tessellation& tessellation, const MbApex3D& apex) {
+  AddPointTessellation(tessellation, apex.point);
+}
+
+void ImporterQ7G::AddPolygonTessellation(Tessellation& tessellation, const MbPolygon3D& polygon) {
+  const auto first = static_cast<int32_t>(tessellation.edgeVertices.size());
+  const auto firstSegment = static_cast<uint32_t>(tessellation.segments.size());
+  AppendNarrowed(tessellation.edgeVertices, polygon.points, polygon.points.size());
+  for (int32_t i = 1; i < std::ssize(polygon.points); ++i) tessellation.segments.push_back({first + i - 1, first + i});
+  tessellation.edges.push_back({firstSegment, static_cast<uint32_t>(tessellation.segments.size())});
+}
+
+void ImporterQ7G::AddCurveTessellation(Tessellation& tessellation, const MbCurve3D& curve, const MbStepData& step) {
+  AddPolygonTessellation(tessellation, {curve.SamplePoints(step)});
+}
+
+void ImporterQ7G::AddEdgeTessellation(Tessellation& tessellation, const MbEdge& edge, const MbStepData& step) {
+  MbPolygon3D polygon;
+  edge.Sample(step, polygon.points);
+  AddPolygonTessellation(tessellation, polygon);
+}
+
+void ImporterQ7G::AddGridTessellation(Tessellation& tessellation, const MbGrid& grid) {
+  const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
+  const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
+  const bool hasNormals = !grid.normals.empty() || !tessellation.normals.empty();
+  if (hasNormals) CompleteNormals(tessellation, 0);
+  AppendNarrowed(tessellation.faceVertices, grid.points, grid.points.size());
+  AppendNarrowed(tessellation.normals, grid.normals, std::min(grid.normals.size(), grid.points.size()));
+  for (const auto& [a, b, c] : grid.triangles) {
+    tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
+  }
+  if (hasNormals) CompleteNormals(tessellation, firstTriangle);
+  tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
+}
+
+void ImporterQ7G::AddMeshTessellation(Tessellation& tessellation, const MbMesh& mesh, bool grids, bool polygons,
+                                      bool apexes) {
+  for (size_t i = 0; grids && i < mesh.grids.size(); ++i) AddGridTessellation(tessellation, mesh.grids[i]);
+  for (size_t i = 0; polygons && i < mesh.polygons.size(); ++i) AddPolygonTessellation(tessellation, mesh.polygons[i]);
+  for (size_t i = 0; apexes && i < mesh.apexes.size(); ++i) AddApexTessellation(tessellation, mesh.apexes[i]);
+}
+
+void ImporterQ7G::AddSurfaceTessellation(Tessellation& tessellation, const MbSurface& surface, const MbStepData& step,
+                                         bool emptyFace) {
+  if (emptyFace) return tessellation.AddEmptyFace();
+  MbGrid grid;
+  CalculateGrid(surface, step, grid);
+  AddGridTessellation(tessellation, grid);
+}
+
+void ImporterQ7G::AddFaceTessellation(Tessellation& tessellation, const MbFace& face, const MbStepData& step,
+                                      bool withEdges, bool emptyFace) {
+  if (emptyFace) return tessellation.AddEmptyFace();
+  const MbSolid sheet(MakeSPtr<MbFaceShell>(std::vector{face.Duplicate()}));
+  AddShell(tessellation, sheet, step, true, withEdges);
+}
+
+void ImporterQ7G::AddSolidTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
+                                       const MbStepData& step) {
+  ReserveForFaces(tessellation, solid.GetFacesCount());
+  AddShell(tessellation, solid, step, true, withEdges);
+}
+
+void ImporterQ7G::AddSolidEdgesTessellation(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step) {
+  AddShell(tessellation, solid, step, false, true);
+}
+
+bool ImporterQ7G::BuildSolidTessellation(SPtr<MbSolid> solid, Tessellation& tessellation, bool withEdges) {
+  if (!solid) return false;
+  AddSolidTessellation(tessellation, *solid, withEdges, {MbStepData::kBySag, GetTessellationPrecision(*solid)});
+  return true;
+}
+
+void ImporterQ7G::AddItemTessellation(Tessellation& tessellation, const MbItem& item, const MbStepData& step,
+                                      bool grids, bool polygons, bool apexes) {
+  MbStepData suited = step;
+  if (suited.sag < 0) suited.sag = GetTessellationPrecision(item);
+  MbMesh mesh;
+  CalculateMesh(item, suited, {grids, polygons, apexes}, mesh);
+  AddMeshTessellation(tessellation, mesh, grids, polygons, apexes);
+}
+
+void ImporterQ7G::MakeGridFromTessellation(MbGrid& grid, const Tessellation& tessellation) {
+  const auto first = static_cast<uint32_t>(grid.points.size());
+  for (const Point& point : tessellation.faceVertices) grid.points.emplace_back(point.x, point.y, point.z);
+  for (const auto& triangle : tessellation.triangles) {
+    if (!mesh::AreCornersBelow(triangle, tessellation.faceVertices.size())) continue;
+    grid.triangles.push_back({first + triangle.a, first + triangle.b, first + triangle.c});
+  }
+}
+
+void ImporterQ7G::MakeMeshFromTessellation(MbMesh& mesh, const Tessellation& tessellation) {
+  MakeGridFromTessellation(mesh.AddGrid(), tessellation);
+}
+
+std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatrix3D& matrix) {
+  auto transformation = std::make_shared<Transformation>();
+  if (matrix.IsSingleEps(kIdentityTolerance)) return transformation;
+  transformation->isIdentity = false;
+  for (int i = 0; i < 16; ++i) transformation->matrix[i] = matrix.El(i / 4, i % 4);
+  return transformation;
+}
+
+void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
+  if (tessellation.edgeVertices.empty()) return;
+  PointIndex keys(tessellation.faceVertices.size() / 2);
+  std::vector<int32_t> vertexOfKey;
+  vertexOfKey.reserve(tessellation.faceVertices.size());
+  for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {
+    if (keys.Add(MergeKey(tessellation.faceVertices[i])).second) vertexOfKey.push_back(i);
+  }
+
+  std::vector<int32_t> newIndices;
+  newIndices.reserve(tessellation.edgeVertices.size());
+  for (const Point& point : tessellation.edgeVertices) {
+    const auto [key, isNew] = keys.Add(MergeKey(point));
+    if (isNew) {
+      CompleteNormals(tessellation, 0);
+      vertexOfKey.push_back(static_cast<int32_t>(tessellation.faceVertices.size()));
+      tessellation.faceVertices.push_back(point);
+      tessellation.normals.push_back(kLineNormal);
+    }
+    newIndices.push_back(vertexOfKey[key]);
+  }
+  for (auto& [a, b] : tessellation.segments) {
+    for (int32_t* index : {&a, &b}) {
+      if (mesh::IsIndexBelow(*index, newIndices.size())) *index = newIndices[*index];
+    }
+  }
+}
+
+}  // namespace ZEQ
