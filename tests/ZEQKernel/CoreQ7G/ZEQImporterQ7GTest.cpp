@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "ZEQKernel/CoreQ7G/TracingModel.h"
+#include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
+#include "ZEQKernel/Tessellation.h"
+#include "ZEQKernel/Transformation.h"
+#include "support/KernelShapes.h"
+
+namespace ZEQ {
+namespace {
+
+using Point = Tessellation::Point;
+
+TEST(ItemIdentifiers, AreAttachedOnceToItemsAndFaces) {
+  const SPtr<MbSolid> box = BoxSolid({0, 0, 0}, {1, 1, 1});
+  MbModel model;
+  model.AddItem(MakeSPtr<MbInstance>(box, MbPlacement3D()));
+  EXPECT_FALSE(ImporterQ7G::CheckAttachUid(model));
+  EXPECT_TRUE(ImporterQ7G::CheckAttachUid(model));
+  EXPECT_EQ(box->GetFace(5)->AttributesCount(), 1u);
+  EXPECT_FALSE(ImporterQ7G::CheckAttachUid(*box, "other"));
+
+  ImporterQ7G::SetUid(*box, "");
+  EXPECT_EQ(ImporterQ7G::GetUid(*box), "");
+  EXPECT_TRUE(ImporterQ7G::CheckAttachUid(*box, "given"));
+  EXPECT_EQ(ImporterQ7G::GetUid(*box), "given");
+}
+
+TEST(ModelFiles, GoThroughStreamsAndLoseALoneAssembly) {
+  auto assembly = MakeSPtr<MbAssembly>();
+  for (const double size : {1, 2, 3}) assembly->AddItem(BoxSolid({0, 0, 0}, {size, size, size}));
+  MbModel model, read;
+  model.AddItem(assembly);
+  std::stringstream stream;
+  ASSERT_TRUE(ImporterQ7G::WriteModel(stream, model));
+  ASSERT_TRUE(ImporterQ7G::ReadModel(stream, read));
+  EXPECT_FALSE(ImporterQ7G::WriteModel(stream, model));
+  EXPECT_FALSE(ImporterQ7G::WriteModel("/no/such/folder/model.q7g", model));
+
+  ImporterQ7G::ImportModel("", ImporterQ7G::GetFormat(ModelFormat::Q7G), read);
+  ASSERT_EQ(read.ItemsCount(), 3u);
+  EXPECT_EQ(read.GetItems()[2]->GetCube().pmax.x, 3);
+}
+
+TEST(TracingModel, SavesAllThatWasAddedUnderRisingNumbers) {
+  const std::string prefix = testing::TempDir() + "trace" + std::to_string(getpid());
+  TracingModel trace;
+  trace.Add(BoxSolid({0, 0, 0}, {1, 1, 1})).Add(SPtr<MbSolid>()).SaveToFile(prefix);
+  trace.Add(BoxSolid({0, 0, 0}, {1, 1, 1})->GetFace(0)->GetSurface(), 7).Add(MbCartPoint3D()).SaveToFile(prefix);
+  MbModel model;
+  for (const char* suffix : {"_000.q7g", "_001.q7g"}) {
+    EXPECT_TRUE(ImporterQ7G::ReadModel(prefix + suffix, model));
+    std::filesystem::remove(prefix + suffix);
+  }
+  ASSERT_EQ(model.ItemsCount(), 1u + 3u);
+  EXPECT_EQ(model.GetItemName(2), 7u);
+}
+
+TEST(KernelTessellation, OfABoxHasItsEdgesOnItsFaceVertices) {
+  Tessellation mesh;
+  ASSERT_TRUE(ImporterQ7G::BuildSolidTessellation(BoxSolid({0, 0, 0}, {1, 2, 3}), mesh, true));
+  EXPECT_TRUE(mesh.CheckCorrectness());
+  EXPECT_EQ(mesh.faces.size(), 6u);
+  EXPECT_EQ(mesh.edges.size(), 12u);
+
+  ImporterQ7G::AddPolygonTessellation(mesh, {{{1.00004, 0, 0}, {1.00006, 0, 0}}});
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  EXPECT_EQ(mesh.faceVertices.size(), 24u + 1u);
+  float length = 0;
+  for (const auto [a, b] : mesh.segments) {
+    const Point &p = mesh.faceVertices.at(a), &q = mesh.faceVertices.at(b);
+    length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
+  }
+  EXPECT_NEAR(length, 24, 1e-3);
+}
+
+TEST(KernelTessellation, KeepsNormalsOnTheirVertices) {
+  const MbGrid bare{{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {{0, 1, 2}}};
+  MbGrid partial = bare;
+  partial.normals = {{0, 1, 0}};
+  Tessellation mesh;
+  ImporterQ7G::AddGridTessellation(mesh, bare);
+  EXPECT_TRUE(mesh.normals.empty());
+  ImporterQ7G::AddGridTessellation(mesh, partial);
+  const Point x{1, 0, 0}, y{0, 1, 0};
+  EXPECT_EQ(mesh.normals, (std::vector{x, x, x, y, x, x}));
+}
+
+TEST(KernelTransformation, IsTheTranspose) {
+  EXPECT_TRUE(ImporterQ7G::ConvertTransformation({})->isIdentity);
+  const std::vector<double> rows =
+      ImporterQ7G::ConvertTransformation(MbMatrix3D::Translation({1, 2, 3}))->ToArray(true);
+  EXPECT_EQ((std::vector{rows[3], rows[7], rows[11]}), (std::vector{1.0, 2.0, 3.0}));
+}
+
+}  // namespace
+}  // namespace ZEQ

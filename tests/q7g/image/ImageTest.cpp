@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include "io/Crc32c.h"
+#include "io/LittleEndian.h"
+#include "q7g/curves/DerivedCurves.h"
+#include "q7g/curves/Nurbs.h"
+#include "q7g/image/Format.h"
+#include "q7g/image/Image.h"
+#include "q7g/meshing/MassProperties.h"
+#include "q7g/model/Model.h"
+#include "q7g/surfaces/CurveBoundedSurface.h"
+#include "q7g/surfaces/ElementarySurfaces.h"
+#include "q7g/surfaces/SurfaceCurve.h"
+#include "support/KernelShapes.h"
+#include "support/ShellMesh.h"
+
+namespace {
+
+SPtr<MbSolid> Revolved(SPtr<MbContour> contour) {
+  SPtr<MbSolid> solid;
+  RevolutionSolid({MbPlacement3D(), std::move(contour)}, {{}, {0, 1, 0}}, {{}, 2, 0}, {}, solid);
+  return solid;
+}
+
+// Between them, these have every kind of surface.
+std::vector<SPtr<MbSolid>> Solids() {
+  const auto ellipse = ClosedContour({MakeSPtr<MbArc>(MbCartPoint(4, 0), MbVector(1, 0), MbVector(0, 2))});
+  SPtr<MbSolid> sphere, loft, bent;
+  ElementarySolid(std::vector<MbCartPoint3D>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, et_Sphere, {}, sphere);
+  LoftedSolid(std::vector{MbPlacement3D(), MbPlacement3D(MbCartPoint3D(0, 0, 3))},
+              std::vector{CircleContour({}, 2), CircleContour({}, 1)}, nullptr, {}, loft);
+  EvolutionSolid({MbPlacement3D(), RectangleContour({0, 0}, {1, 1})},
+                 *MbNurbs3D::FromControlPoints({{0, 0, 0}, {0, 0, 9}, {2, 0, 19}}, false), {}, {}, bent);
+  return {BoxSolid({0, 0, 0}, {2, 3, 4}),
+          BoxSolid({0, 0, 0}, {2, 3, 4})->Transformed(MbMatrix3D::Scaling(-1, 2, 1)),
+          CylinderSolid({}, {0, 0, 3}, 2)->Transformed(MbMatrix3D::Scaling(-1, 2, 1)),
+          Extruded({MbPlacement3D(), ellipse}, {0, 1, 1}),
+          Revolved(PolygonContour({{0, 0}, {3, 0}, {0, 2}})),
+          Revolved(CircleContour({3, 0}, 1)),
+          Revolved(ellipse),
+          sphere,
+          loft,
+          bent};
+}
+
+SPtr<MbAssembly> Curves() {
+  const auto cylinder = MakeSPtr<MbCylinderSurface>(MbPlacement3D(), 2);
+  const auto helix = MakeSPtr<MbLineSegment>(MbCartPoint(0, 0), MbCartPoint(5, 1));
+  const auto corner = MbPolyline3D::Through({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+  const MbSpaceInstance::Geometry geometries[] = {
+      MakeSPtr<MbPoint3D>(MbCartPoint3D(1, 2, 3)),
+      MakeSPtr<MbLine3D>(MbCartPoint3D(), MbVector3D(1, 2, 3)),
+      MakeSPtr<MbReparamCurve3D>(corner, 5, 7),
+      MakeSPtr<MbOffsetCurve3D>(corner, MbVector3D(0, 0, 1)),
+      MakeSPtr<MbSurfaceCurve>(cylinder, helix),
+      MakeSPtr<MbSurfaceIntersectionCurve>(cylinder, helix, cylinder, helix, -1),
+      MakeSPtr<MbCurveBoundedSurface>(cylinder, std::vector{CircleContour({1, 1}, 1)})};
+  auto assembly = MakeSPtr<MbAssembly>();
+  for (const auto& geometry : geometries) assembly->AddItem(MakeSPtr<MbSpaceInstance>(geometry));
+  assembly->AddItem(MakeSPtr<MbPlaneInstance>(RectangleContour({0, 0}, {1, 1}), MbPlacement3D(MbCartPoint3D(0, 0, 1))));
+  return assembly;
+}
+
+// A solid placed twice, a mesh, the curves, and then the other solids.
+MbModel SampleModel() {
+  const std::vector<SPtr<MbSolid>> solids = Solids();
+  solids[0]->SetColor(0x332211);
+  solids[0]->AddAttribute(std::make_unique<MbProductInfo>("P1", "Block", "A block"));
+  solids[0]->GetFace(1)->AddAttribute(std::make_unique<MbDoubleAttribute>("Roughness", 0.5));
+  auto pair = MakeSPtr<MbAssembly>();
+  for (const double x : {10, 20}) pair->AddItem(MakeSPtr<MbInstance>(solids[0], MbPlacement3D(MbCartPoint3D(x, 0, 0))));
+  auto mesh = MakeSPtr<MbMesh>();
+  mesh->AddGrid() = {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 0, 1}}, {{0, 1, 2}}};
+  mesh->polygons = {{{{0, 0, 0}, {0, 0, 7}}}};
+
+  MbModel model;
+  model.AddItem(pair, 7);
+  model.AddItem(mesh);
+  model.AddItem(Curves());
+  for (const SPtr<MbSolid>& solid : solids) model.AddItem(solid);
+  return model;
+}
+
+void ExpectSampleModel(const MbModel& model) {
+  const MbModel original = SampleModel();
+  ASSERT_EQ(model.ItemsCount(), original.ItemsCount());
+  EXPECT_EQ(model.GetItemName(0), 7u);
+  EXPECT_EQ(model.GetItemName(1), MbModel::kNoName);
+
+  const auto& pair = ItemAs<MbAssembly>(model.GetItems()[0].get())->GetItems();
+  const auto* block = ItemAs<MbSolid>(ItemAs<MbInstance>(pair.at(1).get())->GetItem().get());
+  EXPECT_EQ(block, model.GetItems()[3].get());
+  EXPECT_EQ(model.GetItems()[0]->GetCube(), (MbCube{{10, 0, 0}, {22, 3, 4}}));
+  EXPECT_EQ(block->GetColor(), 0x332211u);
+  EXPECT_EQ(block->AttributesCount(), 2u);
+  EXPECT_EQ(std::get<double>(block->GetFace(1)->GetAttributes().at(0)->GetAnyValue()), 0.5);
+  EXPECT_EQ(model.GetItems()[1]->GetCube(), (MbCube{{0, 0, 0}, {1, 1, 7}}));
+
+  const auto& curves = ItemAs<MbAssembly>(model.GetItems()[2].get())->GetItems();
+  for (size_t i = 0; i < curves.size(); ++i) {
+    EXPECT_TRUE(Coincide(curves[i]->GetCube().pmax, Curves()->GetItems()[i]->GetCube().pmax, 1e-2)) << i;
+  }
+  for (size_t i = 3; i < model.ItemsCount(); ++i) {
+    const MbFaceShell& shell = *ItemAs<MbSolid>(model.GetItems()[i].get())->GetShell();
+    const InertiaProperties expected = MeasureShell(*ItemAs<MbSolid>(original.GetItems()[i].get())->GetShell(), 1e-3);
+    EXPECT_TRUE(shell.IsClosed());
+    EXPECT_NEAR(MeasureShell(shell, 1e-3).volume, expected.volume, 1e-3 * expected.volume) << i;
+    EXPECT_EQ(FactsOfMesh(shell).openSides + FactsOfMesh(shell).wrongNormals, 0u) << i;
+  }
+}
+
+TEST(Image, KeepsAllThatAModelHolds) {
+  MbModel model;
+  ASSERT_TRUE(ReadModelItems(WriteModelItems(SampleModel()), model));
+  ExpectSampleModel(model);
+}
+
+TEST(Image, OfTheFirstVersionStaysReadable) {
+  MbModel model;
+  ASSERT_TRUE(ReadModelFile(QOSTRA_TEST_DATA "/images/version1.q7g", model));
+  ExpectSampleModel(model);
+}
+
+TEST(Image, ThatIsDamagedAddsNothing) {
+  MbModel source, model;
+  source.AddItem(CylinderSolid({}, {0, 0, 1}, 1));
+  const std::vector<char> image = WriteModelItems(source);
+  for (size_t i = 0; i < image.size(); ++i) {
+    EXPECT_FALSE(ReadModelItems(std::span(image).first(i), model));
+    std::vector<char> damaged = image;
+    damaged[i] ^= 0x55;
+    EXPECT_FALSE(ReadModelItems(damaged, model));
+  }
+  EXPECT_EQ(model.ItemsCount(), 0u);
+
+  // With a fitting checksum, the counts and indices themselves must be checked.
+  size_t refused = 0;
+  for (size_t i = q7g::image::kHeaderSize; i < image.size(); ++i) {
+    std::vector<char> damaged = image;
+    damaged[i] ^= 0x55;
+    const std::span bytes(reinterpret_cast<uint8_t*>(damaged.data()), damaged.size());
+    io::Store(&bytes[q7g::image::kChecksumOffset], io::Crc32c(bytes.subspan(q7g::image::kHeaderSize)));
+    refused += !ReadModelItems(damaged, model);
+  }
+  EXPECT_GT(refused, 20u);
+}
+
+TEST(Image, RefusesWhatHasNoMeasure) {
+  MbModel notFinite, doubling, read;
+  notFinite.AddItem(MakeSPtr<MbSpaceInstance>(MakeSPtr<MbPoint3D>(MbCartPoint3D(NAN, 0, 0))));
+  EXPECT_TRUE(WriteModelItems(notFinite).empty());
+
+  SPtr<MbItem> item = BoxSolid({0, 0, 0}, {1, 1, 1});
+  for (int level = 0; level < 40; ++level) {
+    auto twice = MakeSPtr<MbAssembly>();
+    twice->AddItem(item);
+    twice->AddItem(item);
+    item = twice;
+  }
+  doubling.AddItem(item);
+  EXPECT_FALSE(ReadModelItems(WriteModelItems(doubling), read));
+}
+
+}  // namespace
