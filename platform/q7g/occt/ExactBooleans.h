@@ -1,0 +1,24 @@
+#pragma once
+
+#include <span>
+
+#include "q7g/topology/FaceShell.h"
+#include "q7g/values/Result.h"
+
+// Booleans on any surfaces, by Open CASCADE. They change no operand, never throw, and give `rt_TimeLimit` after ten
+// seconds. Success with a null `result` means that nothing is left; on a failure it is null too. Each face of a result
+// has the surface and the attributes of the face that it comes from.
+namespace occt {
+
+enum class Operation { kUnion, kDifference, kIntersection };
+
+// The operation between `first`, which may be open unless it is to be united, and the union of the closed tools.
+// Geometry within the tolerance counts as coincident.
+MbResultType Boolean(const MbFaceShell& first, std::span<const SPtr<MbFaceShell>> tools, Operation operation,
+                     double tolerance, SPtr<MbFaceShell>& result);
+
+// Keeps the part of the shell to which the surface's normal points for a positive `side`, else the other part.
+MbResultType Cut(const MbFaceShell& shell, const MbSurface& surface, int side, double tolerance,
+                 SPtr<MbFaceShell>& result);
+
+}  // namespace occt
