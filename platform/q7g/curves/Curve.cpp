@@ -6,7 +6,6 @@
 
 namespace {
 
-// Steps of this turn let a cubic follow any curve within a millionth of its radius.
 constexpr double kFineTurn = Math::kPi / 36;
 constexpr int kMostIterations = 60;
 constexpr double kParamResolution = 1e-14;
@@ -43,6 +42,17 @@ double WalkTowards(const MbCurveT<Dim>& curve, const typename MbSpace<Dim>::Poin
     t = curve.IntoRange(t + step);
   }
   return t;
+}
+
+// The control points of the cubic that has the curve's points and derivatives at two parameters.
+template <int Dim>
+std::array<typename MbSpace<Dim>::Point, 4> HermiteSpan(const MbCurveT<Dim>& curve, double from, double to) {
+  constexpr double kJustBefore = 1e-9;
+  const double width = to - from;
+  const auto start = curve.PointOn(from);
+  const auto end = curve.PointOn(to);
+  return {start, start + curve.FirstDer(from) * (width / 3),
+          end - curve.FirstDer(to - kJustBefore * width) * (width / 3), end};
 }
 
 }  // namespace
@@ -176,17 +186,20 @@ void MbCurveT<Dim>::AppendSmoothPieces(std::vector<Ptr>& pieces) const {
 template <int Dim>
 SPtr<MbNurbsT<Dim>> MbCurveT<Dim>::NurbsCurve() const {
   constexpr size_t kCubic = 3;
-  constexpr double kJustBefore = 1e-9;
+  constexpr double kAccuracy = 1e-7;
   if (!IsBounded()) return nullptr;
-  const std::vector<double> params = Sample(q7g::StepsOfAngle(kFineTurn));
+  const double tolerance = kAccuracy * GetBox().GetDiagonal();
+  const auto strays = [&](double from, double to) {
+    const auto [start, second, third, end] = HermiteSpan(*this, from, to);
+    const Point middle = Lerp(Lerp(start, end, 0.5), Lerp(second, third, 0.5), 0.75);
+    return Distance(middle, PointOn((from + to) / 2)) > tolerance;
+  };
+  const std::vector<double> params = q7g::RefineSteps(Sample(q7g::StepsOfAngle(kFineTurn)), {}, strays);
   MbKnots knots{kCubic, std::vector<double>(kCubic + 1, params.front())};
   std::vector<Point> points{PointOn(params.front())};
   for (size_t i = 1; i < params.size(); ++i) {
-    const double width = params[i] - params[i - 1];
-    const Point end = PointOn(params[i]);
-    points.push_back(points.back() + FirstDer(params[i - 1]) * (width / kCubic));
-    points.push_back(end - FirstDer(params[i] - kJustBefore * width) * (width / kCubic));
-    points.push_back(end);
+    const std::array<Point, 4> span = HermiteSpan(*this, params[i - 1], params[i]);
+    points.insert(points.end(), span.begin() + 1, span.end());
     knots.values.insert(knots.values.end(), kCubic, params[i]);
   }
   knots.values.push_back(params.back());

@@ -73,7 +73,7 @@ std::vector<double> MbElementarySurface::Sample(int axis, const MbRect& area, co
     const double radius = MeridianRadius() != 0
                               ? Meridian(0).x
                               : std::max(std::abs(Meridian(area.pmin.y).x), std::abs(Meridian(area.pmax.y).x));
-    const double across = std::max(m_placement.GetAxisX().Length(), m_placement.GetAxisY().Length());
+    const double across = MbMatrix3D({}, m_placement.GetAxisX(), m_placement.GetAxisY(), {}).MaxScale();
     count = step.StepsOnArc(radius * across, extent);
   } else if (MeridianRadius() != 0) {
     count = step.StepsOnArc(MeridianRadius() * scale, extent);

@@ -54,7 +54,12 @@ bool MbMatrix3D::IsSingleEps(double eps) const {
 }
 
 double MbMatrix3D::MaxScale() const {
-  return std::sqrt(std::max({m_axes[0].Length2(), m_axes[1].Length2(), m_axes[2].Length2()}));
+  double bound = 0;
+  for (const MbVector3D& axis : m_axes) {
+    bound = std::max(bound,
+                     std::abs(Dot(axis, m_axes[0])) + std::abs(Dot(axis, m_axes[1])) + std::abs(Dot(axis, m_axes[2])));
+  }
+  return std::sqrt(bound);
 }
 
 MbMatrix3D MbMatrix3D::Inverse() const {

@@ -86,7 +86,7 @@ class MbMatrix3D {
   bool IsSimilarity() const;
   // The identity within `eps` in every element.
   bool IsSingleEps(double eps) const;
-  // The length of the longest axis row.
+  // No vector grows by more than this; for axes at right angles it is the length of the longest.
   double MaxScale() const;
   bool operator==(const MbMatrix3D&) const = default;
 

@@ -1,0 +1,80 @@
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
+#include "ifc/classes/IfcAxis2Placement3D.h"
+#include "ifc/classes/IfcCartesianTransformationOperator2D.h"
+#include "ifc/classes/IfcCartesianTransformationOperator3D.h"
+#include "ifc/classes/IfcMappedItem.h"
+#include "ifc/classes/IfcObjectPlacement.h"
+#include "ifc/classes/IfcProduct.h"
+#include "support/IfcGeometry.h"
+
+namespace {
+
+using namespace ZEQ;
+
+class Transformations : public IfcGeometryTest {
+ protected:
+  std::string Local(const std::string& parent, const std::string& position) {
+    return Add("IFCLOCALPLACEMENT(" + parent + "," + position + ")");
+  }
+};
+
+TEST_F(Transformations, PlacementsUseTheDirectionsThatAreComplete) {
+  const std::pair<std::string, MbCartPoint3D> cases[] = {
+      {Direction({0, -3, 0}) + "," + Direction({0, 1, 1}), {-2, -3, 1}},
+      {Direction({0, -3, 0}) + ",$", {1, -3, 2}},
+      {"$," + Direction({0, 1, 0}), {-2, 1, 3}},
+      {Direction({0, 1, 0}) + "," + Direction({0, 1}), {1, 2, 3}}};
+  for (const auto& [directions, expected] : cases) {
+    const auto* placement = Get<IfcAxis2Placement3D>(Add("IFCAXIS2PLACEMENT3D(@zero," + directions + ")"));
+    EXPECT_THAT(geom::convPlacement3D(placement).GetPointFrom({1, 2, 3}), IsNear(expected)) << directions;
+  }
+}
+
+TEST_F(Transformations, ChainsApplyTheInnerPlacementFirst) {
+  const std::string building = Local("$", Position({100, 0, 0}, {0, 0, 1}, {0, 1, 0}));
+  const std::string storey = Local(building, Position({10, 0, 3}));
+  const std::string elsewhere = Local("$", Position({0, 0, 50}));
+  const auto* wall = Get<IfcProduct>(file.AddElement("IFCWALL", "Wall", "", storey));
+  EXPECT_THAT(MbCartPoint3D(1, 0, 0) * GetProductTransformation(wall), IsAt(100, 11, 3));
+
+  const auto originIn = [&](const std::string& other) {
+    return ComputeRelativePlacement(Also<IfcObjectPlacement>(storey), Also<IfcObjectPlacement>(other)).GetOrigin();
+  };
+  EXPECT_THAT(originIn(building), IsAt(10, 0, 3));
+  EXPECT_THAT(originIn(elsewhere), IsAt(100, 10, -47));
+}
+
+TEST_F(Transformations, BrokenChainsGiveTheIdentity) {
+  const std::string shift = Position({1, 0, 0});
+  file.AddLines("#1=IFCLOCALPLACEMENT(#2," + shift + ");#2=IFCLOCALPLACEMENT(#1," + shift + ");");
+  for (const std::string& placement : {Local("#1", shift), Local(Local("$", Position2D({5, 5})), shift)}) {
+    EXPECT_EQ(ComputeRelativePlacement(Get<IfcObjectPlacement>(placement)), MbPlacement3D::global);
+  }
+}
+
+TEST_F(Transformations, MappedItemsApplyTheOriginAndThenTheTarget) {
+  const std::string map = Add("IFCREPRESENTATIONMAP(" + Position({1, 1, 1}) + ",$)");
+  const std::string target =
+      Add("IFCCARTESIANTRANSFORMATIONOPERATOR3DNONUNIFORM($,$," + Point({1, 2, 3}) + ",2.,$,$,5.)");
+  const auto* item = Get<IfcMappedItem>(Add("IFCMAPPEDITEM(" + map + "," + target + ")"));
+  EXPECT_THAT(GetMappedTransformation(item).GetOrigin(), IsAt(3, 4, 8));
+}
+
+TEST_F(Transformations, OperatorsDeriveAbsentAxesThatWouldSkew) {
+  const std::pair<std::string, MbCartPoint3D> cases[] = {
+      {Direction({-1, 0, 0}) + ",$,@zero,$,$", {-1, 2, 3}},
+      {Direction({0, 2, 0}) + ",$,@zero,2.,$", {-4, 2, 6}},
+      {"$,$,@zero,$," + Direction({0, 1, 0}), {1, 3, -2}},
+      {Direction({0, 0, 1}) + "," + Direction({1, 0, 0}) + ",@zero,$,$", {2, 3, 1}}};
+  for (const auto& [attributes, expected] : cases) {
+    const std::string entity = Add("IFCCARTESIANTRANSFORMATIONOPERATOR3D(" + attributes + ")");
+    const MbMatrix3D matrix = geom::convTransformation3D(Get<IfcCartesianTransformationOperator3D>(entity));
+    EXPECT_THAT(MbCartPoint3D(1, 2, 3) * matrix, IsNear(expected)) << attributes;
+  }
+  const std::string turn =
+      Add("IFCCARTESIANTRANSFORMATIONOPERATOR2DNONUNIFORM(" + Direction({0, 1}) + ",$," + Point({5, 5}) + ",2.,3.)");
+  EXPECT_THAT(MbCartPoint(1, 1) * geom::convTransformation2D(Get<IfcCartesianTransformationOperator2D>(turn)),
+              IsAt(2, 7));
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "q7g/values/Box.h"
+#include "q7g/values/Placement.h"
+#include "q7g/values/RefCounted.h"
+#include "q7g/values/StepData.h"
+#include "support/GeometryMatchers.h"
+
+namespace {
+
+struct Link : MbRefItem {
+  explicit Link(int& alive) : alive(++alive) {}
+  ~Link() override { --alive; }
+
+  int& alive;
+  SPtr<Link> next;
+};
+
+TEST(SharedOwnership, FreesWithTheLastHolderEvenWhenThatHeldTheNext) {
+  int alive = 0;
+  SPtr<Link> link = MakeSPtr<Link>(alive);
+  link->next = MakeSPtr<Link>(alive);
+  const SPtr<const MbRefItem> second = link->next;
+  EXPECT_EQ(second->GetUseCount(), 2);
+  link = link->next;
+  EXPECT_EQ(alive, 1);
+  EXPECT_EQ(second->GetUseCount(), 2);
+}
+
+TEST(Matrix, InitLetsItsSecondArgumentActFirst) {
+  MbMatrix3D matrix = MbMatrix3D::Translation({1, 0, 0});
+  matrix.Init(MbMatrix3D::Rotation({{}, {0, 0, 5}}, Math::kHalfPi), matrix);
+  EXPECT_THAT(MbCartPoint3D(1, 0, 3) * matrix, IsAt(0, 2, 3));
+}
+
+TEST(Matrix, InvertsSkewAndMirrorButNotAFlattening) {
+  EXPECT_TRUE((kAwkwardMap * kAwkwardMap.Inverse()).IsSingleEps(1e-14));
+  MbMatrix3D inverse;
+  EXPECT_TRUE(MbMatrix3D::Scaling(1e-6, 1e-6, 1e-6).Div(inverse));
+  EXPECT_FALSE(MbMatrix3D::Scaling(1, 0, 1).Div(inverse));
+}
+
+TEST(Matrix, KeepsNormalsUprightAndOnTheirSide) {
+  const MbVector3D normal = kAwkwardMap.TransformNormal({0, 0, 1});
+  EXPECT_NEAR(Dot(normal, kAwkwardMap.GetRow(0)), 0, 1e-14);
+  EXPECT_NEAR(Dot(normal, kAwkwardMap.GetRow(1)), 0, 1e-14);
+  EXPECT_GT(Dot(normal, kAwkwardMap.GetRow(2)), 0);
+}
+
+TEST(Placement, CompletesItsAxes) {
+  const struct {
+    MbVector3D givenZ, givenX, x, y;
+  } cases[] = {{{0, 0, 2}, {0, 3, 7}, {0, 1, 0}, {-1, 0, 0}},
+               {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {0, -1, 0}},
+               {{1, 0, 0}, {}, {0, 1, 0}, {0, 0, 1}},
+               {{}, {}, {1, 0, 0}, {0, 1, 0}}};
+  for (const auto& [givenZ, givenX, x, y] : cases) {
+    const MbPlacement3D placement({}, givenZ, givenX);
+    EXPECT_THAT(placement.GetAxisX(), IsNear(x));
+    EXPECT_THAT(placement.GetAxisY(), IsNear(y));
+  }
+}
+
+TEST(Box, StaysEmptyWhenMappedAndTouchesWithinTheTolerance) {
+  MbCube empty;
+  empty.Transform(kAwkwardMap);
+  const MbCube unit{{0, 0, 0}, {1, 1, 1}};
+  EXPECT_EQ(empty.GetDiagonal(), 0);
+  EXPECT_FALSE(unit.Intersect(empty, 10));
+  EXPECT_TRUE(unit.Intersect({{0, 0, 1.05}, {1, 1, 2}}, 0.1));
+  EXPECT_FALSE(unit.Intersect({{0, 0, 1.15}, {1, 1, 2}}, 0.1));
+}
+
+TEST(StepData, CountsStepsOnACircleWithinBounds) {
+  const auto steps = [](const MbStepData& step) { return step.StepsOnArc(100, Math::kTwoPi); };
+  EXPECT_EQ(steps({MbStepData::kBySag, 0.1}), 71u);
+  EXPECT_EQ(steps({MbStepData::kByAngle, 0.1, Math::kPi / 4}), 8u);
+  EXPECT_EQ(steps({MbStepData::kByAngle, 0, 100}), 4u);
+  EXPECT_EQ(steps({MbStepData::kBySag, 1e-300}), MbStepData::kMostSteps);
+  EXPECT_EQ(steps({MbStepData::kBySag, NAN}), 24u);
+}
+
+}  // namespace
