@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstdint>
+
+#include "q7g/values/StepData.h"
+
+namespace ifcapi {
+
+/// How finely, and what, the tessellator meshes. The first five are the kernel's step data.
+struct IfcTessellateParameters {
+  std::uint8_t stepKind = MbStepData::kByAngle;  ///< The sag applies in any case.
+  double sag = 0.01;
+  double angle = Math::deviateSag;
+  double length = 1e10;
+  std::uint64_t count = 0;
+  bool withEdges = true;
+  bool edgesOnly = false;
+};
+
+}  // namespace ifcapi
