@@ -17,6 +17,15 @@ MbVector3D WindingVector(std::span<const MbCartPoint3D> polygon) {
   return sum;
 }
 
+MbVector3D WindingVector(std::span<const MbCartPoint3D> points, std::span<const uint32_t> polygon) {
+  MbVector3D sum;
+  for (size_t i = 2; i < polygon.size(); ++i) {
+    const MbCartPoint3D& origin = points[polygon[0]];
+    sum += Cross(points[polygon[i - 1]] - origin, points[polygon[i]] - origin);
+  }
+  return sum;
+}
+
 PolyhedronBuilder::PolyhedronBuilder(std::span<const MbCartPoint3D> points, size_t expectedFaces)
     : m_points(points), m_vertices(points.size()), m_edgeNumbers(2 * expectedFaces) {
   m_edges.reserve(2 * expectedFaces);
@@ -40,7 +49,7 @@ MbLoop PolyhedronBuilder::MakeLoop(std::span<const uint32_t> indices) {
 MbFace* PolyhedronBuilder::AddPolygon(std::span<const uint32_t> outer, std::span<const std::vector<uint32_t>> holes) {
   if (outer.size() < 3) return nullptr;
   const MbCartPoint3D& origin = m_points[outer[0]];
-  const MbVector3D winding = WindingOf(outer);
+  const MbVector3D winding = WindingVector(m_points, outer);
   const double area = winding.Length();
   if (!std::isfinite(area) || area <= kFlatness * Distance2(origin, m_points[outer[1]])) return nullptr;
 
@@ -49,7 +58,8 @@ MbFace* PolyhedronBuilder::AddPolygon(std::span<const uint32_t> outer, std::span
   loops.push_back(MakeLoop(outer));
   for (const std::vector<uint32_t>& hole : holes) {
     MbLoop loop = MakeLoop(hole);
-    if (loop.edges.size() >= 3) loops.push_back(Dot(WindingOf(hole), winding) > 0 ? loop.Reversed() : std::move(loop));
+    if (loop.edges.size() >= 3)
+      loops.push_back(Dot(WindingVector(m_points, hole), winding) > 0 ? loop.Reversed() : std::move(loop));
   }
   AddFace(MakeSPtr<MbFace>(std::move(loops), PlaneWithNormal(origin, winding / area), true));
   return m_faces.back().get();
@@ -60,15 +70,6 @@ SPtr<MbFaceShell> PolyhedronBuilder::TakeShell() { return MakeSPtr<MbFaceShell>(
 const SPtr<MbVertex>& PolyhedronBuilder::VertexAt(uint32_t index) {
   if (!m_vertices[index]) m_vertices[index] = MakeSPtr<MbVertex>(m_points[index]);
   return m_vertices[index];
-}
-
-MbVector3D PolyhedronBuilder::WindingOf(std::span<const uint32_t> indices) const {
-  MbVector3D sum;
-  const MbCartPoint3D& origin = m_points[indices[0]];
-  for (size_t i = 2; i < indices.size(); ++i) {
-    sum += Cross(m_points[indices[i - 1]] - origin, m_points[indices[i]] - origin);
-  }
-  return sum;
 }
 
 SPtr<MbSurface> PlaneWithNormal(const MbCartPoint3D& origin, const MbVector3D& unitNormal) {

@@ -8,6 +8,7 @@
 
 // Twice the vector area of a polygon: its normal by the right-hand rule.
 MbVector3D WindingVector(std::span<const MbCartPoint3D> polygon);
+MbVector3D WindingVector(std::span<const MbCartPoint3D> points, std::span<const uint32_t> polygon);
 
 SPtr<MbSurface> PlaneWithNormal(const MbCartPoint3D& origin, const MbVector3D& unitNormal);
 
@@ -29,7 +30,6 @@ class PolyhedronBuilder {
 
  private:
   const SPtr<MbVertex>& VertexAt(uint32_t index);
-  MbVector3D WindingOf(std::span<const uint32_t> indices) const;
 
   std::span<const MbCartPoint3D> m_points;
   std::vector<SPtr<MbVertex>> m_vertices;

@@ -102,9 +102,11 @@ class IfcFacetedBRepConverter {
   FaceData::Loop FinishLoop(size_t begin);
   void AppendLoop(const FaceData::Loop& loop, FaceData& face);
   bool AddIndexedLoop(std::span<const int> coordIndex, std::span<const int> pnIndex, FaceData& face);
-  void AddBounds(const IfcFace& face, FaceData& data);
   void AddFace(FaceData face);
   MbVector3D WindingOf(const FaceData::Loop& loop) const;
+  uint32_t IndexAfter(uint32_t position, const FaceData::Loop& loop) const {
+    return _indices[position + 1 < loop.indices.end ? position + 1 : loop.indices.begin];
+  }
   const SPtr<MbVertex>& VertexAt(uint32_t index);
   MbLoop CreateLoop(const FaceData::Loop& loop) const;
 

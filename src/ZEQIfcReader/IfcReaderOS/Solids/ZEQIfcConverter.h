@@ -11,6 +11,8 @@
 
 namespace ZEQ {
 
+class Conversion;
+
 /// Values by entity id.
 template <class T>
 class PtrCacher {
@@ -42,6 +44,8 @@ class IfcConverter {
 
   /// Also null for a Boolean result of which nothing is left.
   SPtr<MbSolid> Convert(const IfcRepresentationItem* item) const;
+  /// An operand within a running conversion. Where nothing is left of it, the solid has no shell.
+  SPtr<MbSolid> Convert(const IfcRepresentationItem* item, const Conversion& conversion) const;
   /// Takes faceted B-reps, surface models and polygonal face sets only.
   SPtr<MbSolid> ConvertWithMeshProcessor(const IfcRepresentationItem* item,
                                          const Qostra::MeshSimplificationImplParams& settings) const;

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcUnitsConverter.h"
+#include "ifc/Forward.h"
+#include "q7g/model/Solid.h"
+
+// What cannot be converted gives null. A missing Position is the identity.
+namespace ZEQ::solid {
+
+SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units);
+SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units);
+
+/// Each profile of a tapered solid must be one contour.
+SPtr<MbSolid> convExtrudedAreaSolidTapered(const IfcExtrudedAreaSolidTapered& solid, const IfcUnitsConverter& units);
+SPtr<MbSolid> convRevolvedAreaSolidTapered(const IfcRevolvedAreaSolidTapered& solid, const IfcUnitsConverter& units);
+
+/// The voids of the sections are kept when all sections have equally many.
+SPtr<MbSolid> convSectionedSpine(const IfcSectionedSpine& spine, const IfcUnitsConverter& units);
+
+}  // namespace ZEQ::solid

@@ -1,0 +1,39 @@
+#include "ZEQIfcReader/IfcReaderOS/Solids/TriangulatedFaceSet.h"
+
+#include "ZEQIfcReader/IfcReaderOS/BRep/FaceBounds.h"
+#include "ZEQIfcReader/IfcReaderOS/Coordinates.h"
+#include "ZEQKernel/CoreQ7G/ZEQUtilsQ7G.h"
+#include "ifc/classes/IfcCartesianPointList3D.h"
+#include "ifc/classes/IfcTriangulatedFaceSet.h"
+#include "q7g/construction/Construction.h"
+
+namespace ZEQ::solid {
+
+void convTriangulatedFaceSetToGrid(const IfcTriangulatedFaceSet& faceSet, MbExactGrid& grid) {
+  if (!faceSet.m_Coordinates) return;
+  const ifc::List<ifc::List<double>> points = faceSet.m_Coordinates->m_CoordList;
+  grid.triangles.reserve(faceSet.m_CoordIndex.size());
+  for (const ifc::List<int>& numbers : faceSet.m_CoordIndex) {
+    MbTriangle& triangle = grid.triangles.emplace_back();
+    for (size_t corner = 0; corner < triangle.size(); ++corner) {
+      const std::optional<uint32_t> index = brep::PointIndexOf(numbers[corner], faceSet.m_PnIndex, points.size());
+      if (!index) return grid.Clear();
+      triangle[corner] = *index;
+    }
+  }
+  grid.points.reserve(points.size());
+  for (const ifc::List<double>& point : points) grid.points.push_back(ToPoint(geom::ReadVector<3>(point)));
+  if (faceSet.m_Normals.size() != points.size()) return;
+  grid.normals.reserve(points.size());
+  for (const ifc::List<double>& normal : faceSet.m_Normals) grid.normals.push_back(geom::ReadVector<3>(normal));
+}
+
+SPtr<MbSolid> convTriangulatedFaceSet(const IfcTriangulatedFaceSet& faceSet) {
+  MbExactGrid grid;
+  convTriangulatedFaceSetToGrid(faceSet, grid);
+  SPtr<MbSolid> solid;
+  GridSolid(grid, SolidNameMaker, solid);
+  return solid;
+}
+
+}  // namespace ZEQ::solid
