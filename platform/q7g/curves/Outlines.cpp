@@ -78,6 +78,26 @@ void CloseGaps(MbContour& contour, double pullLimit, double bridgeLimit) {
   }
 }
 
+// Turns the segments that meet the one before them only with their end. The first goes by the second.
+void TurnBackwardSegments(MbContour& contour, double tolerance) {
+  std::vector<SPtr<MbCurve>> segments = contour.GetSegments();
+  const auto touch = [tolerance](const MbCartPoint& a, const MbCartPoint& b) { return Distance(a, b) <= tolerance; };
+  const auto touchesSecond = [&](const MbCartPoint& point) {
+    return segments.size() > 1 &&
+           (touch(point, segments[1]->GetStartPoint()) || touch(point, segments[1]->GetEndPoint()));
+  };
+  if (touchesSecond(segments[0]->GetStartPoint()) && !touchesSecond(segments[0]->GetEndPoint())) {
+    segments[0] = segments[0]->Reversed();
+  }
+  for (size_t i = 1; i < segments.size(); ++i) {
+    const MbCartPoint reached = segments[i - 1]->GetEndPoint();
+    if (touch(reached, segments[i]->GetEndPoint()) && !touch(reached, segments[i]->GetStartPoint())) {
+      segments[i] = segments[i]->Reversed();
+    }
+  }
+  contour = MbContour(segments);
+}
+
 // A stretch of a curve, which on a line segment or an arc may reach beyond its ends.
 struct Stretch {
   SPtr<MbCurve> curve;
@@ -152,7 +172,9 @@ void CloseContour(MbContour& contour) {
   // As a share of the contour's size.
   constexpr double kSlightGap = 1e-4;
   if (!HasGapUpTo(contour, Math::kHuge)) return;
-  CloseGaps(contour, kSlightGap * contour.GetBox().GetDiagonal(), Math::kHuge);
+  const double slightGap = kSlightGap * contour.GetBox().GetDiagonal();
+  TurnBackwardSegments(contour, slightGap);
+  CloseGaps(contour, slightGap, Math::kHuge);
 }
 
 SPtr<MbContour> FilletedPolygon(std::span<const MbCartPoint> corners, std::span<const double> radii) {

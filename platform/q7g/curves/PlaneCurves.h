@@ -25,6 +25,7 @@ std::optional<MbCartPoint> LineLine(const MbCartPoint& a1, const MbCartPoint& a2
 void RemoveContourGaps(MbContour& contour, double tolerance);
 
 // Closes every gap, that between the ends too: slight ones by moving an end, others with a line segment.
+// Segments that run the wrong way are turned first.
 void CloseContour(MbContour& contour);
 
 // The closed outline through the corners, each rounded by its radius. A corner stays sharp when its radius is not

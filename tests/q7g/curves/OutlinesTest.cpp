@@ -37,6 +37,14 @@ TEST(Gaps, CloseUpToTheToleranceWithoutNewSegments) {
   EXPECT_THAT(contour.GetSegments().back()->GetStartPoint(), IsAt(0, 0.1));
 }
 
+TEST(Gaps, FromSegmentsThatRunBackwardsCloseByTurningThem) {
+  MbContour contour(
+      Curves{Side({4, 0}, {0, 0}), Side({4, 0}, {4, 3}), MbArc::Through({0, 3}, {2, 5}, {4, 3}), Side({0, 3}, {0, 0})});
+  CloseContour(contour);
+  EXPECT_EQ(contour.GetSegmentsCount(), 4u);
+  EXPECT_NEAR(SignedArea(contour), 12 + 2 * kPi, 1e-12);
+}
+
 TEST(Fillets, LeaveACornerSharpWhereTheyDoNotFit) {
   const std::vector<MbCartPoint> corners{{0, 0}, {10, 0}, {10, 4}, {0, 4}};
   const SPtr<MbContour> outline = FilletedPolygon(corners, std::vector{0.0, 2.0, 3.0, 5.0});

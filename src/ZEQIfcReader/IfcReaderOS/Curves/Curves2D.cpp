@@ -42,6 +42,16 @@ SPtr<MbCurve> ConvertBasis(const IfcCurve* basis, const Conversion& conversion) 
   return line ? Reader::Line(*line) : convCurve2D(basis, conversion);
 }
 
+std::optional<double> ResolveTrim(const Trim& trim, const MbCurve& basis, const IfcUnitsConverter& units) {
+  if (!trim.parameter)
+    return trim.point ? std::optional(basis.NearestParam(geom::ReadPoint<2>(trim.point))) : std::nullopt;
+  if (basis.IsA() == MbeCurveType::Arc) return units.GetAngle(*trim.parameter);
+  // The kernel counts the parameters of trimmed lines, alone or in a contour, otherwise than the file.
+  const bool isRescaled = basis.IsA() == MbeCurveType::LineSegment || basis.IsA() == MbeCurveType::Contour;
+  const SPtr<MbCurve3D> lifted = isRescaled ? Lift(basis, MbPlacement3D::global) : nullptr;
+  return lifted ? units.ConvertTrimParam(*trim.parameter, *lifted) : trim.parameter;
+}
+
 }  // namespace
 
 SPtr<MbCurve> convCurve2D(const IfcCurve* curve, const Conversion& conversion) {
@@ -94,13 +104,8 @@ SPtr<MbCurve> convPolyline(const IfcPolyline* curve) { return Reader::Polyline(*
 SPtr<MbCurve> convTrimmedCurve(const IfcTrimmedCurve* curve, const Conversion& conversion) {
   const SPtr<MbCurve> basis = ConvertBasis(curve->m_BasisCurve, conversion);
   if (!basis) return nullptr;
-  const auto resolve = [&](const Trim& trim) -> std::optional<double> {
-    if (trim.parameter && Is<IfcConic>(curve->m_BasisCurve)) return conversion.Units().GetAngle(*trim.parameter);
-    if (trim.parameter || !trim.point) return trim.parameter;
-    return basis->NearestParam(geom::ReadPoint<2>(trim.point));
-  };
-  const std::optional<double> t1 = resolve(Trim::Read(*curve, curve->m_Trim1));
-  const std::optional<double> t2 = resolve(Trim::Read(*curve, curve->m_Trim2));
+  const std::optional<double> t1 = ResolveTrim(Trim::Read(*curve, curve->m_Trim1), *basis, conversion.Units());
+  const std::optional<double> t2 = ResolveTrim(Trim::Read(*curve, curve->m_Trim2), *basis, conversion.Units());
   return t1 && t2 ? basis->Trimmed(*t1, *t2, curve->m_SenseAgreement.IsFalse() ? -1 : 1) : nullptr;
 }
 

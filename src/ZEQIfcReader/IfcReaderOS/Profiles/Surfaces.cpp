@@ -7,6 +7,7 @@
 #include "ZEQIfcReader/IfcReaderOS/Curves/Curves3D.h"
 #include "ZEQIfcReader/IfcReaderOS/Profiles/Profiles.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
+#include "ifc/classes/IfcArbitraryClosedProfileDef.h"
 #include "ifc/classes/IfcArbitraryOpenProfileDef.h"
 #include "ifc/classes/IfcBoundedCurve.h"
 #include "ifc/classes/IfcCurveBoundedPlane.h"
@@ -18,6 +19,7 @@
 #include "ifc/classes/IfcSurfaceOfLinearExtrusion.h"
 #include "ifc/classes/IfcSurfaceOfRevolution.h"
 #include "ifc/classes/IfcToroidalSurface.h"
+#include "q7g/curves/PlaneCurves.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/surfaces/SplineSurface.h"
@@ -81,18 +83,24 @@ SPtr<MbSurface> SplineWithKnots(const IfcBSplineSurfaceWithKnots& spline, std::v
                                  std::move(weights));
 }
 
-// The curve of an open profile, when that lies in space rather than in the profile's plane.
-const IfcCurve* SpaceCurveOf(const IfcSweptSurface& surface) {
+bool HasOpenSpaceCurve(const IfcSweptSurface& surface) {
   const auto* open = As<IfcArbitraryOpenProfileDef>(surface.m_SweptCurve);
-  return open && getIfcCurveDim(open->m_Curve) == 3 ? open->m_Curve : nullptr;
+  return open && getIfcCurveDim(open->m_Curve) == 3;
 }
 
 // In the surface's own coordinates. A profile of one segment gives that segment, with its parameters.
 SPtr<MbCurve3D> ConvertSweptCurve(const IfcSweptSurface& surface, const Conversion& conversion) {
   if (!surface.m_SweptCurve || surface.m_SweptCurve->m_ProfileType == IfcProfileTypeEnum::AREA) return nullptr;
+  // Exporters also put open curves, and curves in space, into closed profiles.
+  const auto* closed = As<IfcArbitraryClosedProfileDef>(surface.m_SweptCurve);
   SPtr<MbCurve3D> curve;
-  if (const IfcCurve* spaceCurve = SpaceCurveOf(surface)) {
-    curve = crv3d::convCurve3D(spaceCurve, conversion);
+  if (HasOpenSpaceCurve(surface)) {
+    curve = crv3d::convCurve3D(As<IfcArbitraryOpenProfileDef>(surface.m_SweptCurve)->m_Curve, conversion);
+  } else if (closed && getIfcCurveDim(closed->m_OuterCurve) == 3) {
+    curve = crv3d::convCurve3D(closed->m_OuterCurve, conversion);
+  } else if (closed) {
+    const SPtr<MbContour> contour = crv2d::convContour2D(closed->m_OuterCurve, conversion);
+    if (contour) curve = Lift(*contour, MbPlacement3D::global);
   } else if (const prof::Section section = prof::convProfile(surface.m_SweptCurve, conversion, MbPlacement3D::global)) {
     curve = section->GetCurve3D(0);
   }
@@ -184,8 +192,8 @@ SPtr<MbSurface> convSurfaceOfRevolution(const IfcSurfaceOfRevolution* surface, c
   const MbAxis3D axis = geom::convAxis1Placement(surface->m_AxisPosition);
   if (!curve || !surface->m_AxisPosition || axis.direction == MbVector3D()) return nullptr;
   const SPtr<MbSurface> local = MakeSPtr<MbRevolutionSurface>(curve, axis);
-  return SpaceCurveOf(*surface) ? local
-                                : local->Transformed(geom::convPlacement3D(surface->m_Position).GetMatrixFrom());
+  return HasOpenSpaceCurve(*surface) ? local
+                                     : local->Transformed(geom::convPlacement3D(surface->m_Position).GetMatrixFrom());
 }
 
 SPtr<MbSurface> convRevitSurfaceOfLinearExtrusion(const IfcSurfaceOfLinearExtrusion* surface,
@@ -193,7 +201,7 @@ SPtr<MbSurface> convRevitSurfaceOfLinearExtrusion(const IfcSurfaceOfLinearExtrus
   if (!surface->m_ExtrudedDirection) return nullptr;
   const MbVector3D asStored = geom::ReadVector<3>(surface->m_ExtrudedDirection->m_DirectionRatios);
   return Extruded(ConvertSweptCurve(*surface, conversion),
-                  SpaceCurveOf(*surface) ? asStored : ExtrusionVector(*surface));
+                  HasOpenSpaceCurve(*surface) ? asStored : ExtrusionVector(*surface));
 }
 
 MbMatrix ParameterScale(const MbSurface& surface, const IfcUnitsConverter& units) {

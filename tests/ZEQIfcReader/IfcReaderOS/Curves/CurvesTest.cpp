@@ -52,7 +52,9 @@ TEST_F(IfcCurves, ALineIsUnboundedAsABasis) {
   const std::string line = Line({1, 0}, {0, 5}, "2.");
   EXPECT_THAT(Plane(line)->GetEndPoint(), IsAt(1, 2));
   EXPECT_THAT(Plane(Trimmed(line, At(-1), At(4)))->GetEndPoint(), IsAt(1, 8));
-  EXPECT_FALSE(Plane(Line({1, 0}, {0, 5}, "1.0000005"))->IsBounded());
+  const std::string unitLine = Line({1, 0}, {0, 5}, "1.0000005");
+  EXPECT_FALSE(Plane(unitLine)->IsBounded());
+  EXPECT_THAT(Plane(Trimmed(Trimmed(unitLine, At(0), At(7)), At(1), At(6)))->GetEndPoint(), IsAt(1, 6));
 }
 
 TEST_F(IfcCurves, TrimsChooseBetweenPointAndParameter) {
