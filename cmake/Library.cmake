@@ -1,9 +1,6 @@
 # libQostra.so: every layer whole, with calls between them bound at link time.
 get_property(layers GLOBAL PROPERTY QOSTRA_LAYERS)
 list(TRANSFORM layers REPLACE "(.+)" "$<TARGET_OBJECTS:\\1>" OUTPUT_VARIABLE objects)
-if(NOT layers)
-  return()
-endif()
 
 add_library(Qostra SHARED ${objects})
 target_link_libraries(Qostra PRIVATE ${layers} INTERFACE qostra_headers)

@@ -1,0 +1,21 @@
+include(GNUInstallDirs)
+include(CMakePackageConfigHelpers)
+
+# The C++ headers include each other from their own roots, so they get a folder that only their users search.
+set(class_headers ${CMAKE_INSTALL_INCLUDEDIR}/Qostra/classes)
+set(package ${CMAKE_INSTALL_LIBDIR}/cmake/Qostra)
+
+install(TARGETS Qostra LIBRARY)
+install(DIRECTORY include/ TYPE INCLUDE)
+install(DIRECTORY src/ platform/ ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${class_headers}
+        FILES_MATCHING PATTERN *.h PATTERN *.inc PATTERN occt EXCLUDE PATTERN schema EXCLUDE)
+
+configure_package_config_file(cmake/QostraConfig.cmake.in QostraConfig.cmake INSTALL_DESTINATION ${package}
+                              PATH_VARS CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR)
+write_basic_package_version_file(QostraConfigVersion.cmake COMPATIBILITY SameMajorVersion)
+install(FILES ${PROJECT_BINARY_DIR}/QostraConfig.cmake ${PROJECT_BINARY_DIR}/QostraConfigVersion.cmake
+        DESTINATION ${package})
+
+file(RELATIVE_PATH include_from_pkgconfig ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_FULL_INCLUDEDIR})
+configure_file(cmake/qostra.pc.in qostra.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/qostra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)

@@ -1,0 +1,27 @@
+/* Lists the objects of an IFC file. */
+#include <Qostra/qostra.h>
+#include <stdio.h>
+
+static int failed;
+
+static void on_node(TIfcNode* node) {
+  printf("%s %s \"%.*s\": %u meshes\n", node->globalId, node->className, node->nameLength, node->name ? node->name : "",
+         node->meshCount);
+}
+static void on_remove(char** globalIds, int count) {}
+static void on_mesh(const char* uuid, const char* owner, TModelMesh* mesh, bool flag) {}
+static void on_attribute(const char* key, int keyLength, const char* value, int valueLength) {}
+static void on_geo_data(TGeoData* data) {}
+
+static bool on_progress(int stage, int percent, const char* text) {
+  if (stage == QOSTRA_STAGE_FAILED) failed = fprintf(stderr, "%s\n", text);
+  return false;
+}
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 2;
+  parse_ifc_file(argv[1], on_node, on_node, on_remove, on_mesh, on_attribute, on_geo_data, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                 0, 0, 0, 0, /* no solid storage */
+                 NULL, on_progress);
+  return failed != 0;
+}
