@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "q7g/meshing/GapSealing.h"
 #include "q7g/meshing/RegularPatch.h"
 #include "q7g/meshing/TrimmedPatch.h"
 #include "q7g/topology/PolyhedronBuilder.h"
@@ -70,6 +71,7 @@ void FaceMesher::MeshPlanar(const MbVector3D& planeNormal, MbGrid& grid) {
     for (const auto& [from, to, share] : m_triangulator.Crossings()) {
       grid.points.push_back(Lerp(grid.points[from], grid.points[to], share));
     }
+    if (!m_triangulator.Crossings().empty()) SealThinGaps(m_boundary, grid);
   }
   grid.normals.assign(grid.points.size(), normal);
 }
@@ -79,6 +81,7 @@ void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {
   if (!MeshRegularPatch(surface, face.IsSameSense(), m_boundary, m_edges.Step(), grid)) {
     grid.Clear();
     MeshTrimmedPatch(surface, OutlineFace(face, m_boundary), m_edges.Step(), grid);
+    SealThinGaps(m_boundary, grid);
   }
   MendNormals(grid);
 }

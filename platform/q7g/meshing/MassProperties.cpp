@@ -75,7 +75,7 @@ class EdgeBulges {
 bool BendsEvenly(const MbSurface& surface) {
   const MbeSurfaceType type = surface.GetBasisSurface().IsA();
   return type == MbeSurfaceType::Plane || type == MbeSurfaceType::Cylinder || type == MbeSurfaceType::Extrusion ||
-         type == MbeSurfaceType::Sphere || type == MbeSurfaceType::Torus;
+         type == MbeSurfaceType::Sphere || (type == MbeSurfaceType::Torus && surface.GetPoles().empty());
 }
 
 // From points of a face's mesh to the face.

@@ -19,7 +19,7 @@ constexpr double kLeastGap = 1e-6;
 constexpr double kLeastArea = 1e-6;
 // How much area may lie between a segment and its curve, as a share of the box around the segment.
 constexpr double kAreaLostPerChord = 0.05;
-// Where the cut of each axis crosses a segment: at no simple fraction, so that it meets no other point of a regular
+// Where the cut of each axis lies between two sites: at no simple fraction, so that it meets nothing in a regular
 // figure.
 constexpr double kCutShares[] = {0.381966011250105, 0.292893218813452};
 
@@ -198,10 +198,19 @@ class OutlineMaker {
     return middle;
   }
 
-  double CutAcrossLongestSegment(int axis) const {
-    const auto longest =
-        std::ranges::max(m_outline.segments, {}, [&](const auto& segment) { return std::abs(Advance(segment, axis)); });
-    return m_outline.sites[longest[0]].uv[axis] + kCutShares[axis] * Advance(longest, axis);
+  // Segments that cross a cut are drawn to their ends, which is safe where no other site is in the way.
+  double FindQuietestPlace(int axis) const {
+    const double period = m_periods[axis];
+    std::vector<double> values;
+    values.reserve(m_outline.sites.size() + 1);
+    for (const Site& site : m_outline.sites) values.push_back(IntoPeriod(site.uv[axis], 0, period));
+    std::ranges::sort(values);
+    values.push_back(values.front() + period);
+    size_t widest = 0;
+    for (size_t i = 1; i + 1 < values.size(); ++i) {
+      if (values[i + 1] - values[i] > values[widest + 1] - values[widest]) widest = i;
+    }
+    return std::lerp(values[widest], values[widest + 1], kCutShares[axis]);
   }
 
   bool IsClosedOrCapped(int axis) const { return m_periods[axis] > 0 || (m_ends[axis][0] && m_ends[axis][1]); }
@@ -210,7 +219,7 @@ class OutlineMaker {
   void Unroll(int axis) {
     const double period = m_periods[axis];
     const std::optional<double> gap = FindGap(axis);
-    const double start = gap ? *gap : CutAcrossLongestSegment(axis);
+    const double start = gap ? *gap : FindQuietestPlace(axis);
     for (Site& site : m_outline.sites) site.uv[axis] = IntoPeriod(site.uv[axis], start, period);
     if (gap && (!IsClosedOrCapped(1 - axis) || EnclosesFace(axis))) return;
     m_outline.area.pmin[axis] = start;

@@ -18,6 +18,7 @@ constexpr double kSqueeze = 1.0 / 16;
 // In cells: how far a node keeps from the boundary, and in what steps the boundary is searched for such nodes.
 constexpr double kClearance = 0.4;
 constexpr double kSearchStep = 0.25;
+constexpr double kStepFromPole = 1e-3;
 
 // Each corner of the plane triangulation stands for a site. Several stand for the same where the rectangle is glued.
 // Where the boundary crosses a cut, the corner stands for the nearer end of that segment: the triangles between
@@ -39,8 +40,12 @@ class TrimmedPatch {
     }
     for (MbCartPoint& corner : m_corners) corner = {InCells(0, corner.x), InCells(1, corner.y)};
     if (Cells(0) > 1 && Cells(1) > 1) BlockNodesNearBoundary();
+    const size_t boundaryCorners = m_corners.size();
     for (int axis = 0; axis < 2; ++axis) {
-      for (int end = 0; end < 2; ++end) AddBorderNodes(axis, end);
+      for (int end = 0; end < 2; ++end) {
+        AddBorderNodes(axis, end);
+        if (IsApex(axis, end)) AddApexCorners(axis, end, boundaryCorners);
+      }
     }
     const bool followsNormal = Triangulate();
     AddInnerNodes();
@@ -62,6 +67,8 @@ class TrimmedPatch {
   static MbCartPoint CellsAt(const NodeNumbers& at) { return {static_cast<double>(at[0]), static_cast<double>(at[1])}; }
   MbCartPoint Squeezed(const MbCartPoint& cells) const { return {cells.x * m_scale.x, cells.y * m_scale.y}; }
   bool IsOpen(int axis, int end) const { return m_outline.borders[axis][end].kind == Kind::kOpen; }
+  bool IsPole(int axis, int end) const { return m_outline.borders[axis][end].kind == Kind::kPole; }
+  bool IsApex(int axis, int end) const { return IsPole(axis, end) && Cells(axis) == 1 && !m_outline.segments.empty(); }
   double PeriodOf(int axis) const { return m_outline.IsCut(axis) ? m_outline.area.GetSize()[axis] : 0; }
 
   double InCells(int axis, double value) const {
@@ -157,8 +164,19 @@ class TrimmedPatch {
     at[axis] = end ? Cells(axis) : 0;
     for (at[other] = 0; at[other] <= Cells(other); ++at[other]) {
       const bool isEnd = at[other] % Cells(other) == 0;
-      const bool isLeftOut = isEnd ? IsOpen(other, at[other] != 0) : m_outline.IsCut(axis) && NodeAt(Glued(at)).blocked;
+      const bool isLeftOut = isEnd ? IsOpen(other, at[other] != 0)
+                                   : IsApex(axis, end) || (m_outline.IsCut(axis) && NodeAt(Glued(at)).blocked);
       if (!isLeftOut) AddCorner(CellsAt(at), SiteOfNode(at));
+    }
+  }
+
+  // Every line to an apex is a straight line of the surface, so each corner must find the apex straight ahead.
+  void AddApexCorners(int axis, int end, size_t boundaryCorners) {
+    for (size_t corner = 0; corner < boundaryCorners; ++corner) {
+      MbCartPoint place = m_corners[corner], uv = m_outline.sites[m_siteOfCorner[corner]].uv;
+      place[axis] = end;
+      uv[axis] = m_lines[axis][end];
+      AddCorner(place, AddSite({uv, m_outline.borders[axis][end].pole}));
     }
   }
 
@@ -208,6 +226,16 @@ class TrimmedPatch {
            IsFinite(point(1)) && IsFinite(point(2));
   }
 
+  // Two sheets of a surface may meet at a pole; the normal there is taken from the face's side.
+  MbVector3D NormalAt(MbCartPoint uv) const {
+    for (int axis = 0; axis < 2; ++axis) {
+      const std::vector<double>& lines = m_lines[axis];
+      if (IsPole(axis, 0) && uv[axis] == lines.front()) uv[axis] = std::lerp(uv[axis], lines[1], kStepFromPole);
+      if (IsPole(axis, 1) && uv[axis] == lines.back()) uv[axis] = std::lerp(uv[axis], lines.end()[-2], kStepFromPole);
+    }
+    return m_surface.Normal(uv);
+  }
+
   void Emit(bool sameSense, MbGrid& grid) const {
     std::vector<IndexTriangle> triangles;
     m_delaunay.AppendTriangles(triangles);
@@ -223,7 +251,7 @@ class TrimmedPatch {
           pointOfSite[corner] = static_cast<uint32_t>(grid.points.size());
           const auto& [uv, point] = m_outline.sites[corner];
           grid.points.push_back(point);
-          grid.normals.push_back(sameSense ? m_surface.Normal(uv) : -m_surface.Normal(uv));
+          grid.normals.push_back(sameSense ? NormalAt(uv) : -NormalAt(uv));
         }
         corner = pointOfSite[corner];
       }

@@ -85,7 +85,13 @@ std::vector<double> MbElementarySurface::Sample(int axis, const MbRect& area, co
 
 MbCartPoint MbElementarySurface::Project(const MbCartPoint3D& point, const std::optional<MbCartPoint>&) const {
   const MbVector3D local = (point - m_placement.GetOrigin()) * m_into;
-  const MbCartPoint uv(std::atan2(local.y, local.x), NearestOnMeridian({MbVector(local.x, local.y).Length(), local.z}));
+  const MbCartPoint near(MbVector(local.x, local.y).Length(), local.z);
+  MbCartPoint uv(std::atan2(local.y, local.x), NearestOnMeridian(near));
+  if (CrossesAxis()) {
+    const MbCartPoint opposite(-near.x, near.y);
+    const double v = NearestOnMeridian(opposite);
+    if (Distance(Meridian(v), opposite) < Distance(Meridian(uv.y), near) - Math::LengthEps) uv = {uv.x + Math::kPi, v};
+  }
   return m_placement.GetMatrixFrom().IsSimilarity() ? uv : Descend(point, uv, GetRange());
 }
 

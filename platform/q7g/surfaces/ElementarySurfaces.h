@@ -61,6 +61,8 @@ class MbElementarySurface : public MbSurface {
   virtual MbVector MeridianDer(double v) const = 0;
   virtual double MeridianRadius() const { return 0; }
   virtual double NearestOnMeridian(const MbCartPoint& point) const = 0;
+  // A part of the meridian lies beyond the axis, and sweeps a sheet of its own.
+  virtual bool CrossesAxis() const { return false; }
 
  private:
   MbCartPoint Project(const MbCartPoint3D& point, const std::optional<MbCartPoint>& guess) const override;
@@ -160,6 +162,7 @@ class MbTorusSurface final : public MbElementarySurface {
   MbVector MeridianDer(double v) const override { return {-m_minor * std::sin(v), m_minor * std::cos(v)}; }
   double MeridianRadius() const override { return m_minor; }
   double NearestOnMeridian(const MbCartPoint& point) const override { return std::atan2(point.y, point.x - m_major); }
+  bool CrossesAxis() const override { return m_major < m_minor; }
 
   double m_major;
   double m_minor;

@@ -148,6 +148,10 @@ MbCartPoint MbSurface::Descend(const MbCartPoint3D& point, MbCartPoint start, co
     const bool holdU = allowed.x == 0 && step.x != 0;
     const bool holdV = allowed.y == 0 && step.y != 0;
     if (holdU != holdV) step = StepTowards(gap, slopes, holdU, holdV);
+    // Beside a pole the step has no bound, and would leave the parameter without digits.
+    for (const int axis : {kU, kV}) {
+      if (closed[axis]) step[axis] = std::clamp(step[axis], -GetPeriod(axis) / 4, GetPeriod(axis) / 4);
+    }
     if (!((slopes.du * step.x + slopes.dv * step.y).Length() > kNegligibleMove)) break;
 
     int halvings = 0;

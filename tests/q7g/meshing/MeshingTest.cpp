@@ -125,6 +125,10 @@ std::vector<Shape> RoundShapes() {
        {Face(sphere, {{meridian, -quarterOn}}), Flat(kY, {{axis, -meridian}}), Flat(kX, {{quarterOn, -axis}})},
        3 * ball / 4,
        4 * kPi},
+      {"inner sheet of a spindle torus",
+       {Face(MakeSPtr<MbTorusSurface>(kGlobal, 1, 2), {{equator}}, false), Flat(-kZ, {{-equator}})},
+       kPi * (3 * std::sqrt(3.0) - 4 * kPi / 3),
+       kPi + 4 * kPi * (std::sqrt(3.0) - kPi / 3)},
       {"torus", {Face(torus, {})}, ring, 2 * ring},
       {"torus with seams", {Face(torus, {{outerEquator, section, -outerEquator, -section}})}, ring, 2 * ring},
       {"upper half of a torus",
@@ -267,6 +271,15 @@ TEST(Meshing, LoopsMayWindAndLieAnywhereOnAPeriodicSurface) {
       EXPECT_NEAR(facts.volume / volume, 1, 0.005);
       EXPECT_NEAR(facts.area / area, 1, 0.005);
     }
+  }
+}
+
+TEST(Meshing, StaysWatertightWhereChordsCrossAtASharpTip) {
+  const auto outer = Ring(1, 0), inner = Ring({0.02, 0, 0}, kX * 0.98, kY * 0.98);
+  const auto turnedInner = Ring({0.02, 0, 0}, MbVector3D(0.6, 0.8, 0) * 0.98, MbVector3D(-0.8, 0.6, 0) * 0.98);
+  for (const auto& hole : {inner, turnedInner}) {
+    const MbFaceShell shell({Flat(kZ, {{outer}, {-hole}}), Flat(kZ, {{hole}}), Flat(-kZ, {{-outer}})});
+    for (const double angle : {0.1, 0.25, 0.5}) EXPECT_EQ(FactsOfMesh(shell, {2, 0, angle}).openSides, 0u) << angle;
   }
 }
 
