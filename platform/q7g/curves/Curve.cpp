@@ -20,6 +20,7 @@ double NearestBetween(const MbCurveT<Dim>& curve, const typename MbSpace<Dim>::P
   for (int iteration = 0; iteration < kMostIterations; ++iteration) {
     const auto derivative = curve.FirstDer(t);
     const double slope = Dot(curve.PointOn(t) - point, derivative);
+    if (!std::isfinite(slope)) break;
     (slope > 0 ? high : low) = t;
     const double bend = iteration == 0 ? derivative.Length2() : (slope - lastSlope) / (t - lastT);
     double next = t - slope / bend;

@@ -45,8 +45,9 @@ std::vector<double> RefineSteps(std::vector<double> params, const MbStepData& st
                                 const std::function<bool(double, double)>& isTooCoarse) {
   constexpr int kMostHalvings = 12;
   constexpr size_t kMostStepsPerSeed = 16;
-  const size_t mostSteps =
-      step.maxCount > 0 ? step.CountLimit() : std::max(step.CountLimit(), kMostStepsPerSeed * params.size());
+  constexpr size_t kMostAddedSteps = 8192;
+  const size_t stepsForSeeds = std::min(kMostStepsPerSeed * params.size(), params.size() + kMostAddedSteps);
+  const size_t mostSteps = step.maxCount > 0 ? step.CountLimit() : std::max(step.CountLimit(), stepsForSeeds);
   // Entry i tells of the step that ends at parameter i.
   std::vector<bool> settled(params.size(), false);
   for (int round = 0; round < kMostHalvings; ++round) {

@@ -37,6 +37,7 @@ bool IsTooCoarse(const PointAt& pointAt, double from, double to, const MbStepDat
   constexpr int kParts = 4;
   std::array<decltype(pointAt(from)), kParts + 1> points;
   for (int i = 0; i <= kParts; ++i) points[i] = pointAt(std::lerp(from, to, static_cast<double>(i) / kParts));
+  if (!std::isfinite(Distance2(points.front(), points.back()))) return false;
   double length = Distance(points[0], points[1]);
   double turn = 0;
   for (int i = 1; i < kParts; ++i) {
