@@ -55,6 +55,10 @@ MbResultType EvolutionSolid(const MbSweptData& section, const MbCurve3D& spine, 
 // neighbouring contours are joined by straight lines; with one, they follow it.
 MbResultType LoftedSolid(std::span<const MbPlacement3D> placements, std::span<const SPtr<MbContour>> contours,
                          const MbCurve3D* spine, const MbSNameMaker& names, SPtr<MbSolid>& result);
+// The same for sections with holes: each is its outer contour and then equally many holes, which correspond in order.
+using LoftSection = std::vector<SPtr<MbContour>>;
+MbResultType LoftedSolid(std::span<const MbPlacement3D> placements, std::span<const LoftSection> sections,
+                         const MbCurve3D* spine, const MbSNameMaker& names, SPtr<MbSolid>& result);
 
 // The points that define each shape follow its name.
 enum ElementaryShellType {

@@ -147,43 +147,72 @@ MbVector3D DirectionAt(size_t index, std::span<const MbPlacement3D> placements, 
   return path->Tangent(index == step ? path->GetTMin() : path->GetTMax());
 }
 
-// Counter-clockwise about the direction of the loft. None when a contour has no area or lies along that direction.
-std::vector<Outline> MakeOutlines(std::span<const MbPlacement3D> placements, std::span<const SPtr<MbContour>> contours,
-                                  const Pieces& paths) {
+// Counter-clockwise about the direction of the loft, or clockwise for a hole. None when a contour has no area or lies
+// along that direction.
+std::vector<Outline> MakeOutlines(std::span<const MbPlacement3D> placements, std::span<const LoftSection> sections,
+                                  size_t ring, const Pieces& paths) {
   std::vector<Outline> outlines;
   for (size_t i = 0; i < placements.size(); ++i) {
+    const SPtr<MbContour>& contour = sections[i][ring];
     const MbVector3D normal = placements[i].GetNormal();
     const double slope = Dot(normal, DirectionAt(i, placements, paths).Normalized());
-    if (!contours[i] || !(std::abs(slope) > Math::angleEpsilon)) return {};
+    if (!contour || !(std::abs(slope) > Math::angleEpsilon)) return {};
+    const bool counterClockwise = (slope > 0) == (ring == 0);
     outlines.push_back(
-        {placements[i], slope > 0 ? normal : -normal, OrientedPieces(*contours[i], placements[i], slope > 0)});
+        {placements[i], slope > 0 ? normal : -normal, OrientedPieces(*contour, placements[i], counterClockwise)});
     if (outlines.back().pieces.empty()) return {};
   }
   return outlines;
 }
 
-}  // namespace
-
-MbResultType LoftedSolid(std::span<const MbPlacement3D> placements, std::span<const SPtr<MbContour>> contours,
-                         const MbCurve3D* spine, const MbSNameMaker& names, SPtr<MbSolid>& result) {
-  result = nullptr;
-  if (placements.size() < 2 || placements.size() != contours.size()) return rt_ParameterError;
-  const Pieces paths = PathsBetween(spine, placements);
-  std::vector<Outline> outlines = MakeOutlines(placements, contours, paths);
-  if (outlines.empty()) return rt_ParameterError;
-  if (!HaveEquallyManyPieces(outlines)) MatchPieces(outlines);
-  if (!HaveEquallyManyPieces(outlines) || outlines.front().pieces.empty()) return rt_Error;
-
-  Sweeper sweeper;
+// Gives the sections at the two ends.
+std::pair<Section, Section> SkinOutlines(const std::vector<Outline>& outlines, const Pieces& paths, Sweeper& sweeper) {
   const Section start = SectionOf(outlines.front());
   Section current = start;
   for (size_t i = 0; i < paths.size(); ++i) {
     std::vector<Section> stations = {current};
-    if (paths[i])
+    if (paths[i]) {
       std::ranges::move(SectionsBetween(outlines[i], outlines[i + 1], *paths[i]), std::back_inserter(stations));
+    }
     current = stations.emplace_back(SectionOf(outlines[i + 1]));
     sweeper.Skin(stations);
   }
-  sweeper.Cap(start, current);
+  return {start, current};
+}
+
+}  // namespace
+
+MbResultType LoftedSolid(std::span<const MbPlacement3D> placements, std::span<const LoftSection> sections,
+                         const MbCurve3D* spine, const MbSNameMaker& names, SPtr<MbSolid>& result) {
+  result = nullptr;
+  if (placements.size() < 2 || placements.size() != sections.size()) return rt_ParameterError;
+  const size_t ringCount = sections.front().size();
+  const auto differs = [&](const LoftSection& section) { return section.size() != ringCount; };
+  if (ringCount == 0 || std::ranges::any_of(sections, differs)) return rt_ParameterError;
+
+  const Pieces paths = PathsBetween(spine, placements);
+  Sweeper sweeper;
+  std::pair<Section, Section> caps;
+  for (size_t ring = 0; ring < ringCount; ++ring) {
+    std::vector<Outline> outlines = MakeOutlines(placements, sections, ring, paths);
+    if (outlines.empty()) return rt_ParameterError;
+    if (!HaveEquallyManyPieces(outlines)) MatchPieces(outlines);
+    if (!HaveEquallyManyPieces(outlines) || outlines.front().pieces.empty()) return rt_Error;
+    const std::pair<Section, Section> ends = SkinOutlines(outlines, paths, sweeper);
+    if (ring == 0) {
+      caps = ends;
+    } else {
+      caps.first.rings.push_back(ends.first.rings.front());
+      caps.second.rings.push_back(ends.second.rings.front());
+    }
+  }
+  sweeper.Cap(caps.first, caps.second);
   return sweeper.Finish(names, result);
+}
+
+MbResultType LoftedSolid(std::span<const MbPlacement3D> placements, std::span<const SPtr<MbContour>> contours,
+                         const MbCurve3D* spine, const MbSNameMaker& names, SPtr<MbSolid>& result) {
+  std::vector<LoftSection> sections;
+  for (const SPtr<MbContour>& contour : contours) sections.push_back({contour});
+  return LoftedSolid(placements, sections, spine, names, result);
 }

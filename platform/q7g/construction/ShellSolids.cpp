@@ -5,14 +5,32 @@
 #include "q7g/curves/Line.h"
 #include "q7g/curves/PlaneCurves.h"
 #include "q7g/meshing/MassProperties.h"
+#include "q7g/meshing/Meshing.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/SurfaceCurve.h"
 #include "q7g/topology/PolyhedronBuilder.h"
 
 namespace {
 
-// Only the sign of the volume is wanted.
+// Only the sign of the volume is wanted. The sag is a share of the shell's size.
 constexpr double kRoughAccuracy = 0.1;
+constexpr double kRoughSag = 1e-3;
+
+// A coarse mesh tells, unless the shell is thinner than that mesh is exact.
+bool FacesInward(const MbFaceShell& shell) {
+  MbCube box;
+  for (const MbCurveEdge* edge : shell.GetEdges()) edge->AddYourGabaritTo(box);
+  const double sag = kRoughSag * box.GetDiagonal();
+  double volume = 0, area = 0;
+  MeshShell(shell, MbStepData(MbStepData::kBySag, sag), [&](const MbGrid& grid) {
+    for (const MbTriangle& triangle : grid.triangles) {
+      const MbVector3D vectorArea = WindingVector(grid.points, triangle) / 2;
+      volume += Dot(grid.points[triangle[0]] - box.GetCentre(), vectorArea) / 3;
+      area += vectorArea.Length();
+    }
+  });
+  return (std::abs(volume) > area * sag ? volume : MeasureShell(shell, kRoughAccuracy).volume) < 0;
+}
 
 // The loop along a closed curve of parameters, without the pieces that lie in a pole.
 MbLoop LoopOnSurface(const SPtr<MbSurface>& surface, const SPtr<MbCurve>& boundary, bool counterClockwise) {
@@ -60,7 +78,7 @@ MbResultType GridSolid(const MbGrid& grid, const MbSNameMaker& names, SPtr<MbSol
 
 SPtr<MbSolid> CreateSolid(SPtr<MbFaceShell> shell, const MbSNameMaker& names) {
   if (!shell || shell->GetFaces().empty()) return nullptr;
-  if (shell->IsClosed() && MeasureShell(*shell, kRoughAccuracy).volume < 0) shell = shell->Reversed();
+  if (shell->IsClosed() && FacesInward(*shell)) shell = shell->Reversed();
   return MakeSPtr<MbSolid>(std::move(shell), names);
 }
 

@@ -23,7 +23,7 @@ class MbFaceShell final : public MbRefItem {
   bool IsClosed() const { return m_closed; }
   void SetClosed(bool closed) { m_closed = closed; }
   // Sets the flag, and returns it: closed means that every edge is used equally often in both directions.
-  // Where that closes the shell, vertices of equal coordinates are welded, straight edges are split at the vertices
+  // Where that closes the shell, vertices that all but coincide are welded, straight edges are split at the vertices
   // that lie on them, and faces are turned to agree with their neighbours. A closed shell of polygons is turned
   // outward. The faces keep their order and attributes, but may be new objects afterwards.
   bool CheckClosed();

@@ -1,13 +1,16 @@
 #include "q7g/topology/Stitching.h"
 
 #include <algorithm>
+#include <numeric>
+#include <optional>
+#include <utility>
 
 #include "q7g/topology/PolyhedronBuilder.h"
 #include "q7g/values/DisjointSets.h"
 
 namespace {
 
-// How far from a side, relative to the size of the shell, a corner may lie and still split it.
+// Relative to the size of the shell: how far a corner may lie from a side that it splits, or from a corner that it is.
 constexpr double kOnSide = 1e-6;
 // The search for such corners gives up after this many tests for each loose side.
 constexpr size_t kTestsPerSide = 500;
@@ -25,7 +28,7 @@ class Stitcher {
   }
 
   bool Close() {
-    if (HasLooseSides() && !SplitLooseSides()) return false;
+    if (HasLooseSides() && !JoinLooseSides()) return false;
     if (!IsBalanced()) TurnFacesToAgree();
     return !m_loops.empty() && IsBalanced();
   }
@@ -64,6 +67,10 @@ class Stitcher {
     for (const MbOrientedEdge& use : loop.edges) {
       if (use.GetBegPoint() != use.GetEndPoint()) m_corners.push_back(m_points.Add(use.GetBegPoint()).first);
     }
+    FinishLoop(face, begin);
+  }
+
+  void FinishLoop(uint32_t face, uint32_t begin) {
     if (m_corners.size() < begin + 3) return m_corners.resize(begin);
     m_loops.push_back({face, begin, static_cast<uint32_t>(m_corners.size())});
   }
@@ -124,12 +131,55 @@ class Stitcher {
     return found;
   }
 
-  bool SplitLooseSides() {
+  // Nothing when a point is not finite.
+  std::optional<double> Tolerance() const {
     MbCube box;
     for (const MbCartPoint3D& point : m_points) box.Add(point);
     const double tolerance = kOnSide * box.GetDiagonal();
-    if (!std::isfinite(tolerance) || !std::ranges::all_of(m_points, IsFinite<MbCartPoint3D>)) return false;
+    if (!std::isfinite(tolerance) || !std::ranges::all_of(m_points, IsFinite<MbCartPoint3D>)) return std::nullopt;
+    return tolerance;
+  }
 
+  // Each corner of a loose side gives way to the first such corner that lies within the tolerance of it.
+  void WeldLooseCorners(double tolerance) {
+    const std::vector<Corner> corners = SortedLooseCorners();
+    std::vector<uint32_t> standIns(m_points.size());
+    std::iota(standIns.begin(), standIns.end(), 0u);
+    size_t budget = kTestsPerSide * corners.size();
+    bool welded = false;
+    for (auto kept = corners.begin(); kept != corners.end(); ++kept) {
+      if (standIns[kept->second] != kept->second) continue;
+      for (auto other = kept + 1; other != corners.end() && other->first - kept->first <= tolerance && budget > 0;
+           ++other, --budget) {
+        if (Distance(m_points[kept->second], m_points[other->second]) > tolerance) continue;
+        standIns[other->second] = kept->second;
+        welded = true;
+      }
+    }
+    if (welded) Renumber(standIns);
+  }
+
+  void Renumber(const std::vector<uint32_t>& numbers) {
+    const std::vector<uint32_t> corners = std::exchange(m_corners, {});
+    for (const Loop& loop : std::exchange(m_loops, {})) {
+      const auto begin = static_cast<uint32_t>(m_corners.size());
+      for (uint32_t i = loop.begin; i < loop.end; ++i) {
+        const uint32_t next = corners[i + 1 < loop.end ? i + 1 : loop.begin];
+        if (numbers[corners[i]] != numbers[next]) m_corners.push_back(numbers[corners[i]]);
+      }
+      FinishLoop(loop.face, begin);
+    }
+    CountUses();
+  }
+
+  bool JoinLooseSides() {
+    const std::optional<double> tolerance = Tolerance();
+    if (!tolerance) return false;
+    WeldLooseCorners(*tolerance);
+    return !HasLooseSides() || SplitLooseSides(*tolerance);
+  }
+
+  bool SplitLooseSides(double tolerance) {
     const std::vector<Corner> candidates = SortedLooseCorners();
     size_t budget = kTestsPerSide * candidates.size();
     std::vector<uint32_t> corners;

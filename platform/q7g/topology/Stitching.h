@@ -5,8 +5,8 @@
 
 #include "q7g/topology/Face.h"
 
-// The polygon faces on common edges that close them into a shell; none when they cannot be closed. Points of equal
-// coordinates are welded, sides are split at the corners that lie on them, and faces are turned to agree.
+// The polygon faces on common edges that close them into a shell; none when they cannot be closed. Points that
+// all but coincide are welded, sides are split at the corners that lie on them, and faces are turned to agree.
 std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces);
 
 // Six times the signed volume of the cone from the apex to a polygon face.

@@ -14,6 +14,7 @@ constexpr double kNoLength = 1e-9;
 // Parameters that differ by no more than this belong to one point.
 constexpr double kSameParams = 1e-4;
 constexpr size_t kFewestSamples = 5;
+constexpr double kLeastTurn = Math::deviateSag / 2;
 
 template <class Curve>
 bool AreSimilar(const Curve& first, const Curve& second) {
@@ -43,14 +44,28 @@ std::vector<MbCartPoint3D> SamplesOf(const MbOrientedEdge& use) {
   return points;
 }
 
-// From the middle outwards, since an end may lie in a pole, where one parameter is open.
-SPtr<MbCurve> ParamCurveOf(const MbOrientedEdge& use, const MbSurface& surface) {
-  const std::vector<MbCartPoint3D> points = SamplesOf(use);
+// Splines come with samples in each of their spans, far more than it takes to follow their turns.
+std::vector<MbCartPoint3D> Thinned(const std::vector<MbCartPoint3D>& points) {
+  const size_t mostSkipped = points.size() / (kFewestSamples - 1);
+  std::vector<MbCartPoint3D> kept = {points.front()};
+  for (size_t i = 1, last = 0; i + 1 < points.size(); ++i) {
+    const double turn = Angle(points[last + 1] - points[last], points[i + 1] - points[i]);
+    if (turn < kLeastTurn && i - last < mostSkipped) continue;
+    kept.push_back(points[i]);
+    last = i;
+  }
+  kept.push_back(points.back());
+  return kept;
+}
+
+// The ends come after their neighbours, since an end may lie in a pole, where one parameter is open.
+SPtr<MbCurve> ParamCurveOf(const MbOrientedEdge& use, const MbSurface& surface,
+                           const std::optional<MbCartPoint>& guess) {
+  const std::vector<MbCartPoint3D> points = Thinned(SamplesOf(use));
   std::vector<MbCartPoint> params(points.size());
-  const size_t middle = points.size() / 2;
-  params[middle] = surface.NearestParams(points[middle]);
-  for (size_t i = middle + 1; i < points.size(); ++i) params[i] = surface.NearestParams(points[i], params[i - 1]);
-  for (size_t i = middle; i-- > 0;) params[i] = surface.NearestParams(points[i], params[i + 1]);
+  params[1] = surface.NearestParams(points[1], guess);
+  params[0] = surface.NearestParams(points[0], params[1]);
+  for (size_t i = 2; i < points.size(); ++i) params[i] = surface.NearestParams(points[i], params[i - 1]);
   return MakeSPtr<MbPolyline>(std::move(params), false);
 }
 
@@ -72,9 +87,12 @@ bool IsSimilarCurves(const MbCurve& first, const MbCurve& second) { return AreSi
 
 LoopCurves GetLoopCurves(const MbLoop& loop, const MbSurface& surface) {
   LoopCurves curves;
+  std::optional<MbCartPoint> guess;
   for (const MbOrientedEdge& use : loop.edges) {
     const MbCurveEdge* pOE = use.edge.get();
-    if (ZEQ_CHECK(pOE)) curves.push_back(ParamCurveOf(use, surface));
+    if (!ZEQ_CHECK(pOE)) continue;
+    curves.push_back(ParamCurveOf(use, surface, guess));
+    guess = curves.back()->GetEndPoint();
   }
   return curves;
 }

@@ -27,6 +27,7 @@ namespace {
 constexpr double kLeastArea = 1e-6;
 constexpr double METRIC_NEAR = 1e-4;
 constexpr size_t kUsualSidesPerFace = 4;
+constexpr size_t kFewestFacesPerCorner = 3;
 
 using Points = std::span<const MbCartPoint3D>;
 using Indices = std::span<const uint32_t>;
@@ -192,11 +193,18 @@ bool IfcFacetedBRepConverter::AddIndexedLoop(std::span<const int> coordIndex, st
   return true;
 }
 
-// The loop of the indices from `begin` on, without those that repeat their predecessor.
+void IfcFacetedBRepConverter::DropRepeats(FaceData::Loop& loop) {
+  const auto begin = _indices.begin() + loop.indices.begin;
+  auto end = std::unique(begin, _indices.begin() + loop.indices.end);
+  if (end - begin > 1 && end[-1] == *begin) --end;
+  loop.indices.end = static_cast<uint32_t>(end - _indices.begin());
+}
+
+// The loop of the indices from `begin` on.
 IfcFacetedBRepConverter::FaceData::Loop IfcFacetedBRepConverter::FinishLoop(size_t begin) {
-  _indices.erase(std::unique(_indices.begin() + begin, _indices.end()), _indices.end());
-  if (_indices.size() > begin + 1 && _indices.back() == _indices[begin]) _indices.pop_back();
-  return {{static_cast<uint32_t>(begin), static_cast<uint32_t>(_indices.size())}};
+  FaceData::Loop loop{{static_cast<uint32_t>(begin), static_cast<uint32_t>(_indices.size())}};
+  DropRepeats(loop);
+  return loop;
 }
 
 // A hole of fewer than three points is none.
@@ -256,6 +264,20 @@ bool IfcFacetedBRepConverter::CheckFace(const FaceData& iFaceData) const {
     allOnLine = allOnLine && LiesOnOneLine(_points, IndicesOf(loop));
   }
   return ZEQ_ASSERT_MSG(!allOnLine, "All face points lie on line. Skip face.");
+}
+
+void IfcFacetedBRepConverter::WeldLoosePoints() {
+  if (kFewestFacesPerCorner * _points.size() <= _indices.size()) return;
+  PointIndex distinct(_points.size() / 2);
+  std::vector<uint32_t> firstOfKind, standIns;
+  standIns.reserve(_points.size());
+  for (uint32_t index = 0; index < _points.size(); ++index) {
+    const auto [number, isNew] = distinct.Add(_points[index]);
+    if (isNew) firstOfKind.push_back(index);
+    standIns.push_back(firstOfKind[number]);
+  }
+  for (uint32_t& index : _indices) index = standIns[index];
+  for (FaceData::Loop& loop : _loops) DropRepeats(loop);
 }
 
 void IfcFacetedBRepConverter::CollectEdgeData() {

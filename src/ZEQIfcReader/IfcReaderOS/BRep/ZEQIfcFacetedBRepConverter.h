@@ -54,6 +54,9 @@ class IfcFacetedBRepConverter {
   void CollectFaceData(const IfcPolygonalFaceSet* faceSet);
   void CollectFaceData(const MbExactGrid& grid);
 
+  /// Where the faces share too few points to close up, makes their loops share those of equal coordinates. Closing the
+  /// shell would do the same, but by building it a second time.
+  void WeldLoosePoints();
   void CollectEdgeData();
   /// One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
   std::vector<SPtr<MbFace>> CreateFaces() const;
@@ -99,6 +102,7 @@ class IfcFacetedBRepConverter {
     uint32_t earlierUses = 0;
   };
 
+  void DropRepeats(FaceData::Loop& loop);
   FaceData::Loop FinishLoop(size_t begin);
   void AppendLoop(const FaceData::Loop& loop, FaceData& face);
   bool AddIndexedLoop(std::span<const int> coordIndex, std::span<const int> pnIndex, FaceData& face);

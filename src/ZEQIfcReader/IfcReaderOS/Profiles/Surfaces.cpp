@@ -113,6 +113,14 @@ SPtr<MbSurface> Extruded(const SPtr<MbCurve3D>& curve, const MbVector3D& vector)
   return curve && vector.Length() > 0 ? MakeSPtr<MbExtrusionSurface>(curve, vector) : nullptr;
 }
 
+// A closed profile lies in the XY plane of the position. Exporters that put a curve outside that plane into one give
+// it, and the direction, in the surrounding coordinates.
+bool IsPlacedAlready(const IfcSweptSurface& surface, const MbCurve3D& curve) {
+  if (!Is<IfcArbitraryClosedProfileDef>(surface.m_SweptCurve) || !curve.IsBounded()) return false;
+  const MbCube box = curve.GetBox();
+  return std::max(box.pmax.z, -box.pmin.z) > Math::metricNear;
+}
+
 MbVector3D ExtrusionVector(const IfcSurfaceOfLinearExtrusion& surface) {
   const MbVector3D direction = geom::ReadDirection<3>(surface.m_ExtrudedDirection);
   return geom::convPlacement3D(surface.m_Position).GetVectorFrom(direction) * *surface.m_Depth;
@@ -183,6 +191,8 @@ SPtr<MbSurface> convRectangularTrimmedSurface(const IfcRectangularTrimmedSurface
 SPtr<MbSurface> convSurfaceOfLinearExtrusion(const IfcSurfaceOfLinearExtrusion* surface, const Conversion& conversion) {
   const SPtr<MbCurve3D> curve = ConvertSweptCurve(*surface, conversion);
   if (!curve) return nullptr;
+  if (IsPlacedAlready(*surface, *curve))
+    return Extruded(curve, geom::ReadDirection<3>(surface->m_ExtrudedDirection) * *surface->m_Depth);
   return Extruded(curve->Transformed(geom::convPlacement3D(surface->m_Position).GetMatrixFrom()),
                   ExtrusionVector(*surface));
 }

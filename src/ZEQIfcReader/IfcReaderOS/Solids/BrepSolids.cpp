@@ -23,6 +23,7 @@ SPtr<MbSolid> BuildFaceted(const Faces* faces, const IfcUnitsConverter& units, c
   if (!faces) return nullptr;
   IfcFacetedBRepConverter builder(units.GetMillimetresPerUnit());
   builder.CollectFaceData(faces);
+  builder.WeldLoosePoints();
   builder.CollectEdgeData();
   return policy(builder);
 }
@@ -59,13 +60,18 @@ bool IsFacetedShell(const IfcConnectedFaceSet& faceSet) {
 
 SPtr<MbSolid> convConnectedFaceSets(std::span<const IfcConnectedFaceSet* const> faceSets,
                                     const IfcUnitsConverter& units, const MeshPolicy& policy) {
-  std::vector<SPtr<MbSolid>> lumps;
+  std::vector<SPtr<MbFace>> faces;
+  bool closed = true;
   for (const IfcConnectedFaceSet* faceSet : faceSets) {
     SPtr<MbSolid> lump = IsFacetedShell(*faceSet) ? BuildFaceted(faceSet, units, policy)
                                                   : BuildOnSurfaces<brep::IfcShellBrepConverter>(faceSet, units);
-    if (lump && lump->GetFacesCount() > 0) lumps.push_back(std::move(lump));
+    if (!lump || lump->GetFacesCount() == 0) continue;
+    if (faceSets.size() == 1) return lump;
+    closed = closed && lump->IsClosed();
+    faces.insert(faces.end(), lump->GetShell()->GetFaces().begin(), lump->GetShell()->GetFaces().end());
   }
-  return GetMergedSolid(std::move(lumps), false);
+  if (faces.empty()) return nullptr;
+  return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(std::move(faces), closed), SolidNameMaker);
 }
 
 SPtr<MbSolid> convShellBasedSurfaceModel(const IfcShellBasedSurfaceModel& model, const IfcUnitsConverter& units,

@@ -17,7 +17,7 @@
 namespace ZEQ::solid {
 namespace {
 
-using Contours = std::vector<SPtr<MbContour>>;
+using Sections = std::vector<LoftSection>;
 
 constexpr MbSNameMaker kLoftNameMaker{508};
 
@@ -30,42 +30,44 @@ MbAxis3D AxisOf(const IfcRevolvedAreaSolid& solid, const MbPlacement3D& position
   return {position.GetPointFrom(axis.origin), position.GetVectorFrom(axis.direction)};
 }
 
-SPtr<MbSolid> Loft(std::span<const MbPlacement3D> placements, const Contours& contours, const MbCurve3D* spine) {
+SPtr<MbSolid> Loft(std::span<const MbPlacement3D> placements, const Sections& sections, const MbCurve3D* spine) {
   SPtr<MbSolid> solid;
-  LoftedSolid(placements, contours, spine, kLoftNameMaker, solid);
+  LoftedSolid(placements, sections, spine, kLoftNameMaker, solid);
   return solid;
 }
 
-// The contours at the start and at the end; none unless both profiles are one contour.
-template <class Tapered>
-Contours EndContours(const Tapered& solid, const IfcUnitsConverter& units) {
-  Contours contours;
-  for (const IfcProfileDef* profile : {solid.m_SweptArea, solid.m_EndSweptArea}) {
+// For each profile, the contours of its first region. None if a profile fails.
+Sections SectionsOf(std::span<const IfcProfileDef* const> profiles, const IfcUnitsConverter& units, bool onlyRegion) {
+  Sections sections;
+  for (const IfcProfileDef* profile : profiles) {
     const prof::Section section = prof::convProfile(profile, units, MbPlacement3D());
-    if (!section || section->CurvesCount() != 1) return {};
-    contours.push_back(section->GetContour(0));
-  }
-  return contours;
-}
-
-// The same contours about another origin: the middle of the first.
-void Centre(Contours& contours, MbPlacement3D& placement) {
-  const MbCartPoint centre = contours.front()->GetBox().GetCentre();
-  placement.SetOrigin(placement.GetPointFrom(centre));
-  for (SPtr<MbContour>& contour : contours) {
-    contour = StaticCast<MbContour>(contour->Transformed(MbMatrix::Translation(-ToVector(centre))));
-  }
-}
-
-// For each section, the contours of its first region: the outer one, then the voids. None if a section fails.
-std::vector<Contours> SectionsOf(const IfcSectionedSpine& spine, const IfcUnitsConverter& units) {
-  std::vector<Contours> sections;
-  for (size_t i = 0; i < spine.m_CrossSectionPositions.size(); ++i) {
-    const prof::Section section = prof::convProfile(spine.m_CrossSections[i], units, MbPlacement3D());
-    if (!section || section->GetRegions().empty()) return {};
+    const size_t regionCount = section ? section->GetRegions().size() : 0;
+    if (regionCount == 0 || (onlyRegion && regionCount > 1)) return {};
     sections.push_back(section->GetRegions().front().contours);
   }
   return sections;
+}
+
+template <class Tapered>
+Sections EndSections(const Tapered& solid, const IfcUnitsConverter& units) {
+  return SectionsOf(std::array{solid.m_SweptArea, solid.m_EndSweptArea}, units, true);
+}
+
+// The same sections about another origin: the middle of the first.
+void Centre(Sections& sections, MbPlacement3D& placement) {
+  const MbCartPoint centre = sections.front().front()->GetBox().GetCentre();
+  placement.SetOrigin(placement.GetPointFrom(centre));
+  for (LoftSection& section : sections) {
+    for (SPtr<MbContour>& contour : section) {
+      contour = StaticCast<MbContour>(contour->Transformed(MbMatrix::Translation(-ToVector(centre))));
+    }
+  }
+}
+
+void DropVoidsUnlessTheyMatch(Sections& sections) {
+  const auto differ = [](const LoftSection& one, const LoftSection& next) { return one.size() != next.size(); };
+  if (std::ranges::adjacent_find(sections, differ) == sections.end()) return;
+  for (LoftSection& section : sections) section.resize(1);
 }
 
 }  // namespace
@@ -93,44 +95,36 @@ SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const Ifc
 }
 
 SPtr<MbSolid> convExtrudedAreaSolidTapered(const IfcExtrudedAreaSolidTapered& solid, const IfcUnitsConverter& units) {
-  const Contours contours = EndContours(solid, units);
-  if (contours.empty()) return nullptr;
+  const Sections sections = EndSections(solid, units);
+  if (sections.empty()) return nullptr;
   const MbPlacement3D start = geom::convPlacement3D(solid.m_Position);
   const MbPlacement3D end = start * MbMatrix3D::Translation(DirectionOf(solid, start) * *solid.m_Depth);
-  return Loft(std::array{start, end}, contours, nullptr);
+  return Loft(std::array{start, end}, sections, nullptr);
 }
 
 SPtr<MbSolid> convRevolvedAreaSolidTapered(const IfcRevolvedAreaSolidTapered& solid, const IfcUnitsConverter& units) {
-  Contours contours = EndContours(solid, units);
+  Sections sections = EndSections(solid, units);
   const double angle = units.GetAngle(*solid.m_Angle);
-  if (contours.empty() || !solid.m_Axis || angle == 0 || !std::isfinite(angle)) return nullptr;
+  if (sections.empty() || !solid.m_Axis || angle == 0 || !std::isfinite(angle)) return nullptr;
   MbPlacement3D start = geom::convPlacement3D(solid.m_Position);
   const MbAxis3D axis = AxisOf(solid, start);
   // The origin of the position often lies on the axis, where it has no path to guide the loft.
-  Centre(contours, start);
+  Centre(sections, start);
   const SPtr<MbArc3D> path = ArcAbout(axis, start.GetOrigin(), angle);
-  return Loft(std::array{start, start * MbMatrix3D::Rotation(axis, angle)}, contours, path.get());
+  return Loft(std::array{start, start * MbMatrix3D::Rotation(axis, angle)}, sections, path.get());
 }
 
 SPtr<MbSolid> convSectionedSpine(const IfcSectionedSpine& spine, const IfcUnitsConverter& units) {
-  const std::vector<Contours> sections = SectionsOf(spine, units);
   const SPtr<MbCurve3D> path = surfcrv::convCurve3D(spine.m_SpineCurve, units);
-  if (sections.empty() || !path) return nullptr;
+  const size_t count = spine.m_CrossSectionPositions.size();
+  if (!path || spine.m_CrossSections.size() < count) return nullptr;
+  Sections sections = SectionsOf({spine.m_CrossSections.data(), count}, units, false);
+  DropVoidsUnlessTheyMatch(sections);
   std::vector<MbPlacement3D> placements;
-  for (const IfcAxis2Placement3D* position : spine.m_CrossSectionPositions)
+  for (const IfcAxis2Placement3D* position : spine.m_CrossSectionPositions) {
     placements.push_back(geom::convPlacement3D(position));
-  const auto loftThrough = [&](size_t contour) {
-    Contours contours;
-    for (const Contours& section : sections) contours.push_back(section[contour]);
-    return Loft(placements, contours, path.get());
-  };
-
-  const size_t count = sections.front().size();
-  const bool voidsMatch =
-      std::ranges::all_of(sections, [&](const Contours& section) { return section.size() == count; });
-  std::vector<SPtr<MbSolid>> voids;
-  for (size_t contour = 1; voidsMatch && contour < count; ++contour) voids.push_back(loftThrough(contour));
-  return GetDifferenceSolid(loftThrough(0), std::move(voids), false);
+  }
+  return Loft(placements, sections, path.get());
 }
 
 }  // namespace ZEQ::solid

@@ -10,7 +10,7 @@ namespace ZEQ::solid {
 SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units);
 SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units);
 
-/// Each profile of a tapered solid must be one contour.
+/// The two profiles of a tapered solid must be one region each, with equally many voids.
 SPtr<MbSolid> convExtrudedAreaSolidTapered(const IfcExtrudedAreaSolidTapered& solid, const IfcUnitsConverter& units);
 SPtr<MbSolid> convRevolvedAreaSolidTapered(const IfcRevolvedAreaSolidTapered& solid, const IfcUnitsConverter& units);
 

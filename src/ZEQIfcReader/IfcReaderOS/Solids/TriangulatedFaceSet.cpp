@@ -8,18 +8,26 @@
 #include "q7g/construction/Construction.h"
 
 namespace ZEQ::solid {
+namespace {
+
+MbTriangle ReadTriangle(ifc::List<int> numbers, ifc::List<int> pnIndex, size_t pointCount) {
+  MbTriangle triangle;
+  for (size_t corner = 0; corner < triangle.size(); ++corner) {
+    const std::optional<uint32_t> index = brep::PointIndexOf(numbers[corner], pnIndex, pointCount);
+    if (!index) return {};
+    triangle[corner] = *index;
+  }
+  return triangle;
+}
+
+}  // namespace
 
 void convTriangulatedFaceSetToGrid(const IfcTriangulatedFaceSet& faceSet, MbExactGrid& grid) {
-  if (!faceSet.m_Coordinates) return;
+  if (!faceSet.m_Coordinates || faceSet.m_Coordinates->m_CoordList.empty()) return;
   const ifc::List<ifc::List<double>> points = faceSet.m_Coordinates->m_CoordList;
   grid.triangles.reserve(faceSet.m_CoordIndex.size());
   for (const ifc::List<int>& numbers : faceSet.m_CoordIndex) {
-    MbTriangle& triangle = grid.triangles.emplace_back();
-    for (size_t corner = 0; corner < triangle.size(); ++corner) {
-      const std::optional<uint32_t> index = brep::PointIndexOf(numbers[corner], faceSet.m_PnIndex, points.size());
-      if (!index) return grid.Clear();
-      triangle[corner] = *index;
-    }
+    grid.triangles.push_back(ReadTriangle(numbers, faceSet.m_PnIndex, points.size()));
   }
   grid.points.reserve(points.size());
   for (const ifc::List<double>& point : points) grid.points.push_back(ToPoint(geom::ReadVector<3>(point)));
