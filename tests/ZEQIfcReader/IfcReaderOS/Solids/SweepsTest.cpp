@@ -1,0 +1,104 @@
+#include "support/IfcSolids.h"
+
+namespace {
+
+using Math::kPi;
+
+// Profiles from #10, curves from #30, placements from #50.
+constexpr char kParts[] = R"(
+#10=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,4.,2.);
+#11=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,2.,1.);
+#12=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,2.,1.);
+#13=IFCCIRCLEHOLLOWPROFILEDEF(.AREA.,$,$,4.,2.);
+#14=IFCCIRCLEPROFILEDEF(.AREA.,$,$,2.);
+#15=IFCCARTESIANPOINT((10.,0.));
+#16=IFCAXIS2PLACEMENT2D(#15,$);
+#17=IFCCIRCLEPROFILEDEF(.AREA.,$,#16,2.);
+#18=IFCCIRCLEPROFILEDEF(.AREA.,$,#16,1.);
+#19=IFCCARTESIANPOINT((0.,0.));
+#20=IFCCENTERLINEPROFILEDEF(.AREA.,$,#36,0.5);
+#30=IFCCARTESIANPOINT((10.,0.,0.));
+#31=IFCCARTESIANPOINT((10.,20.,0.));
+#32=IFCPOLYLINE((@zero,#30));
+#33=IFCPOLYLINE((@zero,#30,#31));
+#34=IFCCIRCLE(@origin,10.);
+#35=IFCPLANE(@origin);
+#36=IFCPOLYLINE((#19,#15));
+#37=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#32);
+#38=IFCCOMPOSITECURVE((#37),.F.);
+#39=IFCVECTOR(#50,1.);
+#40=IFCLINE(@zero,#39);
+#50=IFCDIRECTION((1.,0.,0.));
+#51=IFCDIRECTION((0.,1.,0.));
+#52=IFCAXIS1PLACEMENT(@zero,#51);
+#53=IFCAXIS2PLACEMENT3D(@zero,#50,#51);
+#54=IFCAXIS2PLACEMENT3D(#30,#50,#51);
+#55=IFCDIRECTION((0.,6.,8.));
+)";
+
+SPtr<MbSolid> Convert(const std::string& entity) {
+  GeometryFile file(kParts);
+  return file.Convert(file.Add("IFC" + entity), ZEQ::IfcUnitsConverter(kPi / 180));
+}
+
+TEST(Sweeps, HaveTheirVolumes) {
+  const std::pair<const char*, double> cases[] = {
+      {"EXTRUDEDAREASOLID(#10,$,#55,5.)", 8 * 4},
+      {"EXTRUDEDAREASOLID(#12,#54,@up,5.)", 3 * kPi * 5},
+      {"EXTRUDEDAREASOLID(#20,$,@up,3.)", 10 * 0.5 * 3},
+      {"EXTRUDEDAREASOLIDTAPERED(#10,$,@up,3.,#11)", 8 + 4 + 2},
+      {"EXTRUDEDAREASOLIDTAPERED(#13,#54,@up,3.,#12)", (12 + 6 + 3) * kPi},
+      {"REVOLVEDAREASOLID(#17,$,#52,90.)", 4 * kPi * 5 * kPi},
+      {"REVOLVEDAREASOLID(#17,#54,#52,360.)", 4 * kPi * 20 * kPi},
+      {"REVOLVEDAREASOLIDTAPERED(#17,$,#52,90.,#18)", (4 + 2 + 1) * kPi / 3 * 5 * kPi},
+      {"SWEPTDISKSOLID(#33,2.,$,0.,1.)", 4 * kPi * 30},
+      {"SWEPTDISKSOLIDPOLYGONAL(#33,2.,1.,$,$,3.)", 3 * kPi * 30},
+      {"SWEPTDISKSOLID(#40,2.,2.,3.,8.)", 4 * kPi * 5},
+      {"SWEPTDISKSOLID(#34,2.,$,0.,90.)", 4 * kPi * 5 * kPi},
+      {"SURFACECURVESWEPTAREASOLID(#10,$,#34,$,$,#35)", 8 * 20 * kPi},
+      {"SURFACECURVESWEPTAREASOLID(#10,$,#38,$,$,#35)", 8 * 10},
+      {"FIXEDREFERENCESWEPTAREASOLID(#10,#54,#33,0.5,$,@up)", 8 * 25},
+      {"SECTIONEDSPINE(#38,(#13,#12),(#53,#54))", (12 + 6 + 3) * kPi * 10 / 3},
+      {"SECTIONEDSPINE(#38,(#14,#12),(#53,#54))", 4 * kPi * 10},
+  };
+  for (const auto& [entity, volume] : cases) EXPECT_TRUE(IsBodyOf(Convert(entity), volume, 1e-3)) << entity;
+}
+
+TEST(Sweeps, LieWhereTheirPositionAndReferenceSay) {
+  const std::pair<const char*, MbCube> cases[] = {
+      {"EXTRUDEDAREASOLID(#10,#54,@up,5.)", {{10, -2, -1}, {15, 2, 1}}},
+      {"EXTRUDEDAREASOLIDTAPERED(#10,#54,@up,5.,#11)", {{10, -2, -1}, {15, 2, 1}}},
+      {"SURFACECURVESWEPTAREASOLID(#10,$,#32,$,$,#35)", {{0, -1, -2}, {10, 1, 2}}},
+      {"SURFACECURVESWEPTAREASOLID(#10,$,#36,$,$,#35)", {{0, -1, -2}, {10, 1, 2}}},
+      {"FIXEDREFERENCESWEPTAREASOLID(#10,$,#32,0.2,0.7,#51)", {{2, -2, -1}, {7, 2, 1}}},
+      {"FIXEDREFERENCESWEPTAREASOLID(#10,#54,#32,$,$,#51)", {{9, 0, -2}, {11, 10, 2}}},
+  };
+  for (const auto& [entity, box] : cases) EXPECT_TRUE(Spans(Convert(entity), box)) << entity;
+}
+
+TEST(Sweeps, GiveNullWhenSomethingIsMissing) {
+  for (const char* entity :
+       {"EXTRUDEDAREASOLID($,$,@up,5.)", "EXTRUDEDAREASOLID(#10,$,$,5.)", "EXTRUDEDAREASOLID(#10,$,#50,5.)",
+        "EXTRUDEDAREASOLID(#10,$,@up,$)", "EXTRUDEDAREASOLIDTAPERED(#12,$,@up,3.,#14)",
+        "REVOLVEDAREASOLID(#17,$,$,90.)", "REVOLVEDAREASOLIDTAPERED(#17,$,#52,0.,#18)", "SWEPTDISKSOLID(#40,2.,$,3.,$)",
+        "SWEPTDISKSOLID(#33,$)", "SURFACECURVESWEPTAREASOLID(#10,$,#36,$,$,$)",
+        "FIXEDREFERENCESWEPTAREASOLID(#10,$,#32,$,$,$)", "SECTIONEDSPINE(#38,(#14),(#53,#54))",
+        "SECTIONEDSPINE(#38,(),())"}) {
+    EXPECT_FALSE(Convert(entity)) << entity;
+  }
+}
+
+TEST(SweptDisk, OffersItsAxisWholeAsACurveAndTrimmedInAModel) {
+  GeometryFile file(kParts);
+  const ZEQ::IfcConverter converter(ZEQ::IfcUnitsConverter(1));
+  const IfcRepresentationItem* disk = file.Find(file.Add("IFCSWEPTDISKSOLID(#33,2.,$,0.,1.)"));
+  EXPECT_DOUBLE_EQ(converter.ConvertSweptCurve(disk)->GetMetricLength(), 30);
+  const auto model = converter.ConvertAsModel(disk);
+  ASSERT_EQ(model->ItemsCount(), 2);
+  EXPECT_EQ(model->GetItems()[1]->GetCube(), (MbCube{{0, 0, 0}, {10, 0, 0}}));
+
+  EXPECT_FALSE(converter.ConvertSweptCurve(file.Find("#33")));
+  EXPECT_EQ(converter.ConvertAsModel(nullptr)->ItemsCount(), 0);
+}
+
+}  // namespace
