@@ -166,7 +166,9 @@ Slot EntityParser::ReadList(Type itemType, int itemDepth) {
   if (kind == Kind::Real) return ReadItems(m_pendingReals, [&] { m_pendingReals.push_back(ReadReal()); });
   if (kind == Kind::Integer) return ReadItems(m_pendingIntegers, [&] { m_pendingIntegers.push_back(ReadInteger()); });
   return ReadItems(m_pendingSlots, [&] {
-    const Slot item = ReadValue(itemType, itemDepth);
+    Slot item = ReadValue(itemType, itemDepth);
+    // A missing value becomes an empty label, because the values of a table belong together by their position.
+    if (item == 0 && itemDepth == 0 && itemType == Type::IfcValue) item = Box(Type::IfcLabel, m_arena.StoreText(""));
     // An empty row stays, because other attributes refer to rows by their position.
     if (item != 0 || itemDepth > 0) m_pendingSlots.push_back(item);
   });

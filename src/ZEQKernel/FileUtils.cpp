@@ -44,6 +44,8 @@ std::string GetFileName(std::string_view path, bool withExtension) {
   return LastComponent(withExtension ? path : Stem(path));
 }
 
+std::string GetFileKey(std::string_view path) { return GetFileName(path, false) + '.' + GetExtension(path); }
+
 std::string GetFilePath(std::string_view path) {
   const std::string_view stem = Stem(path);
   const std::size_t separator = stem.find_last_of(kSeparators);

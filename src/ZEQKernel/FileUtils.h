@@ -13,6 +13,8 @@ bool IsFileExists(const std::string& path);
 std::string GetExtension(std::string_view path);
 std::string GetWithoutExtension(std::string_view path);
 std::string GetFileName(std::string_view path, bool withExtension);
+/// The name under which an open file is reported: without folders, and with a point even if the path has none.
+std::string GetFileKey(std::string_view path);
 
 /// The folder with its trailing separator; a path without a separator is only stripped of its extension.
 std::string GetFilePath(std::string_view path);

@@ -11,8 +11,6 @@
 namespace ifcapi {
 namespace {
 
-std::string FileKeyOf(const std::string& path) { return ZEQ::GetFileName(path, false) + '.' + ZEQ::GetExtension(path); }
-
 /// Counts an element once, however many of its representations lie in the context.
 struct Tally {
   unsigned count = 0;
@@ -56,7 +54,7 @@ bool IfcProjectTree::LoadFromIfcFile(const std::string& path, bool loadInverses,
   } catch (...) {
     return Fail("Ifc file loading was crashed");
   }
-  if (IsOpen()) FileKey = FileKeyOf(path);
+  if (IsOpen()) FileKey = ZEQ::GetFileKey(path);
   if (!LoadFromReader(loadInverses, releaseReader)) return false;
   LoadedPath = path;
   return true;
@@ -143,7 +141,7 @@ bool IfcProjectTree::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
   return Reader == reader || (Reader && reader && Reader->IsTheSame(*reader));
 }
 
-bool IfcProjectTree::IsSame(const std::string& path) const { return Reader && FileKeyOf(path) == FileKey; }
+bool IfcProjectTree::IsSame(const std::string& path) const { return Reader && ZEQ::GetFileKey(path) == FileKey; }
 
 std::string IfcProjectTree::GetIfcApplicationId() const {
   if (!Reader) return {};
