@@ -2,6 +2,10 @@
 
 namespace Qostra {
 
+void IfcParserSafe::ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) {
+  m_guard.RunJob(progress, [&] { m_inner->ParseIfcFile(path, solidStorage, progress); });
+}
+
 void IfcParserSafe::ParseIfcFile(const std::string& path, QostraProgress progress) {
   m_guard.RunJob(progress, [&] { m_inner->ParseIfcFile(path, progress); });
 }

@@ -12,6 +12,7 @@ class IfcParserSafe final : public IfcParserInteface {
   /// `inner` must outlive every call.
   explicit IfcParserSafe(IfcParserInteface* inner) : m_inner(inner) {}
 
+  void ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) override;
   void ParseIfcFile(const std::string& path, QostraProgress progress) override;
   void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                    QostraProgress progress) override;

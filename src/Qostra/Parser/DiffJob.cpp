@@ -7,6 +7,7 @@
 #include "Qostra/Parser/IfcObjects.h"
 #include "Qostra/Parser/IfcParserImpl.h"
 #include "Qostra/Parser/IfcStorage.h"
+#include "Qostra/Parser/TessellationStage.h"
 #include "Qostra/Properties/IfcPropertyDiffer.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
 
@@ -32,6 +33,14 @@ void find_all_modified_children(const IfcStructure& structure, const ChildrenByP
   }
 }
 
+// True when solids were stored as well.
+template <class Record>
+bool TakeMeshes(TessellationResult result, Record& record) {
+  record.state = result.state;
+  record.meshes = std::move(result.meshes);
+  return result.hasStoredSolids;
+}
+
 }  // namespace
 
 DiffJob::DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress)
@@ -45,8 +54,9 @@ void DiffJob::Run() {
   m_progress.Report(QOSTRA_STAGE_COMPARING, Progress::kDone);
 
   m_progress.Report(QOSTRA_STAGE_TESSELLATING, 0);
-  SendStructures();
-  SendElements();
+  TessellationStage stage(m_parser, m_new);
+  SendStructures(stage);
+  SendElements(stage);
   m_progress.Report(QOSTRA_STAGE_TESSELLATING, Progress::kDone);
 
   RemoveElements(m_old.elements);
@@ -98,17 +108,31 @@ void DiffJob::RemoveOldStructures() {
   RemoveElements(turnedIntoStructures);
 }
 
-void DiffJob::SendStructures() {
-  for (const IfcStructure* record : m_changedStructures) {
-    RemoveSolidsOf(m_old.structures.at(record->structure.globalId()));
+// A site's solids may pass to its derived structure or back, so the old ones go only when none took their place.
+void DiffJob::TessellateStructures(TessellationStage& stage) {
+  std::set<std::string_view> stored;
+  for (const auto* records : {&m_addedStructures, &m_changedStructures}) {
+    for (IfcStructure* record : *records) {
+      const ifcapi::TIfcStructure* drawn = m_new.DrawnStructure(*record);
+      if (drawn && TakeMeshes(stage.Tessellate(*drawn), *record)) stored.insert(drawn->globalId());
+    }
   }
+  for (const IfcStructure* record : m_changedStructures) {
+    const IfcStructure& oldRecord = m_old.structures.at(record->structure.globalId());
+    const ifcapi::TIfcStructure* drawn = m_old.DrawnStructure(oldRecord);
+    if (drawn && !stored.contains(drawn->globalId())) RemoveSolidsOf(oldRecord);
+  }
+}
+
+void DiffJob::SendStructures(TessellationStage& stage) {
+  TessellateStructures(stage);
   if (!m_parser.storage) return;
   for (const IfcStructure* record : m_addedStructures) m_parser.storage->UpdateObject(*record, false);
   for (const IfcStructure* record : m_changedStructures) m_parser.storage->UpdateObject(*record, true);
 }
 
 // Each pair of namesakes leaves its maps, so the old one is left with the elements that are gone.
-void DiffJob::SendElements() {
+void DiffJob::SendElements(TessellationStage& stage) {
   const std::size_t total = m_new.elements.size();
   for (std::size_t done = 1; done <= total; ++done) {
     const auto entry = m_new.elements.extract(m_new.elements.begin());
@@ -116,7 +140,7 @@ void DiffJob::SendElements() {
     IfcElement& record = entry.mapped();
     IfcElement* oldRecord = oldEntry ? &oldEntry.mapped() : nullptr;
     record.propertySets = m_new.ReadProperties(entry.key());
-    if (!oldRecord || !IsElementUnchanged(*oldRecord, record)) SendElement(record, oldRecord);
+    if (!oldRecord || !IsElementUnchanged(*oldRecord, record)) SendElement(record, oldRecord, stage);
     m_progress.ReportTenths(QOSTRA_STAGE_TESSELLATING, done, total);
   }
 }
@@ -128,9 +152,10 @@ bool DiffJob::IsElementUnchanged(const IfcElement& oldRecord, const IfcElement& 
          IfcPropertyDiffer().ArePropertiesEquals(m_old.ReadProperties(globalId), record.propertySets);
 }
 
-void DiffJob::SendElement(IfcElement& record, const IfcElement* oldRecord) {
+void DiffJob::SendElement(IfcElement& record, const IfcElement* oldRecord, TessellationStage& stage) {
   record.itemTypes = m_new.ReadItemTypes(*record.element);
-  if (oldRecord && oldRecord->element->HasRepresentation()) RemoveSolids(record.element->globalId());
+  const bool hasSolids = TakeMeshes(stage.Tessellate(*record.element), record);
+  if (!hasSolids && oldRecord && oldRecord->element->HasRepresentation()) RemoveSolids(record.element->globalId());
   if (m_parser.storage) m_parser.storage->UpdateObject(record, oldRecord != nullptr);
 }
 

@@ -12,6 +12,7 @@ namespace Qostra {
 
 class IfcObjects;
 class IfcParserImpl;
+class TessellationStage;
 
 /// Sends the parser's storages what turns the old file into the new one. It uses up the records of both.
 class DiffJob {
@@ -26,11 +27,12 @@ class DiffJob {
   bool IsStructureUnchanged(const IfcStructure& record);
   void FindElementsOfChangedStructures();
   void RemoveOldStructures();
-  void SendStructures();
+  void TessellateStructures(TessellationStage& stage);
+  void SendStructures(TessellationStage& stage);
 
-  void SendElements();
+  void SendElements(TessellationStage& stage);
   bool IsElementUnchanged(const IfcElement& oldRecord, const IfcElement& record);
-  void SendElement(IfcElement& record, const IfcElement* oldRecord);
+  void SendElement(IfcElement& record, const IfcElement* oldRecord, TessellationStage& stage);
   void RemoveElements(const ElementMap& records) const;
 
   void RemoveSolidsOf(const IfcStructure& oldRecord) const;

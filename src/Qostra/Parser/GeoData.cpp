@@ -11,8 +11,6 @@
 namespace Qostra {
 namespace {
 
-constexpr double kMillimetresPerMetre = 1000;
-
 template <class CompoundAngle>
 std::optional<double> ToDegrees(const CompoundAngle& angle) {
   if (!ifc::IsSet(angle)) return std::nullopt;
@@ -36,14 +34,6 @@ void ReadLocation(const IfcSite& site, GeoData& data) {
   data.locationX = coordinates[0];
   data.locationY = coordinates[1];
   data.locationZ = coordinates[2];
-}
-
-// A conversion that does not lead to an SI unit is taken to be from metres.
-std::optional<double> MetresIn(const ifcapi::TIfcUnit& unit) {
-  if (const double metres = ifcapi::getUnitFactor(unit); metres != 0) return metres;
-  if (unit.UnitType != ifcapi::TIfcUnit::kConversion) return std::nullopt;
-  const double factor = static_cast<const ifcapi::TIfcConversionUnit&>(unit).Factor;
-  return factor != 0 ? std::optional(factor) : std::nullopt;
 }
 
 }  // namespace
@@ -70,11 +60,7 @@ double convert_geo_degrees(const std::vector<int>& values) {
 }
 
 double get_scale_factor(const std::shared_ptr<ifcapi::IfcProjectTree>& tree) {
-  double metres = 1;
-  for (const auto& unit : std::ranges::subrange(tree->UnitsBegin(), tree->UnitsEnd())) {
-    if (unit->Type == "LENGTHUNIT") metres = MetresIn(*unit).value_or(metres);
-  }
-  return metres * kMillimetresPerMetre;
+  return ifcapi::MillimetresPerLengthUnit({tree->UnitsBegin(), tree->UnitsEnd()});
 }
 
 }  // namespace Qostra

@@ -17,6 +17,12 @@ void Adopt(Storage* storage, std::shared_ptr<Storage>& owner) {
 
 IfcParser::IfcParser() : m_impl(std::make_shared<IfcParserImpl>()) {}
 
+void IfcParser::ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) {
+  if (!solidStorage) return;
+  SetSolidStorage(solidStorage);
+  m_impl->ParseIfcFile(path, progress);
+}
+
 void IfcParser::ParseIfcFile(const std::string& path, QostraProgress progress) { ParseIfcFiles("", path, progress); }
 
 void IfcParser::ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,

@@ -13,6 +13,7 @@ class IfcParser final : public IfcParserInteface {
  public:
   IfcParser();
 
+  void ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) override;
   void ParseIfcFile(const std::string& path, QostraProgress progress) override;
   void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                    QostraProgress progress) override;

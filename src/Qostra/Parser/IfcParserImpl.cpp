@@ -4,6 +4,7 @@
 
 #include "Qostra/Parser/DiffJob.h"
 #include "Qostra/Parser/IfcObjects.h"
+#include "Qostra/Parser/TessellationStage.h"
 #include "Qostra/Properties/PropertyAddStrategy.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
 
@@ -20,6 +21,13 @@ std::string DescribeReaderErrors(const IfcObjects& file) {
 IfcParserImpl::IfcParserImpl() { SetOptimizationParams({}); }
 
 IfcParserImpl::~IfcParserImpl() = default;
+
+void IfcParserImpl::ParseIfcFile(const std::string& path, QostraProgress callback) const {
+  if (path.empty()) return;
+  const IfcObjects file = ReadNewFile(path, Progress(callback));
+  TessellationStage stage(*this, file);
+  for (const auto& [globalId, record] : file.elements) stage.Tessellate(*record.element);
+}
 
 void IfcParserImpl::ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath,
                                      QostraProgress callback) const {

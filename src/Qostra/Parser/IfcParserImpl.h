@@ -20,6 +20,9 @@ class IfcParserImpl {
   IfcParserImpl();
   ~IfcParserImpl();
 
+  /// Sends the meshes and stores the solids of every element, and nothing else. An empty path does nothing.
+  void ParseIfcFile(const std::string& path, QostraProgress callback) const;
+
   /// Sends what is new, changed or gone in the new file. With an empty `oldPath` everything is new.
   void ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath, QostraProgress callback) const;
 

@@ -15,6 +15,8 @@ class IfcParserInteface {
  public:
   virtual ~IfcParserInteface() = default;
 
+  /// Takes the solid storage over, and sends only meshes and solids. With a null one it does nothing.
+  virtual void ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) = 0;
   virtual void ParseIfcFile(const std::string& path, QostraProgress progress) = 0;
   virtual void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                            QostraProgress progress) = 0;

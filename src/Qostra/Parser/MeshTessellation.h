@@ -7,6 +7,10 @@ namespace Qostra {
 
 /// Components from 0 to 255; alpha 255 is opaque.
 struct IfcColor {
+  static constexpr int kFull = 255;
+  static const IfcColor Wheat, Snow, White, LightSteelBlue, CadetBlue, LightSlateGray, WhiteSmoke, AntiqueWhite,
+      PaleGoldenrod, PaleVioletRed, IndianRed, Red, Goldenrod, LigthGreen;
+
   int red = 0;
   int green = 0;
   int blue = 0;
@@ -14,6 +18,21 @@ struct IfcColor {
 
   bool operator==(const IfcColor&) const = default;
 };
+
+inline constexpr IfcColor IfcColor::Wheat{245, 222, 179, kFull};
+inline constexpr IfcColor IfcColor::Snow{255, 250, 250, kFull};
+inline constexpr IfcColor IfcColor::White{255, 255, 255, kFull};
+inline constexpr IfcColor IfcColor::LightSteelBlue{176, 196, 222, kFull};
+inline constexpr IfcColor IfcColor::CadetBlue{95, 158, 160, kFull};
+inline constexpr IfcColor IfcColor::LightSlateGray{119, 136, 153, kFull};
+inline constexpr IfcColor IfcColor::WhiteSmoke{245, 245, 245, kFull};
+inline constexpr IfcColor IfcColor::AntiqueWhite{250, 235, 215, kFull};
+inline constexpr IfcColor IfcColor::PaleGoldenrod{238, 232, 170, kFull};
+inline constexpr IfcColor IfcColor::PaleVioletRed{219, 112, 147, kFull};
+inline constexpr IfcColor IfcColor::IndianRed{205, 92, 92, kFull};
+inline constexpr IfcColor IfcColor::Red{255, 0, 0, kFull};
+inline constexpr IfcColor IfcColor::Goldenrod{218, 165, 32, kFull};
+inline constexpr IfcColor IfcColor::LigthGreen{144, 238, 144, kFull};
 
 /// One use, by a structure or an element, of a mesh that was sent to the host.
 struct MeshTessellation {

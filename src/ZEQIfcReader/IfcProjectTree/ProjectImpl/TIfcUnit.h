@@ -2,6 +2,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,8 @@ using UnitList = std::vector<std::shared_ptr<TIfcUnit>>;
 /// How many unprefixed SI units make one of this unit, along its chain of conversions; 0 when the chain does not end
 /// in an SI unit.
 double getUnitFactor(const TIfcUnit& unit);
+
+/// By the last length unit of the list; without one, lengths are in metres.
+double MillimetresPerLengthUnit(std::span<const std::shared_ptr<TIfcUnit>> units);
 
 }  // namespace ifcapi

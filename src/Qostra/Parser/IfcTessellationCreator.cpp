@@ -1,0 +1,305 @@
+#include "Qostra/Parser/IfcTessellationCreator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "Qostra/Interfaces/IfcSolidStorage.h"
+#include "Qostra/Parser/IfcStorage.h"
+#include "Qostra/qostra.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcStructure.h"
+#include "q7g/model/Solid.h"
+
+namespace Qostra {
+namespace {
+
+using ZEQ::Tessellation;
+
+constexpr int kAxes = 3;
+
+template <class Object>
+unsigned ContextFor(const Object& object, unsigned jobContextId) {
+  if (jobContextId == 0) return 0;
+  return ifcapi::ChooseGeometryContext({object.RepresentationBegin(), object.RepresentationEnd()}, jobContextId);
+}
+
+bool HasContent(const std::shared_ptr<Tessellation>& mesh) {
+  return mesh && (mesh->GetByteSize() != 0 || !mesh->children.empty());
+}
+
+int ToComponent(float ratio) {
+  constexpr float kLargestRatio = 1e6;
+  return static_cast<int>(std::clamp(ratio, -kLargestRatio, kLargestRatio) * IfcColor::kFull);
+}
+
+// The matrix goes row by row.
+MbCartPoint3D Project(const MbCartPoint3D& point, const std::array<double, 16>& matrix) {
+  const auto row = [&](int first) {
+    return matrix[first] * point.x + matrix[first + 1] * point.y + matrix[first + 2] * point.z + matrix[first + 3];
+  };
+  const double weight = row(12);
+  return {row(0) / weight, row(4) / weight, row(8) / weight};
+}
+
+// The nearest float that is not below the value by more than the noise of a rotation.
+double RoundedUp(double value) {
+  constexpr double kNoise = 1e-9;
+  const auto rounded = static_cast<float>(value);
+  return rounded >= value - kNoise ? rounded : std::nextafter(rounded, HUGE_VALF);
+}
+
+}  // namespace
+
+IfcTessellationCreator::IfcTessellationCreator(std::shared_ptr<ifcapi::IfcTranslator> translator,
+                                               TessellationCreatorParams params, std::shared_ptr<IfcStorage> storage,
+                                               std::shared_ptr<IfcSolidStorage> solidStorage, bool checkSolids)
+    : m_translator(std::move(translator)),
+      m_solidStorage(std::move(solidStorage)),
+      m_storage(std::move(storage)),
+      m_checkSolids(checkSolids),
+      m_params(std::move(params)) {
+  m_tessellator.SetDeviation(m_params.tessellationOptimizationParams.deviation);
+}
+
+template <class Compose>
+std::vector<IfcTessellationCreator::Instance> IfcTessellationCreator::CreateInstances(Object& object,
+                                                                                      bool hasRepresentation,
+                                                                                      const Compose& compose) {
+  errors.clear();
+  if (!hasRepresentation || IsIgnoredType(object.type)) {
+    object.result.state = hasRepresentation ? QOSTRA_STATE_NOT_DRAWN : QOSTRA_STATE_NO_REPRESENTATION;
+    return {};
+  }
+  m_translator->ClearErrors();
+  m_translator->logErrors = true;
+  std::vector<Instance> instances = compose();
+  if (m_translator->ErrorBegin() != m_translator->ErrorEnd()) object.result.state = QOSTRA_STATE_TRANSLATION_ERRORS;
+  return instances;
+}
+
+TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfcStructureInterface& structure,
+                                                              TessellationJob& job) {
+  Object object{job, structure.ifcType(), structure.globalId(), true};
+  const std::vector<Instance> instances = CreateInstances(object, structure.HasRepresentation(), [&] {
+    return m_translator->CreateStructureComposition(structure, ContextFor(structure, job.contextId), job.styles);
+  });
+  CreateTessellationsBase(instances, object);
+  return Finish(object);
+}
+
+TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfcElement& element,
+                                                              TessellationJob& job) {
+  Object object{job, element.ifcType(), element.globalId(), element.IsUniq()};
+  const std::vector<Instance> instances = CreateInstances(object, element.HasRepresentation(), [&] {
+    return m_translator->CreateElementComposition(element, ContextFor(element, job.contextId), true, job.styles);
+  });
+  const auto addException = [&](const char* message) {
+    errors.push_back({QOSTRA_STATE_EXCEPTION, "1> Q7G Exception '" + object.globalId + ' ' + message});
+  };
+  try {
+    CreateTessellationsBase(instances, object);
+  } catch (const std::exception& exception) {
+    addException(exception.what());
+  } catch (...) {
+    addException("");
+  }
+  return Finish(object);
+}
+
+void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>& instances, Object& object) {
+  for (const Instance& instance : instances) {
+    if (!instance.globalId.empty()) {
+      AddCutInstance(instance, object);
+    } else if (object.job.sentMeshIds.contains(instance.id)) {
+      AddLaterInstance(instance, object);
+    } else {
+      AddFirstInstance(instance, object);
+    }
+  }
+}
+
+// Its holes are its own, so it shares nothing with other uses of its item.
+void IfcTessellationCreator::AddCutInstance(const Instance& instance, Object& object) {
+  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  object.result.state |= StateOf(geometry);
+  ProcessSolid(ImageOf(geometry), instance, object);
+  if (!HasContent(geometry.tessellation)) return;
+  const unsigned meshId = object.job.nextOwnMeshId++;
+  AddReferences(meshId, SendMesh(meshId, geometry.tessellation, object), instance, object);
+}
+
+void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& object) {
+  TessellationJob& job = object.job;
+  // An item that gave no solid before may still give a curve.
+  const auto failure = job.meshlessStates.find(instance.id);
+  if (failure != job.meshlessStates.end() && !IsThinBar(object.type, instance)) {
+    object.result.state |= failure->second;
+    return;
+  }
+
+  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  const int state = StateOf(geometry);
+  object.result.state |= state;
+
+  SolidImage image = ImageOf(geometry);
+  const bool mayRecur = !object.uniqueItems && !instance.isSoleUse;
+  if (m_solidStorage && (mayRecur || image.bytes.empty())) job.meshSolids[instance.id] = image;
+  ProcessSolid(std::move(image), instance, object);
+
+  if (HasContent(geometry.tessellation)) {
+    PartColors parts = SendMesh(instance.id, geometry.tessellation, object);
+    AddReferences(instance.id, parts, instance, object);
+    if (!parts.empty()) job.meshColors[instance.id] = std::move(parts);
+    job.meshlessStates.erase(instance.id);
+  } else {
+    job.meshlessStates[instance.id] = state;
+  }
+  if (geometry.tessellation) job.sentMeshIds.insert(instance.id);
+}
+
+void IfcTessellationCreator::AddLaterInstance(const Instance& instance, Object& object) {
+  TessellationJob& job = object.job;
+  if (m_solidStorage) {
+    // The first user may have taken the item to be its own.
+    if (!job.meshSolids.contains(instance.id)) {
+      job.meshSolids.emplace(instance.id, ImageOf(CreateSolidGeometry(object.type, instance)));
+    }
+    ProcessSolid(job.meshSolids.at(instance.id), instance, object);
+  }
+
+  if (const auto empty = job.meshlessStates.find(instance.id); empty != job.meshlessStates.end()) {
+    object.result.state |= empty->second;
+  } else if (const auto parts = job.meshColors.find(instance.id); parts != job.meshColors.end()) {
+    AddReferences(instance.id, parts->second, instance, object);
+  } else {
+    AddReferences(instance.id, {}, instance, object);
+  }
+}
+
+TessellationResult IfcTessellationCreator::Finish(Object& object) {
+  for (const Error& error : errors) object.result.state |= error.code;
+  IfcSolidData& solids = object.solidData;
+  object.result.hasStoredSolids = !solids.buffers.empty();
+  if (object.result.hasStoredSolids) {
+    m_solidStorage->StoreSolid(object.globalId, object.type, solids.buffers, solids.box, solids.placements);
+  }
+  return std::move(object.result);
+}
+
+int IfcTessellationCreator::StateOf(const ItemGeometry& geometry) const {
+  const int check = m_checkSolids && geometry.solid && geometry.solid->check() ? QOSTRA_STATE_SOLID_CHECK_FAILED : 0;
+  if (HasContent(geometry.tessellation)) return check;
+  return check | (geometry.solid && !geometry.tessellation ? QOSTRA_STATE_SOLID_NOT_MESHED : QOSTRA_STATE_EMPTY_ITEM);
+}
+
+SolidImage IfcTessellationCreator::ImageOf(const ItemGeometry& geometry) const {
+  const MbSolid* solid =
+      m_solidStorage && geometry.tessellation && geometry.solid ? geometry.solid->GetSolid() : nullptr;
+  const MbCube box = solid ? solid->GetCube() : MbCube();
+  if (box.IsEmpty()) return {};
+  return {geometry.solid->GetGeometryBuffer(), box};
+}
+
+void IfcTessellationCreator::ProcessSolid(SolidImage image, const Instance& instance, Object& object) {
+  if (image.bytes.empty()) return;
+  IfcSolidData& solids = object.solidData;
+  const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
+  const std::array<double, 6> box = GetSolidDimensions(image.box, placement);
+  if (solids.buffers.empty()) solids.box = box;
+  for (int axis = 0; axis < kAxes; ++axis) {
+    solids.box[axis] = std::min(solids.box[axis], box[axis]);
+    solids.box[kAxes + axis] = std::max(solids.box[kAxes + axis], box[kAxes + axis]);
+  }
+  solids.buffers.push_back(std::move(image.bytes));
+  solids.placements.push_back(placement);
+}
+
+IfcTessellationCreator::PartColors IfcTessellationCreator::SendMesh(unsigned meshId,
+                                                                    const std::shared_ptr<Tessellation>& mesh,
+                                                                    const Object& object) const {
+  if (!m_storage) return {};
+  PartColors colors;
+  const auto sendPart = [&](const std::shared_ptr<Tessellation>& part) {
+    m_storage->UpdateSubTessellation(meshId, static_cast<unsigned>(colors.size()), object.globalId, part);
+    colors.push_back(part->color);
+  };
+  if (!mesh->children.empty()) {
+    std::ranges::for_each(mesh->children, sendPart);
+  } else if (mesh->color) {
+    sendPart(mesh);  // Only a reference to a part can carry the mesh's own colour.
+  } else {
+    m_storage->UpdateTessellation(meshId, object.globalId, mesh, false);
+  }
+  return colors;
+}
+
+void IfcTessellationCreator::AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance,
+                                           Object& object) const {
+  if (!m_storage) return;
+  if (parts.empty()) object.result.meshes.push_back(CreateMesh(meshId, instance, object));
+  for (unsigned index = 0; index < parts.size(); ++index) {
+    object.result.meshes.push_back(CreateSubMesh(meshId, index, instance, parts[index].get(), object));
+  }
+}
+
+MeshTessellation IfcTessellationCreator::CreateMesh(unsigned meshId, const Instance& instance,
+                                                    const Object& object) const {
+  return {.meshId = meshId,
+          .color = GetMeshTessellationColor(object.type, instance, object.job.styleColors),
+          .placement = ScalePlacement(instance.placement, object.job.scale)};
+}
+
+MeshTessellation IfcTessellationCreator::CreateSubMesh(unsigned meshId, unsigned subMeshId, const Instance& instance,
+                                                       const Tessellation::Color* color, const Object& object) const {
+  MeshTessellation reference = CreateMesh(meshId, instance, object);
+  reference.subMeshId = subMeshId;
+  reference.isSubMesh = true;
+  if (color)
+    reference.color = {ToComponent(color->r), ToComponent(color->g), ToComponent(color->b), ToComponent(color->a)};
+  return reference;
+}
+
+IfcColor IfcTessellationCreator::GetMeshTessellationColor(ifcapi::IfcType::Enum type, const Instance& instance,
+                                                          StyleColors& styles) const {
+  const bool ignoresStyles = m_params.optimizationParams.windowStandardColor && type == ifcapi::IfcType::IfcWindow;
+  const std::optional<IfcColor> color = ignoresStyles ? std::nullopt : styles.Find(instance.stylesTable);
+  return color ? *color : GetStandardColor(type);
+}
+
+bool IfcTessellationCreator::IsIgnoredType(ifcapi::IfcType::Enum type) {
+  return type == ifcapi::IfcType::IfcSpace || type == ifcapi::IfcType::IfcOpeningElement;
+}
+
+bool IfcTessellationCreator::ContainsIfcType(ifcapi::IfcType::Enum type,
+                                             const std::vector<ifcapi::IfcType::Enum>& types) {
+  return std::ranges::find(types, type) != types.end();
+}
+
+std::array<double, 6> IfcTessellationCreator::GetSolidDimensions(const MbCube& box,
+                                                                 const std::array<double, 16>& placement) {
+  MbCube placed;
+  for (int corner = 0; corner < 1 << kAxes; ++corner) placed.Add(Project(box.GetCorner(corner), placement));
+  std::array<double, 6> bounds;
+  for (int axis = 0; axis < kAxes; ++axis) {
+    bounds[axis] = -RoundedUp(-placed.pmin[axis]);
+    bounds[kAxes + axis] = RoundedUp(placed.pmax[axis]);
+  }
+  return bounds;
+}
+
+std::array<double, 6> IfcTessellationCreator::GetSolidDimensions(const ZEQ::BoundingBox& box,
+                                                                 const std::array<double, 16>& placement) {
+  return GetSolidDimensions(MbCube{{box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z}}, placement);
+}
+
+std::array<double, 3> IfcTessellationCreator::GetTransformedPoint(float x, float y, float z,
+                                                                  const std::vector<double>& matrix) {
+  ZEQ::Transformation transformation;
+  transformation.FromArray(matrix, true);
+  const MbCartPoint3D point = Project({x, y, z}, transformation.matrix);
+  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
+}
+
+}  // namespace Qostra

@@ -1,0 +1,150 @@
+#include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcTessellator.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
+#include "ZEQIfcReader/IfcReaderOS/BRep/ZEQIfcFacetedBRepConverter.h"
+#include "ZEQIfcReader/IfcReaderOS/Solids/TriangulatedFaceSet.h"
+#include "ZEQIfcReader/IfcReaderOS/Solids/ZEQIfcConverter.h"
+#include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
+#include "ZEQKernel/Tessellation.h"
+#include "ZEQKernel/ZEQMeshEdgesSimplifier.h"
+#include "ifc/classes/IfcColourRgbList.h"
+#include "ifc/classes/IfcIndexedColourMap.h"
+#include "ifc/classes/IfcPolygonalFaceSet.h"
+#include "ifc/classes/IfcTriangulatedFaceSet.h"
+#include "q7g/construction/Construction.h"
+
+namespace ifcapi {
+namespace {
+
+using Settings = Qostra::TessellationOptimizationImplParams;
+using ZEQ::ImporterQ7G;
+using ZEQ::Tessellation;
+
+// The first colour map of the face set, unless that has no colours.
+const IfcIndexedColourMap* ColourMapOf(const IfcTessellatedFaceSet* faceSet) {
+  const IfcIndexedColourMap* map = faceSet ? faceSet->m_HasColours[0] : nullptr;
+  return map && map->m_Colours && !map->m_Colours->m_ColourList.empty() ? map : nullptr;
+}
+
+std::size_t ColourCount(const IfcIndexedColourMap& map) { return map.m_Colours->m_ColourList.size(); }
+
+std::shared_ptr<Tessellation> InColour(std::shared_ptr<Tessellation> tessellation, const IfcIndexedColourMap& map,
+                                       std::size_t index) {
+  const auto rgb = map.m_Colours->m_ColourList[index];
+  tessellation->color = std::make_shared<Tessellation::Color>(
+      Tessellation::Color{static_cast<float>(rgb[0]), static_cast<float>(rgb[1]), static_cast<float>(rgb[2]), 1});
+  return tessellation;
+}
+
+// Each grid has only the points of its own triangles. A triangle without a valid colour gets the first.
+std::vector<MbGrid> SplitByColour(const MbGrid& grid, const IfcIndexedColourMap& map) {
+  std::vector<MbGrid> parts(ColourCount(map));
+  for (std::size_t triangle = 0; triangle < grid.triangles.size(); ++triangle) {
+    const int position = map.m_ColourIndex[triangle];
+    MbGrid& part = parts[position >= 1 && position <= std::ssize(parts) ? position - 1 : 0];
+    const auto first = static_cast<uint32_t>(part.points.size());
+    for (const uint32_t corner : grid.triangles[triangle]) part.points.push_back(grid.points[corner]);
+    part.triangles.push_back({first, first + 1, first + 2});
+  }
+  return parts;
+}
+
+template <class Tessellate>
+std::shared_ptr<Tessellation> TessellateByColour(const MbGrid& grid, const IfcIndexedColourMap& map,
+                                                 const Tessellate& tessellate) {
+  auto parent = std::make_shared<Tessellation>();
+  for (const MbGrid& part : SplitByColour(grid, map)) {
+    parent->children.push_back(InColour(tessellate(part), map, parent->children.size()));
+  }
+  return parent;
+}
+
+MbStepData DefaultStep() { return TesselParamsToStepData({}); }
+
+void FinishEdges(Tessellation& tessellation, const Settings& settings) {
+  if (settings.simplifyEdges) {
+    ZEQ::ZEQMeshEdgesSimplifier(tessellation, settings.edgeAngle);
+  } else {
+    ImporterQ7G::SimplifyEdgeTessellation(tessellation);
+  }
+}
+
+std::shared_ptr<Tessellation> TessellateTriangles(const MbGrid& grid, ZEQ::IfcFacetedBRepConverter& builder,
+                                                  const Settings& settings) {
+  builder.Reset();
+  builder.CollectFaceData(grid);
+  builder.CollectEdgeData();
+  auto tessellation = std::make_shared<Tessellation>();
+  ImporterQ7G::AddTrianglesBRepTessellation(*tessellation, builder, DefaultStep(), !settings.simplifyEdges, false);
+  FinishEdges(*tessellation, settings);
+  return tessellation;
+}
+
+// Empty for no solid.
+std::shared_ptr<Tessellation> TessellateSolid(const SPtr<MbSolid>& solid, const Settings& settings) {
+  auto tessellation = std::make_shared<Tessellation>();
+  if (!solid) return tessellation;
+  ImporterQ7G::AddSolidTessellation(*tessellation, *solid, !settings.simplifyEdges, DefaultStep());
+  FinishEdges(*tessellation, settings);
+  return tessellation;
+}
+
+MbGrid GridOf(const IfcTriangulatedFaceSet& faceSet) {
+  MbGrid grid;
+  ZEQ::solid::convTriangulatedFaceSetToGrid(faceSet, grid);
+  return grid;
+}
+
+SPtr<MbSolid> SolidOf(const MbGrid& grid) {
+  SPtr<MbSolid> solid;
+  GridSolid(grid, ZEQ::SolidNameMaker, solid);
+  return solid;
+}
+
+}  // namespace
+
+std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationFromTriangulatedFaceSet(
+    const IfcSolidInstanceRef& instance, const Settings& settings, std::shared_ptr<Tessellation>& tessellation) {
+  const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
+  const IfcIndexedColourMap* map = ColourMapOf(faceSet);
+  if (!map) return nullptr;
+
+  const MbGrid grid = GridOf(*faceSet);
+  ZEQ::IfcFacetedBRepConverter builder(converter->units.GetMillimetresPerUnit());
+  const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings); };
+  tessellation =
+      ColourCount(*map) == 1 ? InColour(tessellate(grid), *map, 0) : TessellateByColour(grid, *map, tessellate);
+  return nullptr;
+}
+
+std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromTriangulatedFaceSet(
+    const IfcSolidInstanceRef& instance, const Settings& settings, std::shared_ptr<Tessellation>& tessellation) {
+  const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
+  const IfcIndexedColourMap* map = ColourMapOf(faceSet);
+  if (!map) return nullptr;
+
+  const MbGrid grid = GridOf(*faceSet);
+  SPtr<MbSolid> solid = SolidOf(grid);
+  if (!solid) return nullptr;
+  const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part), settings); };
+  tessellation = ColourCount(*map) == 1 ? InColour(TessellateSolid(solid, settings), *map, 0)
+                                        : TessellateByColour(grid, *map, tessellate);
+  return TIfcSolidImpl::create(std::move(solid));
+}
+
+std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromPolygonalFaceSet(
+    const IfcSolidInstanceRef& instance, std::shared_ptr<Tessellation>& tessellation, IfcTessellator& tessellator) {
+  const IfcIndexedColourMap* map = ColourMapOf(As<IfcPolygonalFaceSet>(FindEntity(instance.id)));
+  std::shared_ptr<IfcSolid> solid = map ? CreateSolid(instance) : nullptr;
+  if (!solid) return nullptr;
+
+  std::shared_ptr<Tessellation> child;
+  std::shared_ptr<const ZEQ::Transformation> placement;
+  tessellator.ProcessElement(solid, child, placement);
+  tessellation = std::make_shared<Tessellation>();
+  tessellation->children.push_back(InColour(child ? child : std::make_shared<Tessellation>(), *map, 0));
+  return solid;
+}
+
+}  // namespace ifcapi
