@@ -1,9 +1,9 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
 
-#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/ProjectUnits.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "ZEQIfcReader/IfcProjectTree/TreeBuilder.h"
+#include "ZEQKernel/FileUtils.h"
 #include "ifc/classes/IfcApplication.h"
 #include "ifc/classes/IfcProject.h"
 #include "ifc/classes/IfcRelAggregates.h"

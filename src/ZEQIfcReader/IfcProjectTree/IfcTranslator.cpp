@@ -5,6 +5,7 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/ProjectUnits.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "ZEQIfcReader/IfcReaderOS/Solids/ZEQIfcConverter.h"
+#include "ZEQKernel/FileUtils.h"
 #include "ifc/classes/IfcPresentationStyle.h"
 #include "ifc/classes/IfcProduct.h"
 
@@ -70,7 +71,7 @@ bool IfcTranslator::LoadFromIfcFile(const std::string& path, bool force) {
   if (!IsCorrectIfcFile(path)) return fail("Ifc file is not corrected");
   std::shared_ptr<TIfcReader> reader = OpenOrNull(path);
   if (!reader) return fail("Ifc file loading was crashed");
-  Bind(std::move(reader), FileKeyOf(path));
+  Bind(std::move(reader), ZEQ::GetFileKey(path));
   return true;
 }
 
@@ -89,7 +90,7 @@ void IfcTranslator::Clear() noexcept {
   errors.clear();
 }
 
-bool IfcTranslator::IsSame(const std::string& path) const { return IsOpen() && FileKeyOf(path) == ifcFilename; }
+bool IfcTranslator::IsSame(const std::string& path) const { return IsOpen() && ZEQ::GetFileKey(path) == ifcFilename; }
 
 bool IfcTranslator::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
   return reader == ifcFile || (reader && ifcFile && ifcFile->IsTheSame(*reader));

@@ -5,7 +5,6 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcTessellateParameters.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/Diagnostics.h"
-#include "ZEQKernel/FileUtils.h"
 #include "ZEQKernel/Tessellation.h"
 #include "ZEQKernel/Transformation.h"
 #include "ZEQKernel/Variant.h"
@@ -40,8 +39,6 @@ bool IsCorrectIfcFile(const std::string& path) {
   for (const std::string_view marker : kHeaderMarkers) position = beginning.find(marker, position);
   return position != std::string::npos;
 }
-
-std::string FileKeyOf(const std::string& path) { return ZEQ::GetFileName(path, false) + '.' + ZEQ::GetExtension(path); }
 
 MbPlacement3D ArrayTransform(const std::array<double, 16>& placement) {
   const auto axis = [&](int column) {

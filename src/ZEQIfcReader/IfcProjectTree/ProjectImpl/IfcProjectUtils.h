@@ -25,9 +25,6 @@ struct IfcTessellateParameters;
 /// Whether the file begins like a STEP file: with its marker, "HEADER;" and "ENDSEC;", in that order.
 bool IsCorrectIfcFile(const std::string& path);
 
-/// What tells a loaded file from others: its name and extension, without its folder.
-std::string FileKeyOf(const std::string& path);
-
 // Placement arrays go row by row, with the translation at 3, 7 and 11. Scale, skew and mirror are kept.
 MbPlacement3D ArrayTransform(const std::array<double, 16>& placement);
 MbCartPoint3D GetPlacementOrigin(const std::array<double, 16>& placement);
