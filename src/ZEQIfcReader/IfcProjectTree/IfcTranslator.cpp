@@ -51,6 +51,7 @@ IfcTranslator& IfcTranslator::operator=(const IfcTranslator& other) {
   if (this == &other) return *this;
   ifcFile = other.ifcFile;
   ifcFilename = other.ifcFilename;
+  m_loadedPath = other.m_loadedPath;
   converter = std::make_shared<ZEQ::IfcConverter>(other.converter->units, other.converter->cache != nullptr);
   logErrors = other.logErrors;
   Clear();
@@ -71,7 +72,7 @@ bool IfcTranslator::LoadFromIfcFile(const std::string& path, bool force) {
   if (!IsCorrectIfcFile(path)) return fail("Ifc file is not corrected");
   std::shared_ptr<TIfcReader> reader = OpenOrNull(path);
   if (!reader) return fail("Ifc file loading was crashed");
-  Bind(std::move(reader), ZEQ::GetFileKey(path));
+  Bind(std::move(reader), path);
   return true;
 }
 
@@ -90,7 +91,7 @@ void IfcTranslator::Clear() noexcept {
   errors.clear();
 }
 
-bool IfcTranslator::IsSame(const std::string& path) const { return IsOpen() && ZEQ::GetFileKey(path) == ifcFilename; }
+bool IfcTranslator::IsSame(const std::string& path) const { return IsOpen() && !path.empty() && path == m_loadedPath; }
 
 bool IfcTranslator::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
   return reader == ifcFile || (reader && ifcFile && ifcFile->IsTheSame(*reader));
@@ -106,9 +107,10 @@ StyleCatalogue IfcTranslator::ParseStyles() const {
   return catalogue;
 }
 
-void IfcTranslator::Bind(std::shared_ptr<TIfcReader> reader, std::string fileKey) {
+void IfcTranslator::Bind(std::shared_ptr<TIfcReader> reader, const std::string& path) {
   ifcFile = std::move(reader);
-  ifcFilename = std::move(fileKey);
+  ifcFilename = path.empty() ? std::string() : ZEQ::GetFileKey(path);
+  m_loadedPath = path;
   converter = createConverter(ifcFile.get(), &errors);
   Clear();
 }

@@ -40,7 +40,7 @@ class IfcTranslator {
   IfcTranslator& operator=(const IfcTranslator& other);
   virtual ~IfcTranslator();
 
-  /// Without `force`, a file of the same name counts as loaded, and a model bound from a reader is not replaced.
+  /// Without `force`, a path that is open is not read again, and a model bound from a reader is not replaced.
   /// A failure leaves the model that was bound.
   bool LoadFromIfcFile(const std::string& path, bool force);
   /// Does nothing for a null reader, or one of the file that is bound.
@@ -51,7 +51,7 @@ class IfcTranslator {
   void Clear() noexcept;
 
   bool IsOpen() const { return ifcFile != nullptr; }
-  /// Compares file names only, not folders.
+  /// Compares the whole path with the one that was loaded.
   bool IsSame(const std::string& path) const;
   bool IsSame(const std::shared_ptr<TIfcReader>& reader) const;
   std::shared_ptr<TIfcReader> GetIfcFile() const { return ifcFile; }
@@ -106,7 +106,7 @@ class IfcTranslator {
     std::vector<ZEQ::TransformedSolid> solids;
   };
 
-  void Bind(std::shared_ptr<TIfcReader> reader, std::string fileKey);
+  void Bind(std::shared_ptr<TIfcReader> reader, const std::string& path);
   void Log(std::string message);
 
   /// The product of that STEP number if it has the GlobalId, or else the first one that has it.
@@ -127,6 +127,7 @@ class IfcTranslator {
   std::list<std::string> errors;
   std::shared_ptr<TIfcReader> ifcFile;
   std::shared_ptr<ZEQ::IfcConverter> converter;
+  std::string m_loadedPath;
   /// An element's items come one after the other, so the last element's openings are all that is worth keeping.
   Openings m_lastOpenings;
 };

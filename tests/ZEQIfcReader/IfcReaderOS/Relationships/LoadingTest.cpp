@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "RecordText.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "base/ScopeExit.h"
 #include "support/IfcFile.h"
@@ -42,6 +43,12 @@ TEST(RelationshipsLoading, TheSameNameInAnotherFolderIsAnotherFile) {
   EXPECT_TRUE(model.LoadFromIfcFile(namesake, false));
   EXPECT_EQ(model.GetInversesFor("slab").globalId, "slab");
   EXPECT_EQ(model.GetIfcFilename(), "relationships.ifc");
+
+  IfcTranslator translator;
+  EXPECT_TRUE(translator.LoadFromIfcFile(kPath, false));
+  EXPECT_TRUE(translator.LoadFromIfcFile(namesake, false));
+  EXPECT_NE(translator.GetIfcFile()->GetByGUid<IfcRoot>("slab"), nullptr);
+  EXPECT_EQ(translator.GetIfcFilename(), "relationships.ifc");
 }
 
 TEST(RelationshipsLoading, AReaderThatWasHandedInYieldsOnlyToForce) {
