@@ -1,0 +1,113 @@
+#include "PointCloud/Chunks.h"
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "PointCloud/Cubes.h"
+#include "PointCloud/Files.h"
+#include "base/Ascii.h"
+
+namespace PointCloud {
+namespace {
+
+using Json = nlohmann::json;
+using Bounds = std::array<double, Attribute::kMaxElements>;
+
+constexpr char kChunkExtension[] = ".bin";
+constexpr int kIndent = 4;
+
+Json TripleToJson(const auto& triple) { return {triple.x, triple.y, triple.z}; }
+
+MbCartPoint3D TripleFromJson(const Json& array) {
+  return {array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
+}
+
+Json AttributeToJson(const Attribute& attribute) {
+  Json object{{"name", attribute.name},
+              {"description", attribute.description},
+              {"size", attribute.size},
+              {"numElements", attribute.numElements},
+              {"elementSize", attribute.elementSize},
+              {"type", TypeName(attribute.type)}};
+  if (attribute.HasBounds()) {
+    object["min"] = std::vector(attribute.min.begin(), attribute.min.begin() + attribute.numElements);
+    object["max"] = std::vector(attribute.max.begin(), attribute.max.begin() + attribute.numElements);
+  }
+  if (attribute.extraBytesOffset) object["extraBytesOffset"] = *attribute.extraBytesOffset;
+  return object;
+}
+
+// Null stands for a bound that no point has set.
+void ReadBounds(const Json& array, int numElements, Bounds& bounds) {
+  for (int i = 0; i < std::min<int64_t>({numElements, std::ssize(bounds), std::ssize(array)}); ++i) {
+    if (!array.at(i).is_null()) array.at(i).get_to(bounds[i]);
+  }
+}
+
+Attribute AttributeFromJson(const Json& object) {
+  Attribute attribute;
+  object.at("name").get_to(attribute.name);
+  object.at("description").get_to(attribute.description);
+  object.at("size").get_to(attribute.size);
+  object.at("numElements").get_to(attribute.numElements);
+  object.at("elementSize").get_to(attribute.elementSize);
+  attribute.type = typenameToType(object.at("type").get<std::string>());
+  ReadBounds(object.value("min", Json()), attribute.numElements, attribute.min);
+  ReadBounds(object.value("max", Json()), attribute.numElements, attribute.max);
+  if (object.contains("extraBytesOffset")) attribute.extraBytesOffset = object["extraBytesOffset"].get<int32_t>();
+  return attribute;
+}
+
+Indexer::Chunks ReadDescription(const std::string& path) try {
+  const Json description = Json::parse(readTextFile(path));
+  Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
+  for (const Json& object : description.value("attributes", Json())) chunks.attributes.Add(AttributeFromJson(object));
+  chunks.attributes.posScale = ToVector(TripleFromJson(description.at("scale")));
+  chunks.attributes.posOffset = TripleFromJson(description.at("offset"));
+  return chunks;
+} catch (const Json::exception& error) {
+  throw std::runtime_error("The chunk description \"" + path + "\" is unusable: " + error.what());
+}
+
+Indexer::Chunk ChunkInFile(const std::filesystem::path& file, MbCube cube) {
+  const std::string id = stringReplace(stringReplace(file.filename(), "chunk_", ""), kChunkExtension, "");
+  for (size_t level = 1; level < id.size(); ++level) cube = ChildCube(cube, OctantOf(id[level]));
+  return {cube.pmin, cube.pmax, file, id};
+}
+
+}  // namespace
+
+std::string ChunkPath(const std::string& workDir, const std::string& name) {
+  return workDir + '/' + name + kChunkExtension;
+}
+
+std::string ChunkDescriptionPath(const std::string& workDir) { return workDir + "/metadata.json"; }
+
+void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
+                           const Attributes& attributes) {
+  Json description{{"min", TripleToJson(min)},
+                   {"max", TripleToJson(min + MbVector3D(1, 1, 1) * LongestEdge(min, max))},
+                   {"attributes", Json::array()},
+                   {"scale", TripleToJson(attributes.posScale)},
+                   {"offset", TripleToJson(attributes.posOffset)}};
+  for (const Attribute& attribute : attributes.list) description["attributes"].push_back(AttributeToJson(attribute));
+  // The names of extra attributes come from the file and need not be UTF-8.
+  writeFile(ChunkDescriptionPath(workDir), description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
+}
+
+std::string stringReplace(std::string text, std::string_view search, std::string_view replacement) {
+  if (const size_t found = text.find(search); found != text.npos) text.replace(found, search.size(), replacement);
+  return text;
+}
+
+std::shared_ptr<Indexer::Chunks> Indexer::getChunks(const std::string& workDir) {
+  auto chunks = std::make_shared<Chunks>(ReadDescription(ChunkDescriptionPath(workDir)));
+  for (const std::filesystem::path file : std::filesystem::directory_iterator(workDir)) {
+    if (!base::ToLowerCase(file.native()).ends_with(kChunkExtension)) continue;
+    chunks->list.push_back(std::make_shared<Chunk>(ChunkInFile(file, {chunks->min, chunks->max})));
+  }
+  std::ranges::sort(chunks->list, {}, &Chunk::id);
+  return chunks;
+}
+
+}  // namespace PointCloud

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "PointCloud/Buffer.h"
+
+// The files of a conversion. Every failure is an exception that names the file and the cause.
+namespace PointCloud {
+
+/// A new directory among the system's temporary files, private to the user. It is removed with all it holds.
+class WorkDirectory {
+ public:
+  WorkDirectory();
+  ~WorkDirectory();
+  WorkDirectory(const WorkDirectory&) = delete;
+  WorkDirectory& operator=(const WorkDirectory&) = delete;
+
+  const std::string& Path() const { return m_path; }
+
+ private:
+  std::string m_path;
+};
+
+/// Written without a buffer, and created when absent.
+class OutputFile {
+ public:
+  enum class Mode { Truncate, Append };
+
+  OutputFile(std::string path, Mode mode);
+  ~OutputFile();
+  OutputFile(const OutputFile&) = delete;
+  OutputFile& operator=(const OutputFile&) = delete;
+
+  void Write(std::span<const uint8_t> bytes);
+  /// Unlike destruction, reports a failure.
+  void Close();
+
+ private:
+  [[noreturn]] void Fail() const;
+
+  std::string m_path;
+  int m_descriptor;
+};
+
+void writeFile(const std::string& path, std::string_view text);
+void appendToBinaryFile(const std::string& path, std::span<const uint8_t> bytes);
+
+std::string readTextFile(const std::string& path);
+std::shared_ptr<Buffer> readBinaryFile(const std::string& path);
+/// Gives the number of bytes read: fewer than `size` when the file ends first.
+uint64_t readBinaryFile(const std::string& path, uint64_t offset, uint64_t size, void* target);
+
+}  // namespace PointCloud
