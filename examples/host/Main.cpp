@@ -11,6 +11,7 @@ namespace {
 constexpr char kUsage[] = R"(Usage:
   qostra-host parse FILE.ifc [--obj FILE.obj]         show the spatial tree of a building
   qostra-host diff OLD.ifc NEW.ifc [--obj FILE.obj]   show what was added (+), changed (~) and removed (-)
+  qostra-host cloud FILE DATABASE                     write a LAS, LAZ or E57 point cloud to an SQLite file
 With --obj, the meshes that arrived are written to a Wavefront OBJ file.
 )";
 
@@ -40,6 +41,8 @@ bool RunCommand(const std::vector<std::string>& words) {
     Parse(words[1]);
   } else if (words.size() == 3 && words[0] == "diff") {
     Diff(words[1], words[2]);
+  } else if (words.size() == 3 && words[0] == "cloud") {
+    parse_laz_file(words[1].c_str(), words[2].c_str(), "", ShowProgress);
   } else {
     std::cerr << kUsage;
     return false;

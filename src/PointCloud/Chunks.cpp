@@ -102,7 +102,8 @@ std::string stringReplace(std::string text, std::string_view search, std::string
 
 std::shared_ptr<Indexer::Chunks> Indexer::getChunks(const std::string& workDir) {
   auto chunks = std::make_shared<Chunks>(ReadDescription(ChunkDescriptionPath(workDir)));
-  for (const std::filesystem::path file : std::filesystem::directory_iterator(workDir)) {
+  for (const auto& entry : std::filesystem::directory_iterator(workDir)) {
+    const std::filesystem::path& file = entry.path();
     if (!base::ToLowerCase(file.native()).ends_with(kChunkExtension)) continue;
     chunks->list.push_back(std::make_shared<Chunk>(ChunkInFile(file, {chunks->min, chunks->max})));
   }

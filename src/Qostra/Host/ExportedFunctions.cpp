@@ -1,5 +1,7 @@
+#include <optional>
 #include <stdexcept>
 
+#include "PointCloud/PointCloudParserImpl.h"
 #include "Qostra/Host/IfcParserSafe.h"
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "Qostra/Host/IfcStorageRef.h"
@@ -32,6 +34,15 @@ void RunParseJob(const BimObjectStorage& storage, const IfcBimSolidStorage& soli
 }  // namespace Qostra
 
 using namespace Qostra;
+
+void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress) {
+  // It outlives the guarded call, to remove its work files and unlock the database after a signal too.
+  std::optional<PointCloud::PointCloudParserImpl> parser;
+  exceptions::SignalExceptionHandler().RunJob(progress, [&] {
+    parser.emplace().ParseLazFile(RequiredText(inputPath), RequiredText(databasePath), RequiredText(unused), progress);
+  });
+  exceptions::SignalExceptionHandler().RunJob(nullptr, [&] { parser.reset(); });
+}
 
 void parse_ifc_file(const char* path, QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove,
                     QostraAddMesh addMesh, QostraSetAttribute setAttribute, QostraSetGeoData setGeoData,
