@@ -1,0 +1,275 @@
+#include <gmock/gmock.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <deque>
+#include <filesystem>
+#include <random>
+
+#include "PointCloud/Cubes.h"
+#include "PointCloud/Files.h"
+#include "PointCloud/StoredRows.h"
+#include "Qostra/qostra.h"
+#include "support/CloudFixtures.h"
+#include "support/E57Pages.h"
+#include "support/LasFile.h"
+
+namespace {
+
+using namespace testing;
+using Report = std::pair<int, int>;
+
+struct StoredPoint {
+  float x, y, z;
+  uint32_t color;
+};
+
+std::vector<StoredPoint> PointsIn(const std::string& blob) {
+  std::vector<StoredPoint> points(blob.size() / sizeof(StoredPoint));
+  std::ranges::copy(blob, reinterpret_cast<char*>(points.data()));
+  return points;
+}
+
+MbCartPoint3D ParseTriple(const std::string& text) {
+  MbCartPoint3D triple;
+  EXPECT_EQ(std::sscanf(text.c_str(), "[%lf, %lf, %lf]", &triple.x, &triple.y, &triple.z), 3);
+  return triple;
+}
+
+class Conversion : public Test {
+ protected:
+  Conversion() {
+    current = this;
+    std::filesystem::create_directory(temporary);
+    setenv("TMPDIR", temporary.c_str(), true);
+  }
+  ~Conversion() override { setenv("TMPDIR", std::filesystem::path(directory.Path()).parent_path().c_str(), true); }
+
+  // The text of the failure; empty after a success.
+  std::string Convert(const std::string& input) {
+    reports.clear();
+    failure.clear();
+    parse_laz_file(input.c_str(), database.c_str(), "", Record);
+    EXPECT_THAT(reports, Contains(Pair(9, 0)).Times(failure.empty() ? 0 : 1));
+    EXPECT_THAT(reports, Contains(Pair(6, 100)).Times(failure.empty() ? 1 : 0));
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    return failure;
+  }
+
+  std::string Metadata(const std::string& name) const {
+    return Query(database, "SELECT value FROM metadata WHERE parameter = '" + name + "'").at(0).at(0);
+  }
+
+  std::vector<Rows> Tables() const {
+    return {Query(database, "SELECT * FROM points"), Query(database, "SELECT * FROM hierarchy"),
+            Query(database, "SELECT * FROM metadata")};
+  }
+
+  std::vector<StoredPoint> AllPoints() const {
+    std::string blobs;
+    for (const auto& row : Query(database, "SELECT data FROM points")) blobs += row[0];
+    return PointsIn(blobs);
+  }
+
+  // A fixture's copy in which a text is replaced by another of the same length.
+  std::string Patched(const std::string& name, const std::string& from, const std::string& to) const {
+    std::vector<uint8_t> bytes = CloudBytes(name);
+    const auto found = std::ranges::search(bytes, from);
+    if (found.empty()) throw std::runtime_error("Not in the fixture: " + from);
+    std::ranges::copy(to, found.begin());
+    const std::string path = directory.Path() + '/' + name;
+    PointCloud::appendToBinaryFile(path, name.ends_with(".e57") ? WithPageChecksums(bytes) : bytes);
+    return path;
+  }
+
+  std::string Lattice(uint32_t count) const {
+    WriteLasFile(generated, count, [](int32_t i) { return LasPoint{{i % 200 * 100, i / 200 * 100, i % 7}}; });
+    return generated;
+  }
+
+  const PointCloud::WorkDirectory directory;
+  const std::string temporary = directory.Path() + "/temporary";
+  const std::string generated = directory.Path() + "/generated.las";
+  std::string database = directory.Path() + "/cloud.db";
+  std::vector<Report> reports;
+  std::function<void(Report)> onReport;
+
+ private:
+  static bool Record(int stage, int percent, const char* text) {
+    current->reports.emplace_back(stage, percent);
+    current->failure += text;
+    if (current->onReport) current->onReport({stage, percent});
+    return true;
+  }
+
+  static inline Conversion* current = nullptr;
+  std::string failure;
+};
+
+TEST_F(Conversion, StoresEveryPointOnceAndInsideItsNode) {
+  constexpr uint32_t kScattered = 90'000, kDuplicates = 25'000, kCount = kScattered + kDuplicates + 1;
+  std::mt19937 random;
+  std::vector<LasPoint> points(kCount, {{31'415, 27'182, 1'414}});
+  for (uint32_t i = 0; i < kScattered; ++i) {
+    points[i].position = {int32_t(random() % 100'000), int32_t(random() % 100'000), int32_t(random() % 3'000)};
+  }
+  points[0].position = {0, 0, 0};
+  points.back().position = {5'000'000, 2'000'000, 700'000};
+  for (uint32_t i = 0; i < kCount; ++i) points[i].rgb = {uint16_t(i >> 16), uint8_t(i >> 8), uint8_t(i)};
+  WriteLasFile(generated, kCount, [&](uint32_t i) { return points[i]; });
+  ASSERT_EQ(Convert(generated), "");
+  EXPECT_THAT(reports, Contains(Pair(6, 50))) << "There are several chunks";
+
+  std::deque<MbCube> cubes{{ParseTriple(Metadata("root_min")), ParseTriple(Metadata("root_max"))}};
+  std::vector<int> timesStored(kCount);
+  for (const auto& node : Query(database,
+                                "SELECT mask, num_points, data FROM hierarchy JOIN points ON points.id = data_id "
+                                "ORDER BY hierarchy.id")) {
+    const MbCube cube = cubes.at(0);
+    cubes.pop_front();
+    for (int octant = 0; octant < 8; ++octant) {
+      if (std::stoi(node[0]) >> octant & 1) cubes.push_back(PointCloud::ChildCube(cube, octant));
+    }
+    ASSERT_EQ(node[2].size(), 16 * std::stoul(node[1]));
+    for (const StoredPoint& stored : PointsIn(node[2])) {
+      const uint32_t number = stored.color - 0xFF000000;
+      ++timesStored.at(number);
+      const auto [x, y, z] = points[number].position;
+      ASSERT_TRUE(Coincide(MbCartPoint3D(stored.x, stored.y, stored.z), MbCartPoint3D(x, y, z), 0.02)) << number;
+      ASSERT_TRUE(cube.Contains(MbCartPoint3D(x * 0.001, y * 0.001, z * 0.001), 1e-9)) << number;
+    }
+  }
+  EXPECT_THAT(cubes, IsEmpty());
+  EXPECT_EQ(std::ranges::count(timesStored, 1), kCount);
+}
+
+TEST_F(Conversion, WritesTheRowsThatHostsRead) {
+  WriteLasFile(generated, 2, [](int i) {
+    return i == 0 ? LasPoint{{100'000, 0, 0}, {7}, {256, 0, 0}} : LasPoint{{200'000, 1'000, 500}, {9}, {255, 128, 1}};
+  });
+  ASSERT_EQ(Convert(generated), "");
+  EXPECT_THAT(reports,
+              ElementsAreArray<Report>(
+                  {{4, 0}, {4, 10}, {4, 100}, {5, 0}, {5, 10}, {5, 100}, {6, 0}, {6, 10}, {6, 20}, {6, 90}, {6, 100}}));
+  EXPECT_THAT(AllPoints(), ElementsAre(FieldsAre(0, 0, 0, 0xFF010000), FieldsAre(100'000, 1'000, 500, 0xFFFF8001)));
+  const std::vector<Rows> tables = Tables();
+  EXPECT_EQ(tables[1],
+            (Rows{{"0", "0", "1", "0", "2", "0", "32", "0.0", "0.0", "0.0", "100000.0", "1000.0", "500.0"}}));
+  std::string rows;
+  for (const auto& row : tables[2]) rows += row[0] + '=' + row[1] + ';';
+  EXPECT_THAT(rows, StartsWith("depth=0;version=2.0;filename=;description=;inputPoints=2;processedPoints=2;projection=;"
+                               "nodesCount=1;nodesPoints=2;posOffset=[100, 0, 0];posScale=[0.001, 0.001, 0.001];"
+                               "offset=[0, 0, 0];unitScale=1000;min=[100, 0, 0];max=[200, 100, 100];"
+                               "root_min=[100, 0, 0];root_max=[200, 100, 100];spacing=0.78125;attributes=[\n\t\t{\n"));
+  EXPECT_THAT(rows,
+              HasSubstr("\t\t},{\n\t\t\t\"name\": \"intensity\",\n\t\t\t\"description\": \"\",\n\t\t\t\"size\": 2,\n"
+                        "\t\t\t\"numElements\": 1,\n\t\t\t\"elementSize\": 2,\n\t\t\t\"type\": \"uint16\",\n"
+                        "\t\t\t\"min\": [7],\n\t\t\t\"max\": [9]\n\t\t},{\n"));
+  EXPECT_THAT(rows, EndsWith("\"max\": [256, 128, 1]\n\t\t}\n\t];"));
+}
+
+TEST_F(Conversion, GivesAnEmptyCloudOneEmptyNode) {
+  ASSERT_EQ(Convert(Lattice(0)), "");
+  EXPECT_EQ(Query(database, "SELECT id, typeof(data), length(data) FROM points"), (Rows{{"0", "blob", "0"}}));
+  EXPECT_THAT(Metadata("attributes"), HasSubstr("\"min\": [inf],\n\t\t\t\"max\": [-inf]"));
+}
+
+TEST_F(Conversion, ReplacesTheContentAndGivesTheSameForTheSamePoints) {
+  ASSERT_EQ(Convert(CloudPath("format7.las")), "");
+  const std::vector<Rows> first = Tables();
+  ASSERT_EQ(Convert(CloudPath("format0.las")), "");
+  ASSERT_EQ(Convert(CloudPath("format7_variable.laz")), "");
+  EXPECT_TRUE(Tables() == first);
+}
+
+TEST_F(Conversion, PosesE57ScansAndScalesTheirColours) {
+  for (const auto& [name, brightest] : {std::pair{"double_colour16", 65535}, {"scaled_colour_two_scans", 255}}) {
+    ASSERT_EQ(Convert(CloudPath(name + std::string(".e57"))), "");
+    EXPECT_EQ(Metadata("posOffset"), "[0, 0, 0]");
+    std::vector<StoredPoint> unmatched = AllPoints();
+    std::ifstream list(CloudPath(name + std::string(".xyz")));
+    for (std::string line; std::getline(list, line);) {
+      MbCartPoint3D at;
+      int red = 0, green = 0, blue = 0;
+      if (std::sscanf(line.c_str(), "%lf %lf %lf %*s %d %d %d", &at.x, &at.y, &at.z, &red, &green, &blue) < 3) continue;
+      const uint32_t color =
+          0xFF000000 | red * 255 / brightest << 16 | green * 255 / brightest << 8 | blue * 255 / brightest;
+      const auto isListed = [&](const StoredPoint& point) {
+        return point.color == color && Coincide(MbCartPoint3D(point.x / 1e3, point.y / 1e3, point.z / 1e3), at, 1e-3);
+      };
+      ASSERT_EQ(std::erase_if(unmatched, isListed), 1u) << name << ": " << line;
+    }
+    EXPECT_THAT(unmatched, IsEmpty());
+  }
+}
+
+TEST_F(Conversion, TurnsE57IntensityIntoGrey) {
+  ASSERT_EQ(Convert(CloudPath("float_intensity.e57")), "");
+  const auto [darkest, brightest] = std::ranges::minmax(AllPoints(), {}, &StoredPoint::color);
+  EXPECT_EQ(darkest.color, 0x8C000000);
+  EXPECT_EQ(brightest.color, 0x8CFFFFFF);
+}
+
+TEST_F(Conversion, NamesWhatIsWrongWithTheInputAndCreatesNoDatabase) {
+  const std::string cutShort = Lattice(100);
+  std::filesystem::resize_file(cutShort, 1000);
+  const std::pair<std::string, std::string> cases[] = {
+      {"no/such.las", "No such file"},
+      {"no/such.e57", "No such file"},
+      {"cloud.LAZ", "does not end in"},
+      {"folder/.las", "does not end in"},
+      {cutShort, "declares 100 points"},
+      {Patched("format6.las", {"\x06\x1E\0", 3}, "\x08"), "Header point_data_format not found"},
+      {Patched("float_intensity.e57", "<cartesianX", "<sphericalR"), "no scan with cartesian coordinates"},
+  };
+  for (const auto& [input, cause] : cases) EXPECT_THAT(Convert(input), HasSubstr(cause));
+  EXPECT_FALSE(std::filesystem::exists(database));
+}
+
+TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
+  const std::string input = Lattice(10);
+  const std::pair<std::string, std::string> cases[] = {
+      {directory.Path() + "/no/such.db", "unable to open"}, {input, "not a database"}, {"", "is empty"}};
+  for (const auto& [path, cause] : cases) {
+    database = path;
+    EXPECT_THAT(Convert(input), HasSubstr(cause));
+  }
+}
+
+TEST_F(Conversion, KeepsTheEarlierContentWhenTheDiskIsFull) {
+  ASSERT_EQ(Convert(CloudPath("format2.las")), "");
+  const std::vector<Rows> earlier = Tables();
+  rlimit unlimited{};
+  getrlimit(RLIMIT_FSIZE, &unlimited);
+  const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+  // The disk fills at a chunk file, at the parked roots, at the commit, and at an insert that spills SQLite's cache.
+  const std::tuple<uint32_t, Report, std::string> cases[] = {{40'000, {5, 0}, ".bin\": File too large"},
+                                                             {40'000, {6, 0}, "tmpChunkRoots.bin"},
+                                                             {40'000, {6, 90}, "Cannot write the database"},
+                                                             {200'000, {6, 90}, "Cannot write the database"}};
+  for (const auto& [count, moment, cause] : cases) {
+    onReport = [&, fullFrom = moment](Report report) {
+      const rlimit limit{40'000, unlimited.rlim_max};
+      if (report == fullFrom) setrlimit(RLIMIT_FSIZE, &limit);
+    };
+    const std::string error = Convert(Lattice(count));
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    EXPECT_THAT(error, HasSubstr(cause));
+    EXPECT_TRUE(Tables() == earlier);
+  }
+  std::signal(SIGXFSZ, handler);
+}
+
+TEST_F(Conversion, CleansUpAfterASignal) {
+  ASSERT_EQ(Convert(CloudPath("format2.las")), "");
+  const std::vector<Rows> earlier = Tables();
+  onReport = [](Report report) {
+    if (report == Report(6, 90)) std::raise(SIGSEGV);
+  };
+  EXPECT_EQ(Convert(CloudPath("format0.las")), "Exception: Segmentation fault");
+  EXPECT_TRUE(Tables() == earlier);
+  onReport = nullptr;
+  EXPECT_EQ(Convert(CloudPath("format0.las")), "");
+}
+
+}  // namespace
