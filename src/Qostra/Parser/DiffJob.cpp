@@ -44,7 +44,11 @@ bool TakeMeshes(TessellationResult result, Record& record) {
 }  // namespace
 
 DiffJob::DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress)
-    : m_parser(parser), m_old(oldFile), m_new(newFile), m_progress(progress) {}
+    : m_parser(parser),
+      m_old(oldFile),
+      m_new(newFile),
+      m_progress(progress),
+      m_comparison(oldFile.tree, newFile.tree) {}
 
 void DiffJob::Run() {
   m_progress.Report(QOSTRA_STAGE_COMPARING, 0);

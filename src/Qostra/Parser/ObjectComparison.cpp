@@ -5,8 +5,13 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "Qostra/Parser/GeoData.h"
 #include "Qostra/Properties/IfcPropertyDiffer.h"
+#include "ZEQIfcReader/IfcProjectTree/Comparison/IfcRepresentationDiffer.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/ProjectUnits.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 
 namespace Qostra {
 namespace {
@@ -77,13 +82,36 @@ bool PairRelatedElements(const TIfcElement& first, const TIfcElement& second, st
   return true;
 }
 
+using Tree = std::shared_ptr<ifcapi::IfcProjectTree>;
+
+std::shared_ptr<ifcapi::TIfcReader> ReaderOf(const Tree& tree) { return tree ? tree->GetIfcFileReader() : nullptr; }
+
+// Millimetres per length unit and radians per angle unit.
+std::pair<double, double> UnitFactors(const Tree& tree) {
+  const auto reader = ReaderOf(tree);
+  if (!reader || !reader->GetProject()) return {};
+  return {get_scale_factor(tree), ifcapi::ParseIFCAngleToRadiansFactor(reader->GetProject(), nullptr)};
+}
+
 }  // namespace
+
+ObjectComparison::ObjectComparison(const Tree& first, const Tree& second)
+    : m_shapes(std::make_unique<ifcapi::IfcRepresentationDiffer>(ReaderOf(first), ReaderOf(second))),
+      m_haveSameUnits(UnitFactors(first) == UnitFactors(second)) {}
+
+ObjectComparison::~ObjectComparison() = default;
+
+template <class Handle>
+bool ObjectComparison::HaveSameShape(const Handle& first, const Handle& second) {
+  return (m_haveSameUnits || first.RepresentationCount() == 0) && m_shapes->IsRepresentationEquals(first, second);
+}
 
 bool ObjectComparison::is_equals(const IfcStructure& first, const IfcStructure& second) {
   return HaveSameFlags(first.structure, second.structure, kStructureFlags) &&
          first.parentGlobalId == second.parentGlobalId &&
          HaveSameAttributes(first.structure, second.structure, {"id"}) &&
-         IfcPropertyDiffer().ArePropertiesEquals(first, second) && IsSameGrid(first.grid.get(), second.grid.get());
+         IfcPropertyDiffer().ArePropertiesEquals(first, second) && IsSameGrid(first.grid.get(), second.grid.get()) &&
+         HaveSameShape(first.structure, second.structure);
 }
 
 // Every pair that the relations lead to counts as equal when it is first met. Each pair that then differs in itself
@@ -121,7 +149,8 @@ bool ObjectComparison::is_equals(const TIfcElement& first, const TIfcElement& se
 }
 
 bool ObjectComparison::IsEqualInItself(const TIfcElement& first, const TIfcElement& second) {
-  return HaveSameFlags(first, second, kElementFlags) && HaveSameAttributes(first, second, {"id", "globalId"});
+  return HaveSameFlags(first, second, kElementFlags) && HaveSameAttributes(first, second, {"id", "globalId"}) &&
+         HaveSameShape(first, second);
 }
 
 }  // namespace Qostra

@@ -1,9 +1,15 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "Qostra/Parser/DriverRecords.h"
+
+namespace ifcapi {
+class IfcProjectTree;
+class IfcRepresentationDiffer;
+}  // namespace ifcapi
 
 namespace Qostra {
 
@@ -11,6 +17,11 @@ namespace Qostra {
 /// It remembers elements by address, so both project trees must outlive it.
 class ObjectComparison {
  public:
+  /// Either tree may be missing; nothing is equal then.
+  ObjectComparison(const std::shared_ptr<ifcapi::IfcProjectTree>& first,
+                   const std::shared_ptr<ifcapi::IfcProjectTree>& second);
+  ~ObjectComparison();
+
   /// Kind, parent, attributes, property sets, grid, placement and shape.
   bool is_equals(const IfcStructure& first, const IfcStructure& second);
 
@@ -22,7 +33,11 @@ class ObjectComparison {
   using ElementPair = std::pair<const ifcapi::TIfcElement*, const ifcapi::TIfcElement*>;
 
   bool IsEqualInItself(const ifcapi::TIfcElement& first, const ifcapi::TIfcElement& second);
+  template <class Handle>
+  bool HaveSameShape(const Handle& first, const Handle& second);
 
+  std::unique_ptr<ifcapi::IfcRepresentationDiffer> m_shapes;
+  bool m_haveSameUnits;
   std::map<ElementPair, bool> m_isEqual;
 };
 

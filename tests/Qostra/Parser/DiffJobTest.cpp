@@ -148,13 +148,13 @@ IfcFile Ring(int count, const std::string& tagOfFirst) {
 TEST(ObjectComparison, AChangeReachesEveryElementOfALongLoopOfConnections) {
   constexpr int kCount = 5000;
   for (const auto& [name, equalCount] : {std::pair("Old", kCount + 1), std::pair("New", 1)}) {
-    ifcapi::IfcProjectTree before, after;
-    before.LoadFromIfcFile(Ring(kCount, "Old").Path(), true, false, false);
-    after.LoadFromIfcFile(Ring(kCount, name).Path(), true, false, false);
-    Qostra::ObjectComparison comparison;
+    const auto before = std::make_shared<ifcapi::IfcProjectTree>(), after = std::make_shared<ifcapi::IfcProjectTree>();
+    before->LoadFromIfcFile(Ring(kCount, "Old").Path(), true, false, false);
+    after->LoadFromIfcFile(Ring(kCount, name).Path(), true, false, false);
+    Qostra::ObjectComparison comparison(before, after);
     int equal = 0;
     for (int i = kCount; i >= 0; --i)
-      equal += comparison.is_equals(*before.ElementsBegin()[i], *after.ElementsBegin()[i]);
+      equal += comparison.is_equals(*before->ElementsBegin()[i], *after->ElementsBegin()[i]);
     EXPECT_EQ(equal, equalCount);
   }
 }
