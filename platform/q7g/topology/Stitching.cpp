@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "q7g/topology/PolyhedronBuilder.h"
+#include "q7g/topology/ShellIndex.h"
 #include "q7g/values/DisjointSets.h"
 
 namespace {
@@ -28,12 +29,24 @@ class Stitcher {
   }
 
   bool Close() {
-    if (HasLooseSides() && !JoinLooseSides()) return false;
+    m_hadLooseSides = HasLooseSides();
+    if (m_hadLooseSides && !JoinLooseSides()) return false;
     if (!IsBalanced()) TurnFacesToAgree();
     return !m_loops.empty() && IsBalanced();
   }
 
+  // Faces that only need turning keep their edges.
   std::vector<SPtr<MbFace>> MakeFaces() const {
+    if (m_hadLooseSides || std::ranges::find(m_turned, true) == m_turned.end()) return RebuildFaces();
+    std::vector<SPtr<MbFace>> faces(m_faces.begin(), m_faces.end());
+    for (size_t face = 0; face < faces.size(); ++face) {
+      if (m_turned[face]) faces[face] = faces[face]->Reversed();
+    }
+    return ShellIndex(faces).HasBoundary() ? RebuildFaces() : faces;
+  }
+
+ private:
+  std::vector<SPtr<MbFace>> RebuildFaces() const {
     const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
     PolyhedronBuilder builder(points, m_faces.size());
     std::vector<SPtr<MbFace>> faces;
@@ -47,7 +60,6 @@ class Stitcher {
     return faces;
   }
 
- private:
   struct Loop {
     uint32_t face, begin, end;
   };
@@ -220,6 +232,7 @@ class Stitcher {
 
   std::span<const SPtr<MbFace>> m_faces;
   std::vector<bool> m_turned;
+  bool m_hadLooseSides = false;
   PointIndex m_points;
   std::vector<uint32_t> m_corners;
   std::vector<Loop> m_loops;

@@ -7,7 +7,7 @@
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ZEQKernel/CoreQ7G/ZEQUtilsQ7G.h"
 #include "ZEQKernel/Tolerances.h"
-#include "ifc/classes/IfcBoundedCurve.h"
+#include "ifc/classes/IfcCompositeCurve.h"
 #include "ifc/classes/IfcFixedReferenceSweptAreaSolid.h"
 #include "ifc/classes/IfcSurfaceCurveSweptAreaSolid.h"
 #include "ifc/classes/IfcSweptDiskSolid.h"
@@ -33,10 +33,18 @@ SPtr<MbSolid> Sweep(const MbSweptData& section, const MbCurve3D& spine, const Ev
   return spline && EvolutionSolid(section, *spline, values, SolidNameMaker, solid) == rt_Success ? solid : nullptr;
 }
 
+// Exporters also count one unit of parameter for each segment of a composite curve, whatever its shape.
+template <class Solid>
+bool CountsAllSegments(const Solid& solid) {
+  const auto* composite = As<IfcCompositeCurve>(solid.m_Directrix);
+  return composite && *solid.m_StartParam == 0 &&
+         *solid.m_EndParam == static_cast<double>(composite->m_Segments.size());
+}
+
 // A missing parameter stands for that end of the curve.
 template <class Solid>
 SPtr<MbCurve3D> BetweenParams(const SPtr<MbCurve3D>& curve, const Solid& solid, const IfcUnitsConverter& units) {
-  if (!curve || (!solid.m_StartParam && !solid.m_EndParam)) return curve;
+  if (!curve || (!solid.m_StartParam && !solid.m_EndParam) || CountsAllSegments(solid)) return curve;
   return curve->Trimmed(solid.m_StartParam ? units.ConvertTrimParam(*solid.m_StartParam, *curve) : curve->GetTMin(),
                         solid.m_EndParam ? units.ConvertTrimParam(*solid.m_EndParam, *curve) : curve->GetTMax());
 }
