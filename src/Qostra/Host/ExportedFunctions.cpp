@@ -2,6 +2,9 @@
 #include <stdexcept>
 
 #include "PointCloud/PointCloudParserImpl.h"
+#include "Qostra/Clash/IfcCollisionDetector.h"
+#include "Qostra/Host/CollisionDetectionContextRef.h"
+#include "Qostra/Host/IfcCollisionDetectorSafe.h"
 #include "Qostra/Host/IfcParserSafe.h"
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "Qostra/Host/IfcStorageRef.h"
@@ -28,6 +31,26 @@ void RunParseJob(const BimObjectStorage& storage, const IfcBimSolidStorage& soli
     if (parameters) parser.SetTessellationParameters(*parameters);
     job(parser);
   });
+}
+
+bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDetectionContext& context,
+                 const IfcBimSolidStorage& first, const IfcBimSolidStorage& second,
+                 const CollisionDetectorParameters* parameters) {
+  if (!IsComplete(context) || !IsComplete(first) || !IsComplete(second)) return false;
+  bool isCompleted = false;
+  const bool hasRun = exceptions::SignalExceptionHandler().RunJob(nullptr, [&] {
+    IfcCollisionDetector unguarded(firstModelType, secondModelType);
+    IfcCollisionDetectorSafe detector(&unguarded);
+    if (parameters) detector.SetParams(*parameters);
+    isCompleted = detector.DetectCollision(std::make_shared<CollisionDetectionContextRef>(context),
+                                           std::make_shared<IfcSolidStorageRef>(first),
+                                           std::make_shared<IfcSolidStorageRef>(second));
+  });
+  if (!hasRun) {
+    exceptions::SignalExceptionHandler().RunJob(nullptr,
+                                                [&] { context.progress(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
+  }
+  return isCompleted;
 }
 
 }  // namespace
@@ -75,4 +98,33 @@ void parse_two_ifc_files_and_find_diff(
       parameters, progress, [&](IfcParserInteface& parser) {
         parser.ParseTwoIfcFilesAndFindDiff(RequiredText(oldPath), RequiredText(newPath), progress);
       });
+}
+
+int detect_collision(int firstModelType, int secondModelType, QostraGetModelType getFirstModelType,
+                     QostraGetModelType getSecondModelType, QostraGetModelPlacement getFirstModelPlacement,
+                     QostraGetModelPlacement getSecondModelPlacement, QostraCollisionProgress progress,
+                     QostraReportCollision reportCollision, QostraReleaseModelPlacement releaseModelPlacement,
+                     QostraStoreSolid storeSolid1, QostraRemoveSolid removeSolid1, QostraGetSolid getSolid1,
+                     QostraGetSolidsByIds getSolidsByIds1, QostraGetAllSolids getAllSolids1,
+                     QostraGetSolidsByTypes getSolidsByTypes1, QostraGetAllBoxes getAllBoxes1,
+                     QostraGetBoxesByTypes getBoxesByTypes1, QostraSetProperty setProperty1,
+                     QostraGetProperty getProperty1, QostraReleaseSolid releaseSolid1,
+                     QostraReleaseSolidList releaseSolidList1, QostraReleaseSolidArray releaseSolidArray1,
+                     QostraReleaseBoxList releaseBoxList1, QostraStoreSolid storeSolid2, QostraRemoveSolid removeSolid2,
+                     QostraGetSolid getSolid2, QostraGetSolidsByIds getSolidsByIds2, QostraGetAllSolids getAllSolids2,
+                     QostraGetSolidsByTypes getSolidsByTypes2, QostraGetAllBoxes getAllBoxes2,
+                     QostraGetBoxesByTypes getBoxesByTypes2, QostraSetProperty setProperty2,
+                     QostraGetProperty getProperty2, QostraReleaseSolid releaseSolid2,
+                     QostraReleaseSolidList releaseSolidList2, QostraReleaseSolidArray releaseSolidArray2,
+                     QostraReleaseBoxList releaseBoxList2, const CollisionDetectorParameters* parameters) {
+  return RunClashJob(firstModelType, secondModelType,
+                     {getFirstModelType, getSecondModelType, getFirstModelPlacement, getSecondModelPlacement, progress,
+                      reportCollision, releaseModelPlacement},
+                     {storeSolid1, removeSolid1, getSolid1, getSolidsByIds1, getAllSolids1, getSolidsByTypes1,
+                      getAllBoxes1, getBoxesByTypes1, setProperty1, getProperty1, releaseSolid1, releaseSolidList1,
+                      releaseSolidArray1, releaseBoxList1},
+                     {storeSolid2, removeSolid2, getSolid2, getSolidsByIds2, getAllSolids2, getSolidsByTypes2,
+                      getAllBoxes2, getBoxesByTypes2, setProperty2, getProperty2, releaseSolid2, releaseSolidList2,
+                      releaseSolidArray2, releaseBoxList2},
+                     parameters);
 }

@@ -11,7 +11,6 @@ bool IfcCollisionDetectorSafe::DetectCollision(std::shared_ptr<CollisionDetectio
   const auto detect = [&] { isCompleted = m_inner->DetectCollision(context, firstStorage, secondStorage); };
   if (m_guard.RunJob(nullptr, detect)) return isCompleted;
 
-  constexpr int kModelCount = 2;
   m_guard.RunJob(nullptr, [&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
   return false;
 }

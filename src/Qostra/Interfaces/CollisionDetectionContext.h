@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "Qostra/qostra.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
 
 namespace ZEQ {
@@ -12,6 +13,9 @@ class Tessellation;
 }
 
 namespace Qostra {
+
+/// The total of the progress reports that count models rather than elements.
+inline constexpr int kModelCount = 2;
 
 /// The host's side of a clash run. One call at a time.
 class CollisionDetectionContext {

@@ -9,6 +9,9 @@
 
 namespace Qostra {
 
+/// The property under which the storage of a 3D model keeps the GlobalId of its one element.
+inline constexpr char SolidElementIdKey[] = "SolidElementId";
+
 struct IfcSolidStorageItem {
   std::string globalId;
   ifcapi::IfcType::Enum type = ifcapi::IfcType::UNDEFINED;

@@ -1,0 +1,27 @@
+#include "Qostra/Clash/MixedClashDetector.h"
+
+#include "Qostra/Clash/ClashCalculator.h"
+#include "Qostra/Clash/ClashRun.h"
+
+namespace Qostra {
+
+int MixedClashDetector::DetectCollisionInternal(const std::shared_ptr<CollisionDetectionContext>& context,
+                                                const ClashDetectorData& data) {
+  ClashRun run(*context, data);
+  if (!run.ReportStart()) return 0;
+  run.TestElements([&](ClashTest test) {
+    Collision collision{
+        {test.globalId, run.CallHost([&] { return data.secondStorage->GetProperty(SolidElementIdKey); })}};
+    auto elementType = ifcapi::IfcType::UNDEFINED;
+    run.ForEachPair(std::move(test), [&](const LoadedElement& element, const LoadedElement& candidate) {
+      elementType = element.type;
+      AddToCollision(ClashCalculator::CalculateWithBooleanOperation(element.solid, candidate.solid, GetTolerance()),
+                     collision);
+      return true;
+    });
+    if (!collision.meshes.empty()) run.ReportCollision(collision, elementType, k3DModelType);
+  });
+  return run.ReportEnd(run.GetElementCount());
+}
+
+}  // namespace Qostra
