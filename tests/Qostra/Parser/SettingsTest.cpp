@@ -1,0 +1,126 @@
+#include <filesystem>
+
+#include "ShapeFile.h"
+#include "ZEQIfcTypes/ZEQIfcTypes.h"
+
+namespace {
+
+using namespace testing;
+using namespace test_host;
+
+constexpr int kWalls[] = {ZEQ::IfcTypes::IfcWall};
+
+class Settings : public Test {
+ protected:
+  std::size_t SegmentsOf(const std::string& name) const {
+    return Parsed(file, parameters)[name].meshes.at(0).mesh->segments.size();
+  }
+
+  ShapeFile file;
+  TessellationParameters parameters = DefaultParameters();
+};
+
+TEST_F(Settings, TheDeviationBoundsTheDistanceToTheSurface) {
+  file.AddElement("IFCCOLUMN", "Column", file.Add("IFCRIGHTCIRCULARCYLINDER(@origin,1000.,1000.)"));
+  const double exact = std::numbers::pi * 1e9, side = 2 * std::numbers::pi * 1e6;
+  for (const double deviation : {10.0, 1.0}) {
+    parameters.deviation = deviation;
+    EXPECT_THAT(exact - Volume(Parsed(file, parameters)["Column"].meshes),
+                AllOf(Lt(side * deviation), Gt(side * deviation / 4)));
+  }
+}
+
+TEST_F(Settings, ThinBarsOfTheListedClassesBecomeLines) {
+  const std::string axis = file.Add("IFCPOLYLINE((@zero," + file.Point("1000.,0.,0.") + "))");
+  const auto bar = [&](const std::string& radius) {
+    return file.Add("IFCSWEPTDISKSOLID(" + axis + "," + radius + ")");
+  };
+  file.AddElement("IFCWALL", "Thin", bar("6."));
+  file.AddElement("IFCWALL", "Thick", bar("8."));
+  file.AddElement("IFCBEAM", "Unlisted", bar("6."));
+  parameters.maxBarDiameter = 16;
+  parameters.barTypes = kWalls;
+  parameters.barTypeCount = 1;
+  EXPECT_THAT(Parsed(file, parameters).solids, SizeIs(3));
+
+  parameters.simplifyBars = true;
+  const Model model = Parsed(file, parameters);
+  EXPECT_EQ(model["Thin"].state, 0);
+  EXPECT_EQ(TriangleCount(model["Thin"].meshes), 0);
+  EXPECT_EQ(SegmentsOf("Thin"), 1);
+  EXPECT_THAT(Box(model["Thin"].meshes), BoxIs({0, 0, 0, 1000, 0, 0}));
+  EXPECT_THAT(model.solids, UnorderedElementsAre(Key(file.GuidOf("Thick")), Key(file.GuidOf("Unlisted"))));
+}
+
+TEST_F(Settings, TheMeshProcessorMergesFacetsOfTheListedClassesWithinItsTolerance) {
+  file.AddLines(R"(
+#1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.5),(0.,100.,0.)));
+#2=IFCINDEXEDPOLYGONALFACE((1,2,3));
+#3=IFCINDEXEDPOLYGONALFACE((1,3,4));
+#4=IFCPOLYGONALFACESET(#1,$,(#2,#3));)");
+  file.AddElement("IFCWALL", "Creased", "#4");
+  file.AddElement("IFCWALL", "Cube", file.PolygonalCube());
+  file.AddElement("IFCBEAM", "Unlisted", file.PolygonalCube());
+  parameters.meshTypes = kWalls;
+  parameters.meshTypeCount = 1;
+  EXPECT_EQ(SegmentsOf("Cube"), 13);
+
+  parameters.useMeshProcessor = true;
+  EXPECT_EQ(SegmentsOf("Cube"), 12);
+  EXPECT_EQ(SegmentsOf("Unlisted"), 13);
+  EXPECT_EQ(SegmentsOf("Creased"), 5);
+  parameters.tolerance = 2;
+  EXPECT_EQ(SegmentsOf("Creased"), 4);
+  parameters.toleranceKind = false;
+  EXPECT_EQ(SegmentsOf("Creased"), 5);
+
+  const std::string folder = file.Path() + ".dumps";
+  std::filesystem::create_directory(folder);
+  parameters.dumpMesh = true;
+  parameters.dumpFolder = folder.c_str();
+  Parsed(file, parameters);
+  EXPECT_EQ(std::filesystem::remove_all(folder), 1 + 2);
+}
+
+TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
+  file.AddElement("IFCWALL", "Polygons", file.PolygonalCube());
+  file.AddElement("IFCWALL", "Triangles", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  file.AddElement("IFCWALL", "Whole", file.Block("1.,1.,1."));
+  EXPECT_EQ(SegmentsOf("Triangles"), 18);
+
+  parameters.simplifyEdges = true;
+  for (const auto& [angle, count] : {std::pair(75, 12), std::pair(100, 0)}) {
+    parameters.edgeAngle = angle;
+    EXPECT_EQ(SegmentsOf("Polygons"), count);
+    EXPECT_EQ(SegmentsOf("Triangles"), count);
+    EXPECT_EQ(SegmentsOf("Whole"), 12);
+  }
+}
+
+TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
+  file.AddElement("IFCWALL", "Open", file.PolygonalCube({"1,2,6,5"}));
+  file.AddElement("IFCWALL", "Closed", file.PolygonalCube());
+  EXPECT_EQ(Parsed(file)["Open"].state, 0);
+
+  parameters.checkSolids = true;
+  const Model model = Parsed(file, parameters);
+  EXPECT_EQ(model["Open"].state, QOSTRA_STATE_SOLID_CHECK_FAILED);
+  EXPECT_EQ(model["Closed"].state, 0);
+  EXPECT_THAT(model.meshes, SizeIs(2));
+  EXPECT_THAT(model.solids, SizeIs(2));
+}
+
+TEST_F(Settings, ColouredTrianglesCanDoWithoutASolid) {
+  const std::string coloured = file.Coloured(file.TriangulatedCube(), "(1.,0.,0.),(0.,1.,0.)", "2,2,2");
+  file.AddElement("IFCWALL", "First", coloured);
+  file.AddElement("IFCWALL", "Second", coloured);
+  file.AddElement("IFCWALL", "Plain", file.TriangulatedCube());
+  parameters.meshOnlyFaceSets = true;
+  const Model model = Parsed(file, parameters);
+  EXPECT_EQ(model["First"].state, 0);
+  EXPECT_THAT(model["Second"].meshes, SizeIs(2));
+  EXPECT_NEAR(Volume(model["Second"].meshes), 1e6, 1e-3);
+  EXPECT_THAT(model.solids, ElementsAre(Key(file.GuidOf("Plain"))));
+}
+
+}  // namespace

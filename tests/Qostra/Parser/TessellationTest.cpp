@@ -1,0 +1,243 @@
+#include "Qostra/Host/IfcSolidStorageRef.h"
+#include "Qostra/Host/IfcStorageRef.h"
+#include "Qostra/Parser/IfcParser.h"
+#include "Qostra/Parser/IfcTessellationCreator.h"
+#include "ShapeFile.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
+
+namespace {
+
+using namespace testing;
+using namespace test_host;
+
+const Solid& SolidOf(const Model& model, std::string_view name) { return model.solids.at(IfcFile::GuidOf(name)); }
+
+// In the unit of the file, and unplaced.
+double StoredVolume(const Model& model, std::string_view name) {
+  double volume = 0;
+  for (const std::string& image : SolidOf(model, name).buffers) {
+    volume += ifcapi::IfcSolid::Load(std::vector<char>(image.begin(), image.end()))->GetInertProperties().first;
+  }
+  return volume;
+}
+
+TEST(Tessellation, AModelInMetresArrivesInMillimetres) {
+  ShapeFile file("", {.lengthUnit = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)"});
+  file.AddElement("IFCWALL", "Wall", file.Block("5.,0.25,3.") + "," + file.Block("1.,1.,1.", "-1.,0.,0."),
+                  file.Place("10.,20.,30."));
+  const std::string shape = file.AddShape(file.Block("2.,2.,2."));
+  const std::string floor = file.Add("IFCBUILDINGSTOREY('" + file.GuidOf("Floor") + "',$,'Floor',$,$," +
+                                     file.Place("0.,0.,7.") + "," + shape + ")");
+  file.Add("IFCRELAGGREGATES(@guid,$,$,$,@building,(" + floor + "))");
+
+  const Model model = Parsed(file);
+  const Bounds wall{9000, 20000, 30000, 15000, 21000, 33000};
+  EXPECT_EQ(model["Wall"].state, 0);
+  EXPECT_TRUE(IsClosed(model["Wall"].meshes));
+  EXPECT_THAT(Box(model["Wall"].meshes), BoxIs(wall));
+  EXPECT_EQ(SolidOf(model, "Wall").box, wall);
+  EXPECT_NEAR(StoredVolume(model, "Wall"), 4.75, 1e-9);
+  EXPECT_THAT(Box(model["Floor"].meshes), BoxIs({0, 0, 7000, 2000, 2000, 9000}));
+  EXPECT_EQ(SolidOf(model, "Floor").box, (Bounds{0, 0, 7000, 2000, 2000, 9000}));
+  EXPECT_THAT(SolidOf(model, "Floor").placements,
+              ElementsAre(Placement{1000, 0, 0, 0, 0, 1000, 0, 0, 0, 0, 1000, 7000, 0, 0, 0, 1}));
+}
+
+TEST(Tessellation, TheStoredBoxEnclosesTheSolidAndNotJustItsMesh) {
+  ShapeFile file;
+  file.AddElement("IFCCOLUMN", "Column", file.Add("IFCRIGHTCIRCULARCYLINDER(@origin,100.,50.)"),
+                  file.Place("1000000001.,0.,0."));
+  const Bounds box = SolidOf(Parsed(file), "Column").box;
+  EXPECT_THAT(
+      box, ElementsAre(Le(999999951), AllOf(Le(-50), Gt(-51)), Le(0), Ge(1000000051), AllOf(Ge(50), Lt(51)), Ge(100)));
+}
+
+TEST(Tessellation, ASharedItemIsSentOnceAndStoredForEveryUser) {
+  ShapeFile file;
+  const std::string direct = file.Block("10.,10.,10.");
+  const std::string map = file.Map(file.Block("20.,20.,20."));
+  for (const std::string name : {"A", "B", "C"}) {
+    file.AddElement("IFCWALL", "Direct" + name, direct);
+    file.AddElement("IFCWALL", "Mapped" + name, file.Mapped(map, name == "C" ? "100.,0.,0." : "0.,0.,0."));
+  }
+  const Model model = Parsed(file);
+  EXPECT_THAT(model.meshes, SizeIs(2));
+  EXPECT_EQ(model["MappedC"].meshes.at(0).mesh->ownerGlobalId, file.GuidOf("MappedA"));
+  EXPECT_THAT(Box(model["MappedC"].meshes), BoxIs({100, 0, 0, 120, 20, 20}));
+  EXPECT_EQ(SolidOf(model, "MappedC").box, (Bounds{100, 0, 0, 120, 20, 20}));
+  for (const std::string name : {"A", "B", "C"}) {
+    EXPECT_NEAR(StoredVolume(model, "Direct" + name), 1000, 1e-6);
+    EXPECT_NEAR(StoredVolume(model, "Mapped" + name), 8000, 1e-6);
+  }
+}
+
+TEST(Openings, OfASharedItemBelongToEachElementAlone) {
+  ShapeFile file;
+  const std::string map = file.Map(file.Block("5000.,200.,3000."));
+  const std::pair<std::string, double> widths[] = {{"A", 900}, {"B", 0}, {"C", 1500}, {"D", 0}};
+  for (const auto& [name, width] : widths) {
+    const std::string wall = file.AddElement("IFCWALL", name, file.Mapped(map));
+    if (width > 0) file.AddOpening(wall, file.Block(std::to_string(width) + ",400.,2000."), "1000.,-100.,0.");
+  }
+  const Model model = Parsed(file);
+  EXPECT_THAT(model.meshes, SizeIs(3));
+  for (const auto& [name, width] : widths) {
+    const double volume = (5000 * 3000 - width * 2000) * 200;
+    EXPECT_NEAR(Volume(model[name].meshes), volume, 1) << name;
+    EXPECT_NEAR(StoredVolume(model, name), volume, 1) << name;
+  }
+}
+
+TEST(Openings, FollowNestedScaledAndMirroredMappedItems) {
+  ShapeFile file;
+  // From 100 to 1100 in the outer map, from -2200 to -200 once doubled and mirrored, and so from 7800 to 9800.
+  const std::string inner = file.Mapped(file.Map(file.Block("1000.,100.,1000.")), "100.,0.,0.");
+  const std::string outer = file.Mapped(file.Map(inner), "0.,0.,0.", "2.", "-1.,0.,0.");
+  const std::string wall = file.AddElement("IFCWALL", "Wall", outer, file.Place("10000.,0.,0."));
+  const std::string cutter = file.Mapped(file.Map(file.Block("500.,1000.,3000.")), "0.,-400.,-500.");
+  file.AddOpening(wall, file.Mapped(file.Map(cutter), "600.,0.,0."), "7000.,0.,0.");
+
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Wall"].state, 0);
+  EXPECT_TRUE(IsClosed(model["Wall"].meshes));
+  EXPECT_THAT(Box(model["Wall"].meshes), BoxIs({8100, 0, 0, 9800, 200, 2000}));
+  EXPECT_THAT(SolidOf(model, "Wall").box, BoxIs({8100, 0, 0, 9800, 200, 2000}));
+  EXPECT_NEAR(Volume(model["Wall"].meshes), 1700 * 200 * 2000, 1);
+}
+
+TEST(Openings, CutEveryClosedItemAndMayLeaveNothingOfOne) {
+  ShapeFile file;
+  const std::string items =
+      file.Block("100.,100.,100.") + "," + file.Block("10.,10.,10.") + "," + file.PolygonalCube({"1,2,6,5"});
+  file.AddOpening(file.AddElement("IFCWALL", "Wall", items), file.Block("60.,200.,200."), "-10.,-50.,-50.");
+  const Node wall = Parsed(file)["Wall"];
+  EXPECT_EQ(wall.state, QOSTRA_STATE_EMPTY_ITEM);
+  ASSERT_THAT(wall.meshes, SizeIs(2));
+  EXPECT_NEAR(Volume({wall.meshes[0]}), 50 * 100 * 100, 1e-3);
+  EXPECT_NEAR(Area({wall.meshes[1]}), 100 * 100, 1e-3);
+}
+
+TEST(Tessellation, MappedItemsThatLoopOrMultiplyEndWithAnError) {
+  ShapeFile file(R"(
+#1=IFCBLOCK(@origin,1.,1.,1.);
+#2=IFCSHAPEREPRESENTATION(@context,'Body','CSG',(#1,#4));
+#3=IFCREPRESENTATIONMAP(@origin,#2);
+#4=IFCMAPPEDITEM(#3,$);)");
+  file.AddElement("IFCWALL", "Loop", "#4");
+  std::string item = file.Point("0.,0.,0.");
+  for (int level = 0; level < 60; ++level) item = file.Mapped(file.Map(item + "," + item));
+  file.AddElement("IFCWALL", "Doubling", item);
+
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Loop"].state, QOSTRA_STATE_TRANSLATION_ERRORS);
+  EXPECT_THAT(model["Loop"].meshes, SizeIs(1));
+  EXPECT_EQ(model["Doubling"].state, QOSTRA_STATE_TRANSLATION_ERRORS | QOSTRA_STATE_EMPTY_ITEM);
+}
+
+TEST(Tessellation, ABodyInAnotherContextIsDrawnOnlyWhenThereIsNoOther) {
+  ShapeFile file(R"(
+#1=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',*,*,*,*,@context,$,.MODEL_VIEW.,$);
+#2=IFCBLOCK(@origin,2.,2.,2.);
+#3=IFCSHAPEREPRESENTATION(#1,'Body','CSG',(#2));
+#4=IFCBLOCK(@origin,3.,3.,3.);
+#5=IFCSHAPEREPRESENTATION(@context,'Body','CSG',(#4));
+#6=IFCPRODUCTDEFINITIONSHAPE($,$,(#3));
+#7=IFCPRODUCTDEFINITIONSHAPE($,$,(#3,#5));
+#8=IFCWALL(@guid,$,'Elsewhere',$,$,@placement,#6);
+#9=IFCWALL(@guid,$,'Both',$,$,@placement,#7);)");
+  for (const char* name : {"A", "B"}) file.AddElement("IFCWALL", name, "#4");
+  const Model model = Parsed(file);
+  EXPECT_NEAR(Volume(model["Elsewhere"].meshes), 8, 1e-6);
+  EXPECT_NEAR(Volume(model["Both"].meshes), 27, 1e-6);
+}
+
+TEST(Tessellation, StateBitsTellWhatWasNotDrawn) {
+  ShapeFile file;
+  const std::string broken = file.Add("IFCEXTRUDEDAREASOLID($,@origin,@up,1.)");
+  file.AddElement("IFCWALL", "Bare");
+  file.AddElement("IFCWALL", "First", broken);
+  file.AddElement("IFCWALL", "Second", broken + "," + file.Block("1.,1.,1."));
+  const std::string shape = file.AddShape(file.Block("1.,1.,1."));
+  file.Add("IFCRELAGGREGATES(@guid,$,$,$,@storey,(" +
+           file.Add("IFCSPACE(@guid,$,'Room',$,$,@placement," + shape + ")") + "))");
+
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Bare"].state, QOSTRA_STATE_NO_REPRESENTATION);
+  EXPECT_EQ(model["Room"].state, QOSTRA_STATE_NOT_DRAWN);
+  EXPECT_EQ(model["First"].state, QOSTRA_STATE_EMPTY_ITEM);
+  EXPECT_EQ(model["Second"].state, QOSTRA_STATE_EMPTY_ITEM);
+  EXPECT_THAT(model["First"].meshes, IsEmpty());
+  EXPECT_THAT(model["Second"].meshes, SizeIs(1));
+  EXPECT_THAT(model.meshes, SizeIs(1));
+  EXPECT_THAT(model.solids, ElementsAre(Key(file.GuidOf("Second"))));
+}
+
+TEST(Tessellation, AnExceptionKeepsWhatCameBeforeItAndSparesLaterElements) {
+  ShapeFile file;
+  const std::string shared = file.Block("2.,2.,2.");
+  file.AddElement("IFCWALL", "A", file.Block("1.,1.,1.") + "," + shared + "," + file.Block("3.,3.,3."));
+  file.AddElement("IFCWALL", "B", shared);
+  TestHost host;
+  host.onCall = [meshes = 0](const std::string& call) mutable {
+    if (call.starts_with("mesh") && ++meshes == 2) throw std::runtime_error("Full");
+  };
+  host.Parse(file);
+  EXPECT_EQ(host["A"].state, QOSTRA_STATE_EXCEPTION);
+  EXPECT_NEAR(Volume(host["A"].meshes), 1, 1e-6);
+  EXPECT_TRUE(host.solids.contains(file.GuidOf("A")));
+  EXPECT_EQ(host["B"].state, 0);
+  EXPECT_NEAR(Volume(host["B"].meshes), 8, 1e-6);
+}
+
+TEST(Tessellation, OfTwoElementsWithOneGlobalIdOneIsDrawnWithItsOwnPlacement) {
+  for (const bool isSmallFirst : {true, false}) {
+    ShapeFile file;
+    for (const bool isSmall : {isSmallFirst, !isSmallFirst}) {
+      file.AddElement("IFCWALL", "Twin", file.Block(isSmall ? "1.,1.,1." : "2.,2.,2."),
+                      file.Place(isSmall ? "0.,0.,0." : "50.,0.,0."));
+    }
+    EXPECT_THAT(Box(Parsed(file)["Twin"].meshes), AnyOf(BoxIs({0, 0, 0, 1, 1, 1}), BoxIs({50, 0, 0, 52, 2, 2})));
+  }
+}
+
+TEST(Tessellation, ADiffRemovesOldSolidsOnlyWhereNoNewOnesAreStored) {
+  const auto version = [](const std::string& size, bool isBroken) {
+    ShapeFile file;
+    file.AddElement("IFCWALL", "Grows", file.Block(size));
+    file.AddElement("IFCWALL", "Breaks", isBroken ? "" : file.Block(size));
+    file.AddLines("#1=IFCPROPERTYSINGLEVALUE('Size',$,IFCLABEL('" + size +
+                  "'));#2=IFCPROPERTYSET('Set',$,'Set',$,(#1));"
+                  "#3=IFCRELDEFINESBYPROPERTIES('Relation',$,$,$,(@storey),#2);");
+    return file;
+  };
+  const ShapeFile before = version("1.,1.,1.", false), after = version("2.,2.,2.", true);
+  TestHost host;
+  host.Parse(before);
+  host.Diff(before, after);
+  EXPECT_EQ(host.solids, Parsed(after).solids);
+  EXPECT_THAT(host.job.calls, Not(Contains("removeSolid " + before.GuidOf("Grows"))));
+}
+
+TEST(Tessellation, TheOneFilePassSendsOnlyMeshesAndSolids) {
+  ShapeFile file;
+  file.AddElement("IFCWALL", "Wall", file.Block("1.,1.,1."));
+  TestHost host;
+  Qostra::IfcParser parser;
+  parser.SetStorage(new Qostra::IfcStorageRef(host.storage));
+  parser.ParseIfcFile(file.Path(), nullptr, host.progress);
+  parser.ParseIfcFile("", new Qostra::IfcSolidStorageRef(host.solidStorage), host.progress);
+  parser.ParseIfcFile(file.Path(), new Qostra::IfcSolidStorageRef(host.solidStorage), host.progress);
+  EXPECT_THAT(host.job.calls, ElementsAre("mesh " + file.GuidOf("Wall"), "storeSolid " + file.GuidOf("Wall")));
+  EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{{1, 0}, {1, 100}}));
+}
+
+TEST(Tessellation, PointsAndBoxesAreDividedByTheirWeight) {
+  using Creator = Qostra::IfcTessellationCreator;
+  EXPECT_THAT(Creator::GetTransformedPoint(1, 2, 3, {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 9, 0, 0, 2}),
+              ElementsAre(5, 1, 1.5));
+  EXPECT_THAT(Creator::GetSolidDimensions(ZEQ::BoundingBox{{0, 0, 0}, {2, 4, 6}},
+                                          {-1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2}),
+              ElementsAre(4, 0, 0, 5, 2, 3));
+}
+
+}  // namespace

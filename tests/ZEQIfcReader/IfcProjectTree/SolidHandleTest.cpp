@@ -1,0 +1,103 @@
+#include <gmock/gmock.h>
+
+#include <sstream>
+
+#include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
+#include "ZEQIfcReader/IfcProjectTree/IfcTessellator.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
+#include "ZEQKernel/Tessellation.h"
+#include "ZEQKernel/Transformation.h"
+#include "ZEQKernel/Variant.h"
+#include "support/KernelShapes.h"
+#include "support/MemoryFile.h"
+
+namespace ifcapi {
+namespace {
+
+using namespace testing;
+
+constexpr std::array<double, 16> kMirrorAndMove{-1, 0, 0, 10, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+const MbCube kBrick{{0, 0, 0}, {2, 3, 6}};
+
+std::shared_ptr<IfcSolid> Brick() { return TIfcSolidImpl::create(BoxSolid(kBrick.pmin, kBrick.pmax)); }
+
+TEST(SolidHandle, SurvivesItsImageButNotADamagedOne) {
+  std::vector<char> image = Brick()->GetGeometryBuffer();
+  const auto loaded = IfcSolid::Load(image);
+  EXPECT_FALSE(loaded->check());
+  EXPECT_EQ(loaded->GetGabarits(), kBrick);
+  EXPECT_THAT(loaded->GetInertProperties(), Pair(DoubleEq(36), DoubleEq(72)));
+
+  std::stringstream stream;
+  EXPECT_FALSE(loaded->SaveGeometry(stream, 1));
+  EXPECT_TRUE(loaded->SaveGeometry(stream, 0));
+  EXPECT_EQ(IfcSolid::Load(stream)->GetGeometryBuffer(), image);
+
+  image.pop_back();
+  const auto damaged = IfcSolid::Load(image);
+  damaged->TransformIfcSolid(kMirrorAndMove);
+  EXPECT_EQ(damaged->reprCount(), 0);
+  EXPECT_EQ(damaged->GetSolid(), nullptr);
+  EXPECT_TRUE(damaged->check());
+}
+
+TEST(SolidHandle, ScalesItsInstanceButTransformsItsSolid) {
+  const auto brick = Brick();
+  brick->ScaleIfcSolid(2);
+  EXPECT_EQ(brick->GetSolid()->GetCube(), kBrick);
+
+  std::stringstream stream;
+  ASSERT_TRUE(IfcSolid::CreateBlockSolid({{nullptr, {}}, {brick, {kMirrorAndMove}}}, stream));
+  const auto block = IfcSolid::Load(stream);
+  EXPECT_EQ(block->reprCount(), 1);
+  EXPECT_EQ(block->GetGabarits(), (MbCube{{6, 0, 0}, {10, 6, 12}}));
+
+  brick->TransformIfcSolid(kMirrorAndMove);
+  EXPECT_EQ(brick->GetGabarits(), (MbCube{{16, 0, 0}, {20, 6, 12}}));
+  EXPECT_DOUBLE_EQ(brick->GetInertProperties().first, 36);
+}
+
+TEST(Tessellator, TellsNoModelFromNoSolid) {
+  IfcTessellator tessellator;
+  std::shared_ptr<ZEQ::Tessellation> mesh;
+  std::shared_ptr<const ZEQ::Transformation> placement;
+  ASSERT_TRUE(tessellator.ProcessElement(Brick(), mesh, placement));
+  EXPECT_THAT(mesh->triangles, SizeIs(12));
+  EXPECT_THAT(mesh->segments, SizeIs(12));
+  EXPECT_TRUE(placement->isIdentity);
+  EXPECT_DOUBLE_EQ(tessellator.maxElementSize(), 7);
+  EXPECT_THAT(packTessellation({mesh, placement}), ElementsAre(Key("tessellation"), Key("transformation")));
+
+  tessellator.parameters.edgesOnly = true;
+  ASSERT_TRUE(tessellator.ProcessElement(Brick(), mesh, placement));
+  EXPECT_FALSE(tessellator.ProcessElement(nullptr, mesh, placement));
+  EXPECT_THAT(mesh->triangles, IsEmpty());
+  EXPECT_THAT(mesh->segments, SizeIs(12));
+
+  EXPECT_TRUE(tessellator.ProcessElement(TIfcSolidImpl::create(std::make_shared<MbModel>()), mesh, placement));
+  EXPECT_FALSE(mesh || placement);
+}
+
+TEST(ProjectUtils, AnIfcFileHasItsThreeMarkersInOrderNearItsStart) {
+  const std::pair<std::string, bool> cases[] = {{"iso-10303-21;header;endsec;", true},
+                                                {"\xEF\xBB\xBFISO-10303-21;\r\n\r\n/* note */ HEADER;" +
+                                                     std::string(600, 'x') + std::string(40, '\n') + "ENDSEC;",
+                                                 true},
+                                                {"HEADER;ISO-10303-21;ENDSEC;", false},
+                                                {"ISO-10303-21;HEADER;" + std::string(100'000, ' ') + "ENDSEC;", false},
+                                                {"", false}};
+  for (const auto& [text, isCorrect] : cases) {
+    const MemoryFile file({reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+    EXPECT_EQ(IsCorrectIfcFile(file.Path()), isCorrect) << text.substr(0, 40);
+  }
+  EXPECT_FALSE(IsCorrectIfcFile("no/such.ifc"));
+}
+
+TEST(ProjectUtils, FormatsGoByTheExtensionInAnyCase) {
+  const std::pair<const char*, int> cases[] = {{"a.STEP", 5}, {"a.igs", 2},  {"a.x_b", 4},
+                                               {"a.q7g", 0},  {"a.ifc", 10}, {"", 10}};
+  for (const auto& [path, format] : cases) EXPECT_EQ(GetQ7GFormat(path), format) << path;
+}
+
+}  // namespace
+}  // namespace ifcapi
