@@ -15,6 +15,8 @@ function(occt_toolkits target)
     target_link_libraries(${target} INTERFACE ${OCCT_${toolkit}})
   endforeach()
 endfunction()
-occt_toolkits(OCCT::Modeling TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim TKBO TKBool
-              TKShHealing TKMesh TKOffset)
-occt_toolkits(OCCT::Exchange TKXSBase TKSTEP TKIGES TKCDF TKLCAF TKXCAF TKXDESTEP TKXDEIGES TKVRML)
+occt_toolkits(OCCT::Modeling TKernel TKMath TKG2d TKG3d TKGeomBase TKBRep TKGeomAlgo TKTopAlgo TKPrim TKBO
+              TKShHealing)
+occt_toolkits(OCCT::Exchange TKXSBase TKSTEP TKIGES)
+# For the benchmark that compares the kernels.
+occt_toolkits(OCCT::Meshing TKMesh)

@@ -5,6 +5,7 @@
 #include "q7g/booleans/Lumps.h"
 #include "q7g/booleans/ShellBooleans.h"
 #include "q7g/construction/Construction.h"
+#include "q7g/occt/ExactBooleans.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 
 namespace {
@@ -82,8 +83,9 @@ class Job {
 
   void Cut(const Lump& lump, const MbSurface& surface, int side) {
     if (const auto* plane = surface.GetBasisSurface().As<MbPlane>()) return Cut(lump, *plane, side);
+    if (m_code != rt_Success) return;
     m_way = BooleanWay::kOpenCascade;
-    Note(rt_Error);
+    Note(occt::Cut(*lump.shell, surface, side, planar::ToleranceFor(lump.box, lump.box), m_pieces.emplace_back()));
   }
 
   void Keep(const SPtr<MbFaceShell>& shell) { m_pieces.push_back(shell); }
@@ -113,10 +115,13 @@ class Job {
     return isPolygonal ? planar::CombinePolygonal(operands, operation) : planar::CombineCurved(operands, operation);
   }
 
-  SPtr<MbFaceShell> CombineInOpenCascade(std::span<const SPtr<MbFaceShell>>, Operation) {
+  SPtr<MbFaceShell> CombineInOpenCascade(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+    if (m_code != rt_Success) return nullptr;
     m_way = BooleanWay::kOpenCascade;
-    Note(rt_Error);
-    return nullptr;
+    const double tolerance = planar::ToleranceFor(Lump(operands[0]).box, Lump(operands[1]).box);
+    SPtr<MbFaceShell> result;
+    Note(occt::Boolean(*operands[0], operands.subspan(1), operation, tolerance, result));
+    return result;
   }
 
   SPtr<MbFaceShell> Combine(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {

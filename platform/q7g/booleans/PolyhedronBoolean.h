@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "q7g/booleans/Polyhedron.h"
+#include "q7g/occt/ExactBooleans.h"
 
 // Booleans of solids with planar faces. What is nearer than a few millionths of the operands' size coincides, so
 // rounded coordinates leave no skins, and solids that only touch have nothing in common. A result is closed, has no
@@ -10,7 +11,7 @@
 // Each function checks its result, and gives none when it is unsure.
 namespace planar {
 
-enum class Operation { kUnion, kDifference, kIntersection };
+using occt::Operation;
 
 // The distance within which the parts of two solids with these boxes coincide.
 double ToleranceFor(const MbCube& first, const MbCube& second);

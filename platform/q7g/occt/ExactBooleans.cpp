@@ -1,0 +1,231 @@
+#include "q7g/occt/ExactBooleans.h"
+
+#include <BOPAlgo_Alerts.hxx>
+#include <BOPAlgo_BOP.hxx>
+#include <BOPAlgo_Splitter.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepClass3d_SolidClassifier.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Geom_BoundedSurface.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS_Compound.hxx>
+
+#include "q7g/meshing/MassProperties.h"
+#include "q7g/meshing/Meshing.h"
+#include "q7g/occt/Deadline.h"
+#include "q7g/occt/FromShape.h"
+#include "q7g/occt/ToGeometry.h"
+
+namespace occt {
+namespace {
+
+using Shells = std::span<const SPtr<MbFaceShell>>;
+
+constexpr std::chrono::seconds kTimeLimit{10};
+// The tolerances of Open CASCADE are absolute, and suit bodies of about this size near the origin.
+constexpr double kWorkingSize = 128;
+// Faces that nearly touch may defeat one tolerance and not the next.
+constexpr double kToleranceFactors[] = {1, 30, 1000};
+// A result whose edges stray farther from its faces, in working units, and than those of the operands did, is botched.
+constexpr double kWidestGap = 1e-4 * kWorkingSize;
+constexpr double kGapGrowth = 10;
+constexpr size_t kProbesPerFace = 8;
+// By how much of the operands' volume a result's may miss its bounds.
+constexpr double kVolumeSlack = 2e-3;
+
+MbCube BoxOf(const MbFaceShell& shell) {
+  MbCube box;
+  shell.AddYourGabaritTo(box);
+  return box;
+}
+
+double WidestGapOf(const TopoDS_Shape& shape) { return BRep_Tool::MaxTolerance(shape, TopAbs_EDGE); }
+
+// Open CASCADE only warns of these, but its result is then wrong.
+bool HasLostPieces(const BOPAlgo_Builder& algorithm) {
+  return algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertAcquiredSelfIntersection)) ||
+         algorithm.HasWarning(STANDARD_TYPE(BOPAlgo_AlertSolidBuilderUnusedFaces));
+}
+
+// Takes shells to the place and size at which Open CASCADE works best, and results back.
+class Workspace {
+ public:
+  explicit Workspace(const MbCube& box) : m_scale(std::ldexp(1, std::ilogb(kWorkingSize / box.GetDiagonal()))) {
+    m_into = MbMatrix3D::Translation(-ToVector(box.GetCentre())) * MbMatrix3D::Scaling(m_scale, m_scale, m_scale);
+  }
+
+  const MbMatrix3D& Into() const { return m_into; }
+  TopoDS_Shape Take(const MbFaceShell& shell) {
+    const TopoDS_Shape shape = ToShape(shell, m_into, m_origins);
+    m_widestGivenGap = std::max(m_widestGivenGap, WidestGapOf(shape));
+    return shape;
+  }
+  SPtr<MbFaceShell> Return(const TopoDS_Shape& shape) const {
+    return FromShape(shape, FaceConverter(m_into.Inverse(), &m_origins));
+  }
+
+  bool HasSplines() const {
+    return std::ranges::any_of(
+        m_origins, [](const auto& entry) { return entry.second.surface->IsKind(STANDARD_TYPE(Geom_BoundedSurface)); });
+  }
+
+  bool Run(BOPAlgo_Builder& algorithm, double tolerance, Deadline& deadline) const {
+    algorithm.SetRunParallel(false);
+    algorithm.SetToFillHistory(false);
+    algorithm.SetFuzzyValue(tolerance * m_scale);
+    algorithm.Perform(deadline.Start());
+    if (algorithm.HasErrors() || HasLostPieces(algorithm)) return false;
+    const double widestGap = std::max({kWidestGap, kGapGrowth * m_widestGivenGap, kGapGrowth * algorithm.FuzzyValue()});
+    return WidestGapOf(algorithm.Shape()) <= widestGap;
+  }
+
+ private:
+  double m_widestGivenGap = 0;
+  double m_scale;
+  MbMatrix3D m_into;
+  FaceOrigins m_origins;
+};
+
+// The volumes that the result of an operation can have.
+class VolumeBounds {
+ public:
+  VolumeBounds(const MbFaceShell& first, Shells tools, Operation operation) {
+    const double own = MeasureShell(first).volume;
+    double sum = 0, largest = 0;
+    for (const SPtr<MbFaceShell>& tool : tools) {
+      const double volume = MeasureShell(*tool).volume;
+      sum += volume;
+      largest = std::max(largest, volume);
+    }
+    switch (operation) {
+      case Operation::kUnion: m_least = std::max(own, largest), m_most = own + sum; break;
+      case Operation::kDifference: m_least = std::max(0.0, own - sum), m_most = own; break;
+      case Operation::kIntersection: m_most = std::min(own, sum); break;
+    }
+  }
+
+  bool Allow(const MbFaceShell* result) const {
+    if (result && !result->IsClosed()) return false;
+    const double volume = result ? MeasureShell(*result).volume : 0;
+    return volume >= m_least - kVolumeSlack * m_most && volume <= m_most + kVolumeSlack * m_most;
+  }
+
+ private:
+  double m_least = 0;
+  double m_most = 0;
+};
+
+// Open CASCADE may miss a section of a spline without notice. A face then remains where the operation allows none.
+bool HasStrayFace(const MbFaceShell& result, const MbMatrix3D& into, const BOPAlgo_BOP& algorithm) {
+  std::vector<gp_Pnt> probes;
+  MeshShell(result, {MbStepData::kByAngle, 0}, [&](const MbGrid& grid) {
+    for (size_t i = 0; i < grid.points.size(); i += grid.points.size() / kProbesPerFace + 1) {
+      probes.push_back(ToOcct(grid.points[i] * into));
+    }
+  });
+  const bool keepsInside = algorithm.Operation() == BOPAlgo_COMMON;
+  if (keepsInside && algorithm.Tools().Size() > 1) return false;
+  return std::any_of(algorithm.Tools().begin(), algorithm.Tools().end(), [&](const TopoDS_Shape& tool) {
+    BRepClass3d_SolidClassifier classifier(tool);
+    return std::ranges::any_of(probes, [&](const gp_Pnt& probe) {
+      classifier.Perform(probe, kWidestGap);
+      return classifier.State() == (keepsInside ? TopAbs_OUT : TopAbs_IN);
+    });
+  });
+}
+
+// Tries with growing tolerances until an attempt has succeeded. Nothing that Open CASCADE throws gets past.
+template <class Attempt>
+MbResultType RunFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, const Attempt& attempt) {
+  result = nullptr;
+  if (!std::isnormal(box.GetDiagonal())) return rt_ParameterError;
+  Deadline deadline(kTimeLimit);
+  for (const double factor : kToleranceFactors) {
+    try {
+      Workspace workspace(box);
+      if (attempt(workspace, tolerance * factor, deadline)) return rt_Success;
+    } catch (const Standard_Failure&) {
+    } catch (const std::exception&) {
+    }
+    result = nullptr;
+    if (deadline.HasPassed()) return rt_TimeLimit;
+  }
+  return rt_Error;
+}
+
+BOPAlgo_Operation KindOf(Operation operation) {
+  if (operation == Operation::kUnion) return BOPAlgo_FUSE;
+  return operation == Operation::kDifference ? BOPAlgo_CUT : BOPAlgo_COMMON;
+}
+
+// The face on all of the surface that can reach into the box.
+TopoDS_Face FaceAcross(const Handle(Geom_Surface) & surface, const MbCube& box) {
+  MbRect area;
+  surface->Bounds(area.pmin.x, area.pmax.x, area.pmin.y, area.pmax.y);
+  const double reach = 2 * (box.GetDiagonal() + surface->Value(std::max(area.pmin.x, 0.0), 0).Distance({}));
+  for (const int axis : {MbSurface::kU, MbSurface::kV}) {
+    if (Precision::IsInfinite(area.pmin[axis])) area.pmin[axis] = -reach;
+    if (Precision::IsInfinite(area.pmax[axis])) area.pmax[axis] = reach;
+  }
+  return BRepBuilderAPI_MakeFace(surface, area.pmin.x, area.pmax.x, area.pmin.y, area.pmax.y, Precision::Confusion());
+}
+
+// Judged by the point of the piece that lies farthest from the surface.
+bool LiesInFront(const MbFaceShell& piece, const MbSurface& surface) {
+  double farthest = 0;
+  MeshShell(piece, {MbStepData::kByAngle, 0}, [&](const MbGrid& grid) {
+    for (const auto& [a, b, c] : grid.triangles) {
+      const MbCartPoint3D centre = Lerp(Lerp(grid.points[a], grid.points[b], 0.5), grid.points[c], 1.0 / 3);
+      const MbCartPoint uv = surface.NearestParams(centre);
+      const double height = Dot(centre - surface.PointOn(uv), surface.Normal(uv));
+      if (std::abs(height) > std::abs(farthest)) farthest = height;
+    }
+  });
+  return farthest > 0;
+}
+
+}  // namespace
+
+MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation, double tolerance,
+                     SPtr<MbFaceShell>& result) {
+  std::optional<VolumeBounds> bounds;
+  if (first.IsClosed()) bounds.emplace(first, tools, operation);
+  return RunFenced(BoxOf(first), tolerance, result, [&](Workspace& workspace, double fuzz, Deadline& deadline) {
+    BOPAlgo_BOP algorithm;
+    algorithm.SetOperation(KindOf(operation));
+    algorithm.AddArgument(workspace.Take(first));
+    for (const SPtr<MbFaceShell>& tool : tools) algorithm.AddTool(workspace.Take(*tool));
+    if (!workspace.Run(algorithm, fuzz, deadline)) return false;
+    result = workspace.Return(algorithm.Shape());
+    if (result && workspace.HasSplines() && HasStrayFace(*result, workspace.Into(), algorithm)) return false;
+    return !bounds || bounds->Allow(result.get());
+  });
+}
+
+MbResultType Cut(const MbFaceShell& shell, const MbSurface& surface, int side, double tolerance,
+                 SPtr<MbFaceShell>& result) {
+  const MbCube box = BoxOf(shell);
+  return RunFenced(box, tolerance, result, [&](Workspace& workspace, double fuzz, Deadline& deadline) {
+    MbCube reach = box;
+    reach.Transform(workspace.Into());
+    const OrientedSurface blade = ToOcct(*surface.Transformed(workspace.Into()), reach);
+    BOPAlgo_Splitter algorithm;
+    algorithm.AddArgument(workspace.Take(shell));
+    algorithm.AddTool(FaceAcross(blade.surface, reach));
+    if (!workspace.Run(algorithm, fuzz, deadline)) return false;
+
+    const BRep_Builder builder;
+    TopoDS_Compound kept;
+    builder.MakeCompound(kept);
+    for (TopExp_Explorer piece(algorithm.Shape(), shell.IsClosed() ? TopAbs_SOLID : TopAbs_FACE); piece.More();
+         piece.Next()) {
+      const SPtr<MbFaceShell> faces = workspace.Return(piece.Current());
+      if (faces && LiesInFront(*faces, surface) == (side > 0)) builder.Add(kept, piece.Current());
+    }
+    result = workspace.Return(kept);
+    return !result || !shell.IsClosed() || result->IsClosed();
+  });
+}
+
+}  // namespace occt
