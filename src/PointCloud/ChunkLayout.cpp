@@ -11,7 +11,7 @@ namespace {
 
 // In place of the sum of a cell whose points have gone to chunks.
 constexpr int64_t kSplit = -1;
-constexpr size_t kMaxPendingBytes = 32 << 20;
+constexpr size_t kMaxPendingBytes = 16 << 20;
 
 std::string ChunkName(const Node& cell, int64_t levelSize) {
   std::string name = kRootName;
@@ -106,22 +106,31 @@ NodeLUT createLUT(const std::vector<uint32_t>& grid, int32_t gridSize, uint64_t 
 
 ChunkWriter::ChunkWriter(std::string workDirectory, const CellFinder& cells, const NodeLUT& lut,
                          const std::vector<Node>& nodes)
-    : m_workDirectory(std::move(workDirectory)), m_cells(cells), m_lut(lut), m_nodes(nodes), m_pending(nodes.size()) {}
+    : m_workDirectory(std::move(workDirectory)),
+      m_cells(cells),
+      m_lut(lut),
+      m_nodes(nodes),
+      m_pending(nodes.size()),
+      m_roomPerChunk(kMaxPendingBytes / std::max<size_t>(nodes.size(), 1)) {
+  for (std::vector<uint8_t>& records : m_pending) records.reserve(m_roomPerChunk);
+}
 
 void ChunkWriter::Add(std::span<const uint8_t> record) {
   const int32_t number = m_lut.grid[m_cells.CellOf(io::Load<StoredPosition>(record.data()))];
   if (number == NodeLUT::kNoChunk) throw std::runtime_error("The point cloud changed while it was being read");
-  m_pending[number].insert(m_pending[number].end(), record.begin(), record.end());
-  m_pendingBytes += record.size();
-  if (m_pendingBytes >= kMaxPendingBytes) Flush();
+  std::vector<uint8_t>& records = m_pending[number];
+  if (records.size() + record.size() > m_roomPerChunk) FlushChunk(number);
+  records.insert(records.end(), record.begin(), record.end());
 }
 
 void ChunkWriter::Flush() {
-  for (size_t number = 0; number < m_nodes.size(); ++number) {
-    const std::vector<uint8_t> records = std::exchange(m_pending[number], {});
-    if (!records.empty()) appendToBinaryFile(ChunkPath(m_workDirectory, m_nodes[number].name), records);
-  }
-  m_pendingBytes = 0;
+  for (size_t number = 0; number < m_nodes.size(); ++number) FlushChunk(number);
+}
+
+void ChunkWriter::FlushChunk(size_t number) {
+  if (m_pending[number].empty()) return;
+  appendToBinaryFile(ChunkPath(m_workDirectory, m_nodes[number].name), m_pending[number]);
+  m_pending[number].clear();
 }
 
 }  // namespace PointCloud::Chunker

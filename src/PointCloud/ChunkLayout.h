@@ -61,12 +61,14 @@ class ChunkWriter {
   void Flush();
 
  private:
+  void FlushChunk(size_t number);
+
   std::string m_workDirectory;
   CellFinder m_cells;
   const NodeLUT& m_lut;
   const std::vector<Node>& m_nodes;
   std::vector<std::vector<uint8_t>> m_pending;
-  size_t m_pendingBytes = 0;
+  size_t m_roomPerChunk;
 };
 
 }  // namespace PointCloud::Chunker

@@ -37,27 +37,31 @@ bool CanBeHalved(const Node& node) {
   return true;
 }
 
-// Replaces the records with a copy in Morton order, and gives the counts of the cells.
-std::vector<int64_t> SortByCell(const Indexer& indexer, const Node& node, std::shared_ptr<Buffer>& records,
-                                int64_t numPoints) {
+uint8_t* SortingRoom(Indexer& indexer, int64_t size) {
+  if (indexer.sortedRecords && indexer.sortedRecords->size < size) indexer.sortedRecords.reset();
+  if (!indexer.sortedRecords) indexer.sortedRecords = std::make_unique<Buffer>(size);
+  return indexer.sortedRecords->data;
+}
+
+// Copies the records to the indexer's `sortedRecords` in Morton order, and gives the counts of the cells.
+std::vector<int64_t> SortByCell(Indexer& indexer, const Node& node, const Buffer& records, int64_t numPoints) {
   const int64_t recordSize = indexer.bytesPerPoint;
   const MbVector3D size = node.max - node.min;
   const auto along = [](double distance, double edge) { return ClampedCell(distance * kGridSize / edge, kGridSize); };
   std::vector<uint16_t> cells(numPoints);
   std::vector<int64_t> counts(CellCount(kGridSize));
   for (int64_t i = 0; i < numPoints; ++i) {
-    const MbVector3D distance = indexer.attributes.WorldPosition(records->data + i * recordSize) - node.min;
+    const MbVector3D distance = indexer.attributes.WorldPosition(records.data + i * recordSize) - node.min;
     cells[i] = MortonIndex(along(distance.x, size.x), along(distance.y, size.y), along(distance.z, size.z));
     ++counts[cells[i]];
   }
 
   std::vector<int64_t> next(counts.size());
   std::exclusive_scan(counts.begin(), counts.end(), next.begin(), int64_t{0});
-  auto sorted = std::make_shared<Buffer>(numPoints * recordSize);
+  uint8_t* sorted = SortingRoom(indexer, numPoints * recordSize);
   for (int64_t i = 0; i < numPoints; ++i) {
-    std::memcpy(sorted->data + next[cells[i]]++ * recordSize, records->data + i * recordSize, recordSize);
+    std::memcpy(sorted + next[cells[i]]++ * recordSize, records.data + i * recordSize, recordSize);
   }
-  records = std::move(sorted);
   return counts;
 }
 
@@ -118,10 +122,10 @@ std::vector<NodeCandidate> createNodes(const SumPyramid& pyramid, int64_t limit)
     for (int octant = 0; octant < kOctantCount; ++octant) {
       const size_t childIndex = index * kOctantCount + octant;
       const int64_t count = pyramid[cell.level + 1][childIndex];
-      pending.emplace_back(
-          NodeCandidate{cell.name + DigitOf(octant), indexStart, count, cell.level + 1, 2 * cell.x + HalfAlong(0, octant),
-                        2 * cell.y + HalfAlong(1, octant), 2 * cell.z + HalfAlong(2, octant)},
-          childIndex);
+      pending.emplace_back(NodeCandidate{cell.name + DigitOf(octant), indexStart, count, cell.level + 1,
+                                         2 * cell.x + HalfAlong(0, octant), 2 * cell.y + HalfAlong(1, octant),
+                                         2 * cell.z + HalfAlong(2, octant)},
+                           childIndex);
       indexStart += count;
     }
   }
@@ -134,14 +138,14 @@ void buildHierarchy(Indexer& indexer, Node& node, std::shared_ptr<Buffer> buffer
     node.numPoints = numPoints;
     return;
   }
-  const SumPyramid pyramid = createSumPyramid(SortByCell(indexer, node, buffer, numPoints), kGridSize);
+  const SumPyramid pyramid = createSumPyramid(SortByCell(indexer, node, *buffer, numPoints), kGridSize);
+  buffer.reset();
   const std::vector<Leaf> leaves = CreateLeaves(node, createNodes(pyramid, limit));
   for (const Leaf& leaf : leaves) {
-    leaf.node->points = CopyRun(*buffer, leaf, indexer.bytesPerPoint);
+    leaf.node->points = CopyRun(*indexer.sortedRecords, leaf, indexer.bytesPerPoint);
     leaf.node->numPoints = leaf.numPoints;
     indexer.octreeDepth = std::max<int64_t>(indexer.octreeDepth, leaf.node->Level());
   }
-  buffer.reset();
   for (const Leaf& leaf : leaves) {
     if (leaf.numPoints <= limit || !CanBeHalved(*leaf.node)) continue;
     leaf.node->numPoints = 0;

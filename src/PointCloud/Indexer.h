@@ -50,6 +50,8 @@ class Indexer {
   int32_t nextDataId = 0;
   std::vector<E57RangeData> e57Ranges;
   MbCartPoint3D e57Min;
+  // Kept from chunk to chunk: fresh pages cost more than the sorting itself.
+  std::unique_ptr<Buffer> sortedRecords;
 };
 
 }  // namespace PointCloud::Indexer

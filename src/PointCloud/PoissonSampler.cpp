@@ -1,5 +1,7 @@
 #include "PointCloud/PoissonSampler.h"
 
+#include <numeric>
+
 namespace PointCloud::Sampler {
 namespace {
 
@@ -72,6 +74,10 @@ class SpacedPoints {
 };
 
 struct Candidate {
+  bool operator<(const Candidate& other) const {
+    return centreDistance2 != other.centreDistance2 ? centreDistance2 < other.centreDistance2 : index < other.index;
+  }
+
   double centreDistance2;
   size_t index;
 };
@@ -89,11 +95,28 @@ std::vector<MbCartPoint3D> PositionsInChildren(const Node& node, const Attribute
   return positions;
 }
 
+// Deals the candidates into thin shells around the centre first, which leaves only a few at a time to be sorted.
 std::vector<Candidate> FromCentreOutwards(const Node& node, const std::vector<MbCartPoint3D>& positions) {
+  constexpr int kShellCount = 1 << 15;
   const MbCartPoint3D centre = ToPoint((ToVector(node.min) + ToVector(node.max)) / 2);
+  const double shellsPerUnit = kShellCount / Distance2(node.min, centre);
+  const auto shellOf = [&](double distance2) {
+    return std::isinf(distance2) ? kShellCount - 1 : ClampedCell(distance2 * shellsPerUnit, kShellCount);
+  };
+
+  std::vector<size_t> next(kShellCount);
+  for (const MbCartPoint3D& position : positions) ++next[shellOf(Distance2(position, centre))];
+  std::exclusive_scan(next.begin(), next.end(), next.begin(), size_t{0});
   std::vector<Candidate> candidates(positions.size());
-  for (size_t i = 0; i < positions.size(); ++i) candidates[i] = {Distance2(positions[i], centre), i};
-  std::ranges::stable_sort(candidates, {}, &Candidate::centreDistance2);
+  for (size_t i = 0; i < positions.size(); ++i) {
+    const double distance2 = Distance2(positions[i], centre);
+    candidates[next[shellOf(distance2)]++] = {distance2, i};
+  }
+  size_t start = 0;
+  for (const size_t end : next) {
+    if (end - start > 1) std::sort(candidates.begin() + start, candidates.begin() + end);
+    start = end;
+  }
   return candidates;
 }
 

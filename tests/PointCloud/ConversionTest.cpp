@@ -74,9 +74,9 @@ class Conversion : public Test {
   // A fixture's copy in which a text is replaced by another of the same length.
   std::string Patched(const std::string& name, const std::string& from, const std::string& to) const {
     std::vector<uint8_t> bytes = CloudBytes(name);
-    const auto found = std::ranges::search(bytes, from);
-    if (found.empty()) throw std::runtime_error("Not in the fixture: " + from);
-    std::ranges::copy(to, found.begin());
+    const auto found = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
+    if (found == bytes.end()) throw std::runtime_error("Not in the fixture: " + from);
+    std::ranges::copy(to, found);
     const std::string path = directory.Path() + '/' + name;
     PointCloud::appendToBinaryFile(path, name.ends_with(".e57") ? WithPageChecksums(bytes) : bytes);
     return path;
