@@ -91,13 +91,17 @@ void AddMappedItemTypes(const BuildingEntity* item, TypeSet& types) {
 IfcObjects::IfcObjects(const std::string& path, PropertyAddStrategy& policy) : m_policy(policy) {
   if (path.empty()) return;
   tree = std::make_shared<ifcapi::IfcProjectTree>();
-  tree->LoadFromIfcFile(path, false, false, false);
+  hasSpatialTree = tree->LoadFromIfcFile(path, /*loadInverses=*/false, /*force=*/false, /*releaseReader=*/false);
+  if (!hasSpatialTree) tree->LoadLooseElements();
   reader = tree->GetIfcFileReader();
   if (!reader) return;
 
   m_properties = std::make_unique<IfcElementPropertiesProvider>(std::make_shared<IfcUnitsHolder>(reader->GetProject()));
   const std::vector<const ProjectNode*> nodes = NodesToSend(*tree, *reader);
-  for (const ProjectNode* node : nodes) AddStructure(*node);
+  for (const ProjectNode* node : nodes) {
+    const bool isBlankRoot = !node->parent && !reader->GetProject();
+    if (!isBlankRoot) AddStructure(*node);
+  }
   RecursiveFindElements(nodes, elements);
 }
 

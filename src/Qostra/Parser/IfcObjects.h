@@ -41,6 +41,7 @@ class IfcObjects {
   std::shared_ptr<ifcapi::TIfcReader> reader;
   StructureMap structures;
   ElementMap elements;
+  bool hasSpatialTree = false;  ///< Not so for loose elements in a file without a project or without any aggregation.
 
  private:
   void AddStructure(const ifcapi::ProjectNode& node);

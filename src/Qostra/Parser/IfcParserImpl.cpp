@@ -24,7 +24,7 @@ IfcParserImpl::~IfcParserImpl() = default;
 
 void IfcParserImpl::ParseIfcFile(const std::string& path, QostraProgress callback) const {
   if (path.empty()) return;
-  const IfcObjects file = ReadNewFile(path, Progress(callback));
+  const IfcObjects file = ReadNewFile(path, /*needsSpatialTree=*/false, Progress(callback));
   TessellationStage stage(*this, file);
   for (const auto& [globalId, record] : file.elements) stage.Tessellate(*record.element);
 }
@@ -33,7 +33,7 @@ void IfcParserImpl::ParseTwoIfcFiles(const std::string& oldPath, const std::stri
                                      QostraProgress callback) const {
   const Progress progress(callback);
   IfcObjects oldFile = ReadOldFile(oldPath, progress);
-  IfcObjects newFile = ReadNewFile(newPath, progress);
+  IfcObjects newFile = ReadNewFile(newPath, oldFile.hasSpatialTree, progress);
   DiffJob(*this, oldFile, newFile, progress).Run();
 }
 
@@ -59,10 +59,11 @@ IfcObjects IfcParserImpl::ReadOldFile(const std::string& path, const Progress& p
   return file;
 }
 
-IfcObjects IfcParserImpl::ReadNewFile(const std::string& path, const Progress& progress) const {
+IfcObjects IfcParserImpl::ReadNewFile(const std::string& path, bool needsSpatialTree, const Progress& progress) const {
   progress.Report(QOSTRA_STAGE_READING_NEW, 0);
   IfcObjects file = GetIfcObjects(path);
-  if (file.structures.empty() && file.elements.empty()) throw std::runtime_error("Invalid ifc file");
+  const bool isEmpty = file.structures.empty() && file.elements.empty();
+  if (isEmpty || (needsSpatialTree && !file.hasSpatialTree)) throw std::runtime_error("Invalid ifc file");
   progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone, DescribeReaderErrors(file));
   return file;
 }

@@ -42,8 +42,9 @@ class IfcParserImpl {
 
  private:
   /// These report their stage, with the reader's errors. A new file without any object fails the job.
+  /// So does one without a spatial tree where the old file had one: most likely it is cut short.
   IfcObjects ReadOldFile(const std::string& path, const Progress& progress) const;
-  IfcObjects ReadNewFile(const std::string& path, const Progress& progress) const;
+  IfcObjects ReadNewFile(const std::string& path, bool needsSpatialTree, const Progress& progress) const;
 
   OptimizationImplParams m_optimization;
   std::unique_ptr<PropertyAddStrategy> m_propertyPolicy;

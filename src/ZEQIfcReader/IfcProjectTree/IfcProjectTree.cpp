@@ -5,6 +5,7 @@
 #include "ZEQIfcReader/IfcProjectTree/TreeBuilder.h"
 #include "ZEQKernel/FileUtils.h"
 #include "ifc/classes/IfcApplication.h"
+#include "ifc/classes/IfcElement.h"
 #include "ifc/classes/IfcProject.h"
 #include "ifc/classes/IfcRelAggregates.h"
 
@@ -74,7 +75,7 @@ bool IfcProjectTree::LoadFromReader(bool loadInverses, bool releaseReader) {
   if (!project) return Fail("IfcProject not found");
 
   const auto aggregates = Reader->GetByType<IfcRelAggregates>();
-  if (!aggregates.empty()) Build(*project, aggregates, loadInverses);
+  if (!aggregates.empty()) Build(project, aggregates, loadInverses);
   if (releaseReader) Close();
   if (aggregates.empty()) return Fail("Ifc file not have the structure");
 
@@ -82,17 +83,29 @@ bool IfcProjectTree::LoadFromReader(bool loadInverses, bool releaseReader) {
   return true;
 }
 
-void IfcProjectTree::Build(const IfcProject& project, std::span<const IfcRelAggregates* const> aggregates,
+bool IfcProjectTree::LoadLooseElements() {
+  if (!IsOpen() || Reader->GetByType<IfcElement>().empty()) return false;
+  Build(Reader->GetProject(), {}, /*loadInverses=*/false);
+  return true;
+}
+
+void IfcProjectTree::Build(const IfcProject* project, std::span<const IfcRelAggregates* const> aggregates,
                            bool loadInverses) {
   Clear();
   ElementIndex index(Reader->GlobalIdCount());
   Root = new ProjectNode;
-  DecomposedCount = AddChildrenToNode(*Root, project, aggregates, Elements, index, Log());
+  if (project) {
+    DecomposedCount = AddChildrenToNode(*Root, *project, aggregates, Elements, index, Log());
+  } else {
+    Root->data = TIfcStructure(std::make_unique<TIfcStructImpl>());
+  }
   AddLostElements(index);
   NodeCount = std::distance(StructuresBegin(), StructuresEnd());
 
-  AddProjectsUnits(&project, Units, Log());
-  AddProjectsContexts(&project, Contexts);
+  if (project) {
+    AddProjectsUnits(project, Units, Log());
+    AddProjectsContexts(project, Contexts);
+  }
   if (Contexts.empty()) Fail("None Context was found");
   UpdateContextItems();
 

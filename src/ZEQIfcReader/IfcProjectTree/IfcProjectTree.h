@@ -43,6 +43,11 @@ class IfcProjectTree {
   /// Does nothing when the tree already holds a reader of the same file.
   void LoadFromIfcFile(const std::shared_ptr<TIfcReader>& reader, bool loadInverses, bool releaseReader);
 
+  /// For an open file that loading refused for want of a project or of any aggregation: builds the tree all the same,
+  /// with everything directly below the root. Without a project the root's record is blank and there are no units.
+  /// False, and nothing changes, when the file has no element.
+  bool LoadLooseElements();
+
   /// A step of loading: places the structures and elements that no relationship connects to the project.
   void AddLostElements(ElementIndex& index);
 
@@ -111,7 +116,7 @@ class IfcProjectTree {
 
  private:
   bool LoadFromReader(bool loadInverses, bool releaseReader);
-  void Build(const IfcProject& project, std::span<const IfcRelAggregates* const> aggregates, bool loadInverses);
+  void Build(const IfcProject* project, std::span<const IfcRelAggregates* const> aggregates, bool loadInverses);
   void SetReader(std::shared_ptr<TIfcReader> reader);
   /// Logs the reason and gives false.
   bool Fail(std::string_view reason);

@@ -46,6 +46,13 @@ MbMatrix3D AxesOf(const IfcCartesianTransformationOperator3D& transformation) {
   return axes;
 }
 
+MbPlacement3D LiftIntoXY(const IfcAxis2Placement2D& source) {
+  const MbPlacement placement = geom::convPlacement2D(&source);
+  const MbCartPoint origin = placement.GetOrigin();
+  const MbVector axisX = placement.GetAxisX();
+  return {{origin.x, origin.y, 0}, {0, 0, 1}, {axisX.x, axisX.y, 0}};
+}
+
 // Notices that a walk along a chain has come back to one of its links, without remembering them all.
 class LoopDetector {
  public:
@@ -120,8 +127,9 @@ MbPlacement3D ComputeRelativePlacement(const IfcObjectPlacement* placement,
   for (auto* step = As<IfcLocalPlacement>(placement); step; step = As<IfcLocalPlacement>(step->m_PlacementRelTo)) {
     if (step == ipRelatingPlacement) return accumulated;
     const auto* pPlacement3D = As<IfcAxis2Placement3D>(step->m_RelativePlacement);
-    if (!ZEQ_ASSERT(pPlacement3D) || loop.Revisits(step)) return {};
-    accumulated.Transform(geom::convPlacement3D(pPlacement3D).GetMatrixFrom());
+    const auto* planar = As<IfcAxis2Placement2D>(step->m_RelativePlacement);
+    if ((!planar && !ZEQ_ASSERT(pPlacement3D)) || loop.Revisits(step)) return {};
+    accumulated.Transform((planar ? LiftIntoXY(*planar) : geom::convPlacement3D(pPlacement3D)).GetMatrixFrom());
   }
   if (ipRelatingPlacement) accumulated.Transform(ComputeRelativePlacement(ipRelatingPlacement).GetMatrixInto());
   return accumulated;

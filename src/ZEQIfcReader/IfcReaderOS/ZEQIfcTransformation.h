@@ -21,7 +21,8 @@ MbMatrix3D convTransformation3D(const IfcCartesianTransformationOperator3D* tran
 }  // namespace geom
 
 // A chain of local placements, expressed in the coordinates of `ipRelatingPlacement`, or of the world when that is
-// null. The chain ends at a placement of another kind; one that runs in a circle gives the identity.
+// null. A 2D placement lies in its parent's XY plane. The chain ends at a placement of another kind; one that runs in a
+// circle gives the identity.
 MbPlacement3D ComputeRelativePlacement(const IfcObjectPlacement* placement,
                                        const IfcObjectPlacement* ipRelatingPlacement = nullptr);
 // From the product's coordinates to the world's.

@@ -124,6 +124,39 @@ TEST(DiffJob, ANewFileWithoutObjectsFailsAndRemovesNothing) {
   }
 }
 
+TEST(DiffJob, LooseElementsArriveButNeverReplaceABuilding) {
+  constexpr char kLooseWall[] = R"(
+#1=IFCAXIS2PLACEMENT3D(#2,$,$);
+#2=IFCCARTESIANPOINT((0.,0.,0.));
+#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-5,#1,$);
+#4=IFCBLOCK(#1,2.,2.,2.);
+#5=IFCSHAPEREPRESENTATION(#3,'Body','CSG',(#4));
+#6=IFCPRODUCTDEFINITIONSHAPE($,$,(#5));
+#7=IFCWALL('0Wall$$$$$$$$$$$$$$$$$',$,'Wall',$,$,$,#6);
+#8=IFCBLOCK(#1,1.,1.,1.);
+#9=IFCSHAPEREPRESENTATION(#3,'Body','CSG',(#8));
+#10=IFCPRODUCTDEFINITIONSHAPE($,$,(#9));
+#11=IFCOPENINGELEMENT(@guid,$,'Hole',$,$,$,#10);
+#12=IFCRELVOIDSELEMENT(@guid,$,$,$,#7,#11);)";
+  const std::string project = "#13=IFCPROJECT('0Project$$$$$$$$$$$$$$',$,'Project',$,$,$,$,(#3));";
+  for (const std::string& root : {project, std::string()}) {
+    const IfcFile loose(kLooseWall + root, {.hasSkeleton = false});
+    TestHost host;
+    host.Parse(loose);
+    EXPECT_EQ(host.nodes.size(), root.empty() ? 1u : 2u);
+    EXPECT_EQ(host["Wall"].parentGlobalId, root.empty() ? "" : Id("Project"));
+    EXPECT_NEAR(Volume(host["Wall"].meshes), 7e9, 1e3);
+
+    host.Diff(loose, loose);
+    EXPECT_FALSE(host.job.error);
+    EXPECT_THAT(host.job.updated, IsEmpty());
+
+    host.Diff(IfcFile(kBuilding), loose);
+    EXPECT_EQ(host.job.error, "Invalid ifc file");
+    EXPECT_THAT(host.job.calls, IsEmpty());
+  }
+}
+
 TEST(DiffJob, AnUnreadableOldFileMakesEverythingNew) {
   TestHost host;
   host.DiffFiles("no/such.ifc", IfcFile().Path());

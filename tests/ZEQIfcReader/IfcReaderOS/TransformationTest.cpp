@@ -44,10 +44,17 @@ TEST_F(Transformations, ChainsApplyTheInnerPlacementFirst) {
   EXPECT_THAT(originIn(elsewhere), IsAt(100, 10, -47));
 }
 
+TEST_F(Transformations, APlacementIn2DLiesInItsParentsXYPlane) {
+  const std::string turned =
+      Add("IFCAXIS2PLACEMENT2D(" + Add("IFCCARTESIANPOINT((5.,6.))") + "," + Add("IFCDIRECTION((0.,1.))") + ")");
+  const std::string chain = Local(Local(Local("$", Position({0, 0, 30})), turned), Position({1, 0, 2}));
+  EXPECT_THAT(ComputeRelativePlacement(Get<IfcObjectPlacement>(chain)).GetOrigin(), IsAt(5, 7, 32));
+}
+
 TEST_F(Transformations, BrokenChainsGiveTheIdentity) {
   const std::string shift = Position({1, 0, 0});
   file.AddLines("#1=IFCLOCALPLACEMENT(#2," + shift + ");#2=IFCLOCALPLACEMENT(#1," + shift + ");");
-  for (const std::string& placement : {Local("#1", shift), Local(Local("$", Position2D({5, 5})), shift)}) {
+  for (const std::string& placement : {Local("#1", shift), Local(Local("$", "$"), shift)}) {
     EXPECT_EQ(ComputeRelativePlacement(Get<IfcObjectPlacement>(placement)), MbPlacement3D::global);
   }
 }
