@@ -1,0 +1,181 @@
+#include <gmock/gmock.h>
+
+#include <numbers>
+
+#include "Qostra/Clash/ClashCalculator.h"
+#include "StoredSolids.h"
+#include "support/IfcFile.h"
+
+namespace {
+
+using namespace test_host;
+using Qostra::ClashCalculator;
+using testing::DoubleNear;
+using testing::IsEmpty;
+using testing::Pointwise;
+using testing::SizeIs;
+
+// 5000 long, 200 thick and 3000 high around the origin, with an opening 600 square whose middle is at x = 1000, z =
+// 1300.
+IfcFile WallWithOpening() {
+  IfcFile file(R"(#1=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,5000.,200.);
+    #2=IFCEXTRUDEDAREASOLID(#1,@origin,@up,3000.);
+    #3=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,600.,400.);
+    #4=IFCCARTESIANPOINT((1000.,0.,1000.));
+    #5=IFCAXIS2PLACEMENT3D(#4,$,$);
+    #6=IFCEXTRUDEDAREASOLID(#3,#5,@up,600.);)");
+  const std::string wall = file.AddElement("IFCWALL", "wall", "#2");
+  const std::string opening = file.Add("IFCOPENINGELEMENT(@guid,$,$,$,$,@placement," + file.AddShape("#6") + ")");
+  file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
+  return file;
+}
+
+// In metres: 100 mm across, along y, at x = 0 and z = 1300 mm.
+IfcFile Pipe() {
+  IfcFile file(R"(#1=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.05);
+    #2=IFCCARTESIANPOINT((0.,-1.,1.3));
+    #3=IFCDIRECTION((0.,1.,0.));
+    #4=IFCDIRECTION((1.,0.,0.));
+    #5=IFCAXIS2PLACEMENT3D(#2,#3,#4);
+    #6=IFCEXTRUDEDAREASOLID(#1,#5,@up,2.);)",
+               {.lengthUnit = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)"});
+  file.AddElement("IFCPIPESEGMENT", "pipe", "#6");
+  return file;
+}
+
+TEST(ClashGeometry, APipeClashesWithAWallButNotInItsOpening) {
+  TestHost walls, pipes;
+  walls.Parse(WallWithOpening());
+  pipes.Parse(Pipe());
+  const std::vector<int> wallType{walls.solids.at(IfcFile::GuidOf("wall")).type};
+  const auto detect = [&](const Placement& placement, double tolerance) {
+    const CollisionDetectorParameters parameters{tolerance, wallType.data(), 1};
+    const ClashRun run = walls.DetectCollision(pipes, {.secondPlacement = placement, .parameters = parameters});
+    EXPECT_EQ(run.result, 1);
+    return run.clashes;
+  };
+  constexpr double kThrough = std::numbers::pi * 50 * 50 * 200;
+
+  const auto clashes = detect(kIdentity, 99);
+  ASSERT_THAT(clashes, SizeIs(1));
+  EXPECT_EQ(clashes[0].first, IfcFile::GuidOf("wall"));
+  EXPECT_EQ(clashes[0].second, IfcFile::GuidOf("pipe"));
+  EXPECT_EQ(clashes[0].firstType, wallType[0]);
+  EXPECT_EQ(clashes[0].secondType, pipes.solids.at(IfcFile::GuidOf("pipe")).type);
+  EXPECT_FALSE(clashes[0].isWeak);
+  EXPECT_TRUE(IsClosed(clashes[0].meshes));
+  EXPECT_NEAR(Volume(clashes[0].meshes), kThrough, 0.02 * kThrough);
+  EXPECT_THAT(Box(clashes[0].meshes), Pointwise(DoubleNear(1), Bounds{-50, -100, 1250, 50, 100, 1350}));
+
+  EXPECT_THAT(detect(kIdentity, 101), IsEmpty());
+  EXPECT_THAT(detect(Shift(1000, 0, 0), 0), IsEmpty());
+  EXPECT_THAT(detect(Shift(1270, 0, 0), 19), SizeIs(1)) << "20 mm into the reveal";
+  EXPECT_THAT(detect(Shift(1270, 0, 0), 21), IsEmpty());
+
+  // A host's single precision leaves the axes of a turned placement slightly skew.
+  const double c = std::cos(0.5), s = std::sin(0.5);
+  const auto turned = detect({c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 5);
+  ASSERT_THAT(turned, SizeIs(1));
+  EXPECT_NEAR(Volume(turned[0].meshes), kThrough / c, 0.02 * kThrough);
+}
+
+TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
+  const MbMatrix3D turn = MbMatrix3D::Rotation({}, 0.5);
+  const auto angle = Extruded(
+      {MbPlacement3D(), PolygonContour({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 100}, {0, 100}})}, {0, 0, 100});
+  const struct {
+    const char* name;
+    std::vector<SPtr<MbSolid>> first, second;
+    double tolerance;
+    double volume;
+  } cases[] = {
+      {"inside", {CubeAt(0)}, {BoxSolid({40, 40, 40}, {60, 60, 60})}, 5, 8000},
+      {"inside a round body", {CylinderSolid({}, {0, 0, 100}, 100)}, {BoxSolid({0, 0, 40}, {20, 20, 60})}, 5, 8000},
+      {"inside the box only", {angle}, {BoxSolid({40, 40, 40}, {60, 60, 60})}, 0, 0},
+      {"the same", {CubeAt(0)}, {CubeAt(0)}, 0, 1e6},
+      {"touching", {CubeAt(0)}, {CubeAt(100)}, 0, 0},
+      {"touching aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(100)->Transformed(turn)}, 0, 0},
+      {"as thick as the tolerance", {CubeAt(0)}, {CubeAt(99.5)}, 0.5, 5000},
+      {"thinner than the tolerance", {CubeAt(0)}, {CubeAt(99.5)}, 1, 0},
+      {"thin aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(99.5)->Transformed(turn)}, 1, 5000},
+      {"two thin parts far apart", {CubeAt(0), CubeAt(199), CubeAt(900)}, {CubeAt(99.5)}, 1, 10000},
+  };
+  for (const auto& [name, first, second, tolerance, volume] : cases) {
+    SCOPED_TRACE(name);
+    TestHost a, b;
+    a.solids["a"] = Stored(first);
+    b.solids["b"] = Stored(second);
+    for (const ClashRun& run :
+         {a.DetectCollision(b, WithTolerance(tolerance)), b.DetectCollision(a, WithTolerance(tolerance))}) {
+      ASSERT_THAT(run.clashes, SizeIs(volume > 0 ? 1 : 0));
+      if (volume == 0) continue;
+      EXPECT_THAT(run.clashes[0].meshes, SizeIs(1));
+      EXPECT_NEAR(Volume(run.clashes[0].meshes), volume, 1);
+    }
+  }
+}
+
+TEST(ClashGeometry, PlacesEachPieceAndThenTheModel) {
+  TestHost a, b;
+  a.solids["a"] = Stored({CubeAt(0), CubeAt(0), CubeAt(0)});
+  a.solids["a"].placements = {Shift(200, 0, 0), Shift(400, 0, 0)};
+  a.solids["a"].box = {500, 100, 100, 0, 0, 0};
+  b.solids["b"] = Stored({BoxSolid({-1000, -1000, 0}, {1000, 1000, 1000})});
+  const Placement quarterTurn{0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 50, 0, 0, 0, 1};
+
+  const ClashRun run = a.DetectCollision(b, {.firstPlacement = quarterTurn, .secondPlacement = std::nullopt});
+  ASSERT_THAT(run.clashes, SizeIs(1));
+  EXPECT_NEAR(Volume(run.clashes[0].meshes), 3e6, 1);
+  EXPECT_EQ(Box(run.clashes[0].meshes), (Bounds{-100, 0, 50, 0, 500, 150}));
+}
+
+TEST(ClashGeometry, ATurnedModelKeepsTheClashesAtItsCorners) {
+  const double h = std::sqrt(0.5);
+  const Placement eighthTurn{h, -h, 0, 0, h, h, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+  TestHost turned, still;
+  turned.solids["a"] = Stored({CubeAt(0)});
+  still.solids["b"] = Stored({BoxSolid({50, 60, 0}, {100, 80, 100})});
+  EXPECT_THAT(turned.DetectCollision(still, {.firstPlacement = eighthTurn}).clashes, SizeIs(1));
+  EXPECT_THAT(still.DetectCollision(turned, {.secondPlacement = eighthTurn}).clashes, SizeIs(1));
+}
+
+TEST(ClashGeometry, DamagedPiecesHideNoOthers) {
+  TestHost a, b;
+  Solid& damaged = a.solids["a"] = Stored({CubeAt(0), CubeAt(0), CubeAt(0), CubeAt(0), CubeAt(200)});
+  damaged.buffers[0].back() ^= 1;
+  damaged.buffers[1].clear();
+  damaged.placements = {kIdentity, kIdentity, Placement{}, Shift(NAN, 0, 0)};
+  a.solids["unreadable"] = {.buffers = {"no image"}, .box = damaged.box};
+  a.solids["nowhere"] = {.box = {NAN, 0, 0, INFINITY, 1, 1}};
+  b.solids["b"] = Stored({CubeAt(0, 1000)});
+
+  for (const ClashRun& run : {a.DetectCollision(b), b.DetectCollision(a)}) {
+    EXPECT_EQ(run.result, 1);
+    ASSERT_THAT(run.clashes, SizeIs(1));
+    EXPECT_EQ(Box(run.clashes[0].meshes), (Bounds{200, 0, 0, 300, 100, 100}));
+  }
+}
+
+TEST(ClashGeometry, AHugeRoundBodyGetsAModestMesh) {
+  TestHost a, b;
+  a.solids["tank"] = Stored({CylinderSolid({}, {0, 0, 10'000}, 20'000)});
+  b.solids["ground"] = Stored({BoxSolid({-50'000, -50'000, -1000}, {50'000, 50'000, 1000})});
+  const ClashRun run = a.DetectCollision(b);
+  ASSERT_THAT(run.clashes, SizeIs(1));
+  EXPECT_LT(TriangleCount(run.clashes[0].meshes), 400u);
+}
+
+TEST(ClashCalculator, BothWaysGiveTheBodyOfAWeakClash) {
+  const auto handle = [](SPtr<MbSolid> solid) { return ifcapi::TIfcSolidImpl::create(std::move(solid)); };
+  for (const Qostra::ClashResult& result :
+       {ClashCalculator::Calculate(handle(CubeAt(0)), handle(CubeAt(99.5)), 1, false, false),
+        ClashCalculator::CalculateSolidsClash(*CubeAt(0), *CubeAt(99.5), 1, false, false)}) {
+    EXPECT_TRUE(result.isWeak);
+    ASSERT_TRUE(result.body);
+    EXPECT_NEAR(result.body->GetInertProperties().first, 5000, 1e-6);
+  }
+  const auto empty = ifcapi::IfcSolid::Load(std::vector<char>());
+  EXPECT_FALSE(ClashCalculator::Calculate(handle(CubeAt(0)), empty, 0, false, false).body);
+}
+
+}  // namespace

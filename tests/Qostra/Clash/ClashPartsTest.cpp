@@ -1,0 +1,72 @@
+#include <gmock/gmock.h>
+
+#include <latch>
+
+#include "Qostra/Clash/CollisionDetectorBVH.h"
+#include "Qostra/Clash/LoadedElements.h"
+#include "Qostra/Clash/ThreadPool.h"
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+TEST(CollisionDetectorBVH, AnswersBreadthFirstWithWhatOverlapsOrNearlyTouches) {
+  Qostra::CollisionDetectorBVH tree;
+  const MbCube everything{{-1000, -1000, -1000}, {1000, 1000, 1000}};
+  EXPECT_THAT(tree.BoxIntersect(everything), IsEmpty());
+
+  // Each box lies further along x in the bounds so far than the one before it.
+  tree.BuildTree({{"0", {0, 0, 0, 10, 1, 1}},
+                  {"none", {}},
+                  {"1", {20, 0, 0, 30, 1, 1}},
+                  {"2", {50, 1, 1, 40, 0, 0}},
+                  {"3", {60, 0, 0, 70, 1, 1}},
+                  {"4", {80, 0, 0, 90, 1, 1}}},
+                 {});
+  EXPECT_THAT(tree.BoxIntersect(everything), ElementsAre("4", "0", "1", "2", "3"));
+  EXPECT_THAT(tree.BoxIntersect({{30.05, 0, 0}, {39.8, 1, 1}}), ElementsAre("1"));
+}
+
+TEST(LoadedElements, ForgetsWhatWasUsedLongestAgo) {
+  Qostra::LoadedElements elements(2);
+  const auto add = [&](const char* globalId) {
+    elements.Add(
+        std::make_shared<Qostra::LoadedElement>(Qostra::IfcSolidStorageItem{globalId}, std::array<double, 16>{}));
+  };
+  const auto unknownOf = [&](std::vector<std::string> globalIds) {
+    elements.TakeKnown(globalIds);
+    return globalIds;
+  };
+  add("a");
+  add("b");
+  add("b");
+  EXPECT_THAT(unknownOf({"c", "a"}), ElementsAre("c"));
+  add("c");
+  EXPECT_THAT(unknownOf({"a", "b", "c"}), ElementsAre("b"));
+}
+
+TEST(ThreadPool, RunsInOrderWhatWasNotCleared) {
+  EXPECT_EQ(thread_pool(0).size(), 1u);
+  EXPECT_EQ(thread_pool(8).size(), 7u);
+
+  std::vector<int> ran;
+  std::latch started(1), released(1);
+  {
+    thread_pool pool(2);
+    pool.enqueue([&] {
+      started.count_down();
+      released.wait();
+      ran.push_back(1);
+    });
+    pool.enqueue([&] { ran.push_back(2); });
+    started.wait();
+    pool.clear();
+    pool.enqueue([&] { ran.push_back(3); });
+    pool.enqueue([&] { ran.push_back(4); });
+    released.count_down();
+  }
+  EXPECT_THAT(ran, ElementsAre(1, 3, 4));
+}
+
+}  // namespace

@@ -1,0 +1,210 @@
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <set>
+
+#include "Qostra/Clash/IfcClashDetector.h"
+#include "Qostra/Host/CollisionDetectionContextRef.h"
+#include "Qostra/Host/IfcSolidStorageRef.h"
+#include "StoredSolids.h"
+
+namespace {
+
+using namespace test_host;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::SizeIs;
+using testing::UnorderedElementsAre;
+
+constexpr ClashProgress kFailed{2, 0, 0, QOSTRA_COLLISION_FAILED};
+constexpr std::pair<int, int> kModelTypePairs[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+
+// Cubes that each overlap the next by 10.
+void StoreChain(TestHost& host, const std::string& prefix, int count, double start = 0) {
+  for (int i = 0; i < count; ++i) host.solids[prefix + std::to_string(i)] = Stored({CubeAt(start + 90 * i)});
+  host.solidProperties["SolidElementId"] = prefix;
+}
+
+std::vector<std::string> Summaries(const ClashRun& run) {
+  std::vector<std::string> lines;
+  for (const Clash& clash : run.clashes) {
+    lines.push_back(clash.first + ":" + std::to_string(clash.firstType) + " " + clash.second + ":" +
+                    std::to_string(clash.secondType) + " x" + std::to_string(clash.meshes.size()) +
+                    (clash.isWeak ? " weak" : ""));
+  }
+  return lines;
+}
+
+TEST(ClashRun, ReportsItsStagesInOrder) {
+  TestHost a, b;
+  StoreChain(a, "a", 5, 1000);
+  StoreChain(b, "b", 1);
+  const std::vector<ClashProgress> expected{{2, 0, 0, 3}, {2, 1, 0, -1}, {2, 2, 0, -1}, {2, 1, 0, 4},
+                                            {2, 2, 0, 4}, {5, 0, 0, 5},  {5, 5, 0, -1}, {5, 5, 0, 6}};
+  const ClashRun run = a.DetectCollision(b);
+  EXPECT_EQ(run.result, 1);
+  EXPECT_EQ(run.progress, expected);
+  EXPECT_THAT(a.job.calls, ElementsAre("getBoxes", "release")) << "An element without candidates is not fetched";
+
+  for (size_t last = 0; last < expected.size(); ++last) {
+    const ClashRun cancelled =
+        a.DetectCollision(b, {.cancelOnProgress = [&](auto& at) { return at == expected[last]; }});
+    EXPECT_EQ(cancelled.result, 0);
+    EXPECT_EQ(cancelled.progress, std::vector(expected.begin(), expected.begin() + last + 1));
+  }
+
+  a.solids["a0"].box = {};
+  EXPECT_THAT(a.DetectCollision(b).progress, SizeIs(expected.size() - 1)) << "A box of zeros is not counted";
+  a.solids.clear();
+  EXPECT_EQ(a.DetectCollision(b).progress.back(), (ClashProgress{0, 0, 0, 6}));
+}
+
+TEST(ClashRun, DoesNothingWithoutADetectorOrACallback) {
+  TestHost a, b;
+  const ClashRun unknown =
+      a.DetectCollision(b, {.firstModelType = 2, .secondModelType = 3, .parameters = CollisionDetectorParameters{}});
+  EXPECT_EQ(unknown.result, 0);
+  EXPECT_THAT(unknown.progress, SizeIs(3));
+  EXPECT_THAT(a.job.calls, IsEmpty());
+
+  b.solidStorage.releaseBoxList = nullptr;
+  const ClashRun incomplete = a.DetectCollision(b);
+  EXPECT_EQ(incomplete.result, 0);
+  EXPECT_THAT(incomplete.progress, IsEmpty());
+}
+
+TEST(ClashRun, AModelAgainstItselfGivesEachPairOnce) {
+  constexpr int kCount = 2500;
+  TestHost host;
+  StoreChain(host, "", kCount);
+  const ClashRun run = host.DetectCollision(host);
+
+  std::set<int> lowerEnds;
+  for (const Clash& clash : run.clashes) {
+    EXPECT_EQ(std::abs(std::stoi(clash.first) - std::stoi(clash.second)), 1);
+    lowerEnds.insert(std::min(std::stoi(clash.first), std::stoi(clash.second)));
+  }
+  EXPECT_THAT(run.clashes, SizeIs(kCount - 1));
+  EXPECT_THAT(lowerEnds, SizeIs(kCount - 1));
+  EXPECT_EQ(run.progress.back(), (ClashProgress{kCount, kCount, kCount - 1, 6}));
+  EXPECT_THAT(run.progress, SizeIs(7 + kCount / 100));
+  EXPECT_EQ(host.openHolders, 0);
+}
+
+TEST(ClashRun, FetchesCandidatesInBatches) {
+  TestHost slab, posts;
+  slab.solids["slab"] = Stored({CubeAt(0, 100'000)}, 7);
+  StoreChain(posts, "post", 450);
+  EXPECT_THAT(Summaries(slab.DetectCollision(posts, {.secondModelType = 2})), ElementsAre("slab:7 post:1203 x450"));
+  EXPECT_EQ(std::ranges::count(posts.job.calls, "getSolids"), 3);
+}
+
+TEST(ClashRun, TestsOnlyTheListedTypes) {
+  TestHost a, b;
+  a.solids = {{"a1", Stored({CubeAt(0)}, 1)}, {"a2", Stored({CubeAt(0)}, 2)}};
+  b.solids = {{"b1", Stored({CubeAt(0)}, 1)}, {"b3", Stored({CubeAt(0)}, 3)}};
+  const int first[] = {2, 99}, second[] = {3};
+  const auto detect = [&](CollisionDetectorParameters types) {
+    return Summaries(a.DetectCollision(b, {.parameters = types}));
+  };
+  EXPECT_THAT(detect({0, first, 2, second, 1}), ElementsAre("a2:2 b3:3 x1"));
+  EXPECT_THAT(detect({0, first, -1, second, 1}), UnorderedElementsAre("a1:1 b3:3 x1", "a2:2 b3:3 x1"));
+}
+
+TEST(ClashRun, AnIfcElementIsReportedOnceAgainstA3DModelOnEitherSide) {
+  TestHost building, machine;
+  building.solids = {{"deep", Stored({CubeAt(0, 181)}, 7)},
+                     {"grazed", Stored({CubeAt(-99)}, 7)},
+                     {"plain", Stored({CubeAt(250)}, 7)},
+                     {"unlisted", Stored({CubeAt(0)}, 8)}};
+  StoreChain(machine, "machine", 3, 1000);
+  const int type = 7;
+
+  const ClashRun run = building.DetectCollision(
+      machine, {.secondModelType = 2, .secondPlacement = Shift(-1000, 0, 0), .parameters = {{5, &type, 1}}});
+  EXPECT_THAT(Summaries(run), UnorderedElementsAre("deep:7 machine:1203 x2 weak", "plain:7 machine:1203 x1"));
+  EXPECT_EQ(run.progress.back(), (ClashProgress{3, 3, 2, 6}));
+
+  const ClashRun swapped = machine.DetectCollision(
+      building, {.firstModelType = 2, .firstPlacement = Shift(-1000, 0, 0), .parameters = {{5, nullptr, 0, &type, 1}}});
+  EXPECT_THAT(Summaries(swapped), UnorderedElementsAre("machine:1203 deep:7 x2 weak", "machine:1203 plain:7 x1"));
+}
+
+TEST(ClashRun, Two3DModelsGiveOneReport) {
+  TestHost a, b;
+  StoreChain(a, "a", 3);
+  StoreChain(b, "b", 3);
+  const auto detect = [&](double tolerance) {
+    return a.DetectCollision(b, {.firstModelType = 2, .secondModelType = 2, .parameters = {{tolerance}}});
+  };
+  EXPECT_THAT(Summaries(detect(5)), ElementsAre("a:1203 b:1203 x7"));
+  EXPECT_THAT(Summaries(detect(50)), ElementsAre("a:1203 b:1203 x3 weak"));
+  EXPECT_EQ(a.clash.progress.back(), (ClashProgress{2, 2, 1, 6}));
+  EXPECT_THAT(detect(500).clashes, IsEmpty());
+  EXPECT_EQ(a.clash.progress.back(), (ClashProgress{2, 2, 0, 6}));
+}
+
+TEST(ClashRun, StopsWhenTheHostCancelsAtAClash) {
+  constexpr int kCount = 2000;
+  TestHost a, b;
+  StoreChain(a, "a", kCount);
+  StoreChain(b, "b", kCount);
+  for (const auto& [first, second] : kModelTypePairs) {
+    const ClashRun run = a.DetectCollision(
+        b, {.firstModelType = first, .secondModelType = second, .cancelOnClash = [](auto&) { return true; }});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_NE(run.progress.back().stage, QOSTRA_COLLISION_FINISHED);
+    EXPECT_THAT(run.clashes, SizeIs(testing::AllOf(testing::Ge(1), testing::Lt(kCount / 2))));
+  }
+}
+
+TEST(ClashRun, FailsOnceWhenACallbackThrowsOrFaults) {
+  TestHost a, b;
+  StoreChain(a, "a", 200);
+  StoreChain(b, "b", 200);
+  const auto expectFailure = [](const ClashRun& run) {
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.progress.back(), kFailed);
+    EXPECT_EQ(std::ranges::count(run.progress, kFailed), 1);
+  };
+  for (const auto& [first, second] : kModelTypePairs) {
+    expectFailure(a.DetectCollision(
+        b, {.firstModelType = first, .secondModelType = second, .cancelOnClash = [](auto&) -> bool { throw 1; }}));
+  }
+  for (const std::string_view failing : {"getBoxes", "getProperty", "getSolids"}) {
+    b.onCall = [&](const std::string& call) {
+      if (call.starts_with(failing)) throw std::runtime_error("The database is gone");
+    };
+    expectFailure(a.DetectCollision(b, {.secondModelType = 2}));
+  }
+  b.onCall = nullptr;
+  EXPECT_EQ(a.DetectCollision(b).result, 1);
+
+  // The worker is in the host, and so holds the lock that the others wait for.
+  const auto faultWhileTesting = [](const ClashProgress& at) {
+    return at.total > 2 && at.stage == -1 && raise(SIGSEGV);
+  };
+  expectFailure(a.DetectCollision(b, {.cancelOnProgress = faultWhileTesting}));
+}
+
+TEST(IfcClashDetector, AssemblesTheSolidsOfAStorage) {
+  TestHost host;
+  host.solids = {
+      {"a", Stored({CubeAt(0), CubeAt(200)}, 7)}, {"b", {.buffers = {"no image"}}}, {"c", Stored({CubeAt(0)})}};
+  const auto context = std::make_shared<Qostra::CollisionDetectionContextRef>(host.context);
+  const auto storage = std::make_shared<Qostra::IfcSolidStorageRef>(host.solidStorage);
+  const Qostra::IfcClashDetector detector;
+
+  const auto [isComplete, solids] = detector.CreateSolids(context, storage, {}, Shift(0, 0, 5));
+  EXPECT_TRUE(isComplete);
+  ASSERT_THAT(solids, ElementsAre(testing::Key("a"), testing::Key("c")));
+  EXPECT_EQ(solids.at("a").type, 7);
+  EXPECT_EQ(solids.at("a").solid->GetGabarits(), (MbCube{{0, 0, 5}, {300, 100, 105}}));
+  EXPECT_THAT(host.clash.progress, ElementsAre(ClashProgress{3, 0, 0, 4}, ClashProgress{3, 3, 0, -1}));
+  EXPECT_EQ(detector.GetSolid("unknown", storage, {}), nullptr);
+
+  host.clash.cancelOnProgress = [](const ClashProgress& at) { return at.done == 3; };
+  EXPECT_THAT(detector.CreateSolids(context, storage, {}, {}), testing::Pair(false, SizeIs(1)));
+}
+
+}  // namespace
