@@ -41,6 +41,7 @@ void DelaunayMesh::Reset(size_t expectedVertices) {
   m_points = {{-kFar, -kFar}, {kFar, -kFar}, {0, kFar}};
   m_vertexEdges = {0, 2, 4};
   m_edges = {{0, 2, true}, {1, 5, true}, {1, 4, true}, {2, 1, true}, {2, 0, true}, {0, 3, true}};
+  m_suspects.clear();
   m_random = 1;
 }
 

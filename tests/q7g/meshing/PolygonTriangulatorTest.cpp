@@ -68,6 +68,12 @@ double RegularArea(int corners, double radius) {
   return corners * radius * radius * std::sin(2 * std::numbers::pi / corners) / 2;
 }
 
+TEST(PolygonTriangulator, StartsAfreshAfterAPolygonThatCrossesItself) {
+  PolygonTriangulator triangulator;
+  triangulator.Triangulate(Loop{{0, 1e12}, {0, 1}, {2, 3}, {2, 1}});
+  EXPECT_EQ(triangulator.Triangulate(Loop{{0, 0}, {2, 0}, {2, 2}, {1, 1}, {0, 2}}).size(), 3);
+}
+
 TEST(PolygonTriangulator, CoversTheRegionAndKeepsEverySide) {
   const struct {
     const char* name;
