@@ -11,6 +11,7 @@ namespace {
 constexpr char kUsage[] = R"(Usage:
   qostra-host parse FILE.ifc [--obj FILE.obj]         show the spatial tree of a building
   qostra-host diff OLD.ifc NEW.ifc [--obj FILE.obj]   show what was added (+), changed (~) and removed (-)
+  qostra-host import FILE [--obj FILE.obj]            read a STEP, IGES, STL or VRML model
   qostra-host cloud FILE DATABASE                     write a LAS, LAZ or E57 point cloud to an SQLite file
 With --obj, the meshes that arrived are written to a Wavefront OBJ file.
 )";
@@ -36,11 +37,19 @@ void Diff(const std::string& oldPath, const std::string& newPath) {
   if (!model.hasFailed) PrintChanges();
 }
 
+void Import(const std::string& path) {
+  const std::string globalId = "0000000000000000000001";  // The host names the model's one element.
+  RunParseJob(parse_3d_model_file, path, /*name=*/path, globalId);
+  if (!model.hasFailed) PrintSummary();
+}
+
 bool RunCommand(const std::vector<std::string>& words) {
   if (words.size() == 2 && words[0] == "parse") {
     Parse(words[1]);
   } else if (words.size() == 3 && words[0] == "diff") {
     Diff(words[1], words[2]);
+  } else if (words.size() == 2 && words[0] == "import") {
+    Import(words[1]);
   } else if (words.size() == 3 && words[0] == "cloud") {
     parse_laz_file(words[1].c_str(), words[2].c_str(), "", ShowProgress);
   } else {

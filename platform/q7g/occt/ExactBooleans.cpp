@@ -161,13 +161,7 @@ BOPAlgo_Operation KindOf(Operation operation) {
 
 // The face on all of the surface that can reach into the box.
 TopoDS_Face FaceAcross(const Handle(Geom_Surface) & surface, const MbCube& box) {
-  MbRect area;
-  surface->Bounds(area.pmin.x, area.pmax.x, area.pmin.y, area.pmax.y);
-  const double reach = 2 * (box.GetDiagonal() + surface->Value(std::max(area.pmin.x, 0.0), 0).Distance({}));
-  for (const int axis : {MbSurface::kU, MbSurface::kV}) {
-    if (Precision::IsInfinite(area.pmin[axis])) area.pmin[axis] = -reach;
-    if (Precision::IsInfinite(area.pmax[axis])) area.pmax[axis] = reach;
-  }
+  const MbRect area = AreaOver(*surface, box);
   return BRepBuilderAPI_MakeFace(surface, area.pmin.x, area.pmax.x, area.pmin.y, area.pmax.y, Precision::Confusion());
 }
 

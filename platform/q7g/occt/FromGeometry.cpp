@@ -78,6 +78,13 @@ SPtr<MbSurface> SplineOf(const Handle(Geom_BSplineSurface) & spline) {
                                           std::move(weights)));
 }
 
+// Ours is only that half of the double cone on which the area lies.
+SPtr<MbSurface> ConeOf(const gp_Cone& cone, const MbRect& area) {
+  const double side = cone.RefRadius() + area.GetCentre().y * std::sin(cone.SemiAngle()) < 0 ? -1 : 1;
+  return MakeSPtr<MbConeSurface>(PlacementOf(cone.Position()), side * cone.RefRadius(),
+                                 side * std::tan(cone.SemiAngle()));
+}
+
 // The curve that a surface sweeps: whole where it is bounded.
 SPtr<MbCurve3D> ProfileOf(const GeomAdaptor_Surface& swept, double first, double last) {
   const Handle(Geom_Curve) curve = Handle(Geom_SweptSurface)::DownCast(swept.Surface())->BasisCurve();
@@ -113,9 +120,7 @@ SPtr<MbSurface> FromOcct(const Handle(Geom_Surface) & surface, const MbRect& are
     case GeomAbs_Plane: return MakeSPtr<MbPlane>(PlacementOf(basis.Plane().Position()));
     case GeomAbs_Cylinder:
       return MakeSPtr<MbCylinderSurface>(PlacementOf(basis.Cylinder().Position()), basis.Cylinder().Radius());
-    case GeomAbs_Cone:
-      return MakeSPtr<MbConeSurface>(PlacementOf(basis.Cone().Position()), basis.Cone().RefRadius(),
-                                     std::tan(basis.Cone().SemiAngle()));
+    case GeomAbs_Cone: return ConeOf(basis.Cone(), area);
     case GeomAbs_Sphere:
       return MakeSPtr<MbSphereSurface>(PlacementOf(basis.Sphere().Position()), basis.Sphere().Radius());
     case GeomAbs_Torus:

@@ -16,6 +16,7 @@
 #include <Geom_SurfaceOfRevolution.hxx>
 #include <Geom_ToroidalSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
+#include <Precision.hxx>
 #include <Standard_ConstructionError.hxx>
 
 #include "q7g/curves/Arc.h"
@@ -125,6 +126,10 @@ OrientedSurface CylinderOf(const MbCylinderSurface& cylinder) {
 
 OrientedSurface ConeOf(const MbConeSurface& cone, MbCube box) {
   const MbPlacement3D& placement = cone.GetPlacement();
+  if (cone.GetRadius() < 0) {
+    const MbMatrix3D toApex = MbMatrix3D::Translation(placement.GetAxisZ() * (-cone.GetRadius() / cone.GetSlope()));
+    return ConeOf(MbConeSurface(placement * toApex, 0, cone.GetSlope()), box);
+  }
   if (KeepsCirclesAboutZ(placement)) {
     const double widening = placement.GetAxisX().Length();
     const double halfAngle = std::atan(cone.GetSlope() * widening / placement.GetAxisZ().Length());
@@ -222,6 +227,19 @@ OrientedSurface ToOcct(const MbSurface& surface, const MbCube& box) {
   if (const auto* ruled = basis.As<MbRuledSurface>()) return RuledOf(*ruled);
   if (const auto* spline = basis.As<MbSplineSurface>()) return SplineOf(*spline);
   throw Standard_ConstructionError();
+}
+
+MbRect AreaOver(const Geom_Surface& surface, const MbCube& box) {
+  MbRect area;
+  surface.Bounds(area.pmin.x, area.pmax.x, area.pmin.y, area.pmax.y);
+  const gp_Pnt start =
+      surface.Value(std::clamp(0.0, area.pmin.x, area.pmax.x), std::clamp(0.0, area.pmin.y, area.pmax.y));
+  const double reach = 2 * (box.GetDiagonal() + start.Distance(ToOcct(box.GetCentre())));
+  for (const int axis : {MbSurface::kU, MbSurface::kV}) {
+    if (Precision::IsInfinite(area.pmin[axis])) area.pmin[axis] = -reach;
+    if (Precision::IsInfinite(area.pmax[axis])) area.pmax[axis] = reach;
+  }
+  return area;
 }
 
 }  // namespace occt

@@ -33,4 +33,7 @@ struct OrientedSurface {
 // An unbounded surface that becomes a spline reaches beyond the box.
 OrientedSurface ToOcct(const MbSurface& surface, const MbCube& box);
 
+// The parameters of the surface, with an unbounded direction ending beyond the box.
+MbRect AreaOver(const Geom_Surface& surface, const MbCube& box);
+
 }  // namespace occt

@@ -100,6 +100,25 @@ void parse_two_ifc_files_and_find_diff(
       });
 }
 
+void parse_3d_model_file(const char* path, const char* name, const char* globalId, QostraAddNode add,
+                         QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,
+                         QostraSetAttribute setAttribute, QostraSetGeoData setGeoData, QostraStoreSolid storeSolid,
+                         QostraRemoveSolid removeSolid, QostraGetSolid getSolid, QostraGetSolidsByIds getSolidsByIds,
+                         QostraGetAllSolids getAllSolids, QostraGetSolidsByTypes getSolidsByTypes,
+                         QostraGetAllBoxes getAllBoxes, QostraGetBoxesByTypes getBoxesByTypes,
+                         QostraSetProperty setProperty, QostraGetProperty getProperty, QostraReleaseSolid releaseSolid,
+                         QostraReleaseSolidList releaseSolidList, QostraReleaseSolidArray releaseSolidArray,
+                         QostraReleaseBoxList releaseBoxList, const TessellationParameters* parameters,
+                         QostraProgress progress) {
+  RunParseJob(
+      {add, update, remove, addMesh, setAttribute, setGeoData},
+      {storeSolid, removeSolid, getSolid, getSolidsByIds, getAllSolids, getSolidsByTypes, getAllBoxes, getBoxesByTypes,
+       setProperty, getProperty, releaseSolid, releaseSolidList, releaseSolidArray, releaseBoxList},
+      parameters, progress, [&](IfcParserInteface& parser) {
+        parser.Parse3DModelFile(RequiredText(path), RequiredText(name), RequiredText(globalId), progress);
+      });
+}
+
 int detect_collision(int firstModelType, int secondModelType, QostraGetModelType getFirstModelType,
                      QostraGetModelType getSecondModelType, QostraGetModelPlacement getFirstModelPlacement,
                      QostraGetModelPlacement getSecondModelPlacement, QostraCollisionProgress progress,

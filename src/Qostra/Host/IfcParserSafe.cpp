@@ -15,6 +15,11 @@ void IfcParserSafe::ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, cons
   m_guard.RunJob(progress, [&] { m_inner->ParseTwoIfcFilesAndFindDiff(oldPath, newPath, progress); });
 }
 
+void IfcParserSafe::Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                                     QostraProgress progress) {
+  m_guard.RunJob(progress, [&] { m_inner->Parse3DModelFile(path, name, globalId, progress); });
+}
+
 void IfcParserSafe::SetTessellationParameters(const TessellationParameters& parameters) {
   m_guard.RunJob(nullptr, [&] { m_inner->SetTessellationParameters(parameters); });
 }

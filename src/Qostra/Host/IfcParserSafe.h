@@ -16,6 +16,8 @@ class IfcParserSafe final : public IfcParserInteface {
   void ParseIfcFile(const std::string& path, QostraProgress progress) override;
   void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                    QostraProgress progress) override;
+  void Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                        QostraProgress progress) override;
 
   void SetTessellationParameters(const TessellationParameters& parameters) override;
   void SetSolidStorage(IfcSolidStorage* solidStorage) override;

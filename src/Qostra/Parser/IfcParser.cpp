@@ -34,6 +34,11 @@ void IfcParser::ParseIfcFiles(const std::string& oldPath, const std::string& new
   m_impl->ParseTwoIfcFiles(oldPath, newPath, progress);
 }
 
+void IfcParser::Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                                 QostraProgress progress) {
+  m_impl->Parse3DModelFile(path, name, globalId, progress);
+}
+
 void IfcParser::SetTessellationParameters(const TessellationParameters& parameters) {
   SetMeshSimplificationParams({.enabled = parameters.useMeshProcessor,
                                .fittingMode = parameters.fittingMode ? parameters.fittingMode : "",

@@ -18,6 +18,8 @@ class IfcParser final : public IfcParserInteface {
   void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                    QostraProgress progress) override;
   void ParseIfcFiles(const std::string& oldPath, const std::string& newPath, QostraProgress progress);
+  void Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                        QostraProgress progress) override;
 
   void SetTessellationParameters(const TessellationParameters& parameters) override;
   void SetSolidStorage(IfcSolidStorage* solidStorage) override;

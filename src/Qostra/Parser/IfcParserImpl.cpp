@@ -4,9 +4,12 @@
 
 #include "Qostra/Parser/DiffJob.h"
 #include "Qostra/Parser/IfcObjects.h"
+#include "Qostra/Parser/ModelImport.h"
 #include "Qostra/Parser/TessellationStage.h"
 #include "Qostra/Properties/PropertyAddStrategy.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
+#include "q7g/exchange/Exchange.h"
+#include "q7g/model/Model.h"
 
 namespace Qostra {
 namespace {
@@ -35,6 +38,20 @@ void IfcParserImpl::ParseTwoIfcFiles(const std::string& oldPath, const std::stri
   IfcObjects oldFile = ReadOldFile(oldPath, progress);
   IfcObjects newFile = ReadNewFile(newPath, oldFile.hasSpatialTree, progress);
   DiffJob(*this, oldFile, newFile, progress).Run();
+}
+
+void IfcParserImpl::Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                                     QostraProgress callback) const {
+  const Progress progress(callback);
+  MbModel model;
+  std::string reason;
+  progress.Report(QOSTRA_STAGE_READING_NEW, 0);
+  const MbeConvResType result = q7g::ImportFromFile(model, path, &reason);
+  progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone);
+  progress.Report(QOSTRA_STAGE_TESSELLATING, 0);
+  if (result != cnv_Success) throw std::runtime_error(reason);
+  SendModel(*this, model, name, globalId, progress);
+  progress.Report(QOSTRA_STAGE_TESSELLATING, Progress::kDone);
 }
 
 IfcObjects IfcParserImpl::GetIfcObjects(const std::string& path) const { return {path, *m_propertyPolicy}; }

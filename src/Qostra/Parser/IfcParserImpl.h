@@ -26,6 +26,10 @@ class IfcParserImpl {
   /// Sends what is new, changed or gone in the new file. With an empty `oldPath` everything is new.
   void ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath, QostraProgress callback) const;
 
+  /// Sends a STEP, IGES, STL, VRML or native file as one element with this name and GlobalId.
+  void Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                        QostraProgress callback) const;
+
   /// Reports nothing. The result must not outlive the parser's optimisation settings.
   IfcObjects GetIfcObjects(const std::string& path) const;
 

@@ -20,6 +20,8 @@ class IfcParserInteface {
   virtual void ParseIfcFile(const std::string& path, QostraProgress progress) = 0;
   virtual void ParseTwoIfcFilesAndFindDiff(const std::string& oldPath, const std::string& newPath,
                                            QostraProgress progress) = 0;
+  virtual void Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
+                                QostraProgress progress) = 0;
 
   virtual void SetTessellationParameters(const TessellationParameters& parameters) = 0;
   /// The parser takes ownership of a storage, and ignores a null one.

@@ -4,11 +4,16 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/Diagnostics.h"
+#include "q7g/exchange/Exchange.h"
 #include "q7g/image/Image.h"
 #include "q7g/meshing/MassProperties.h"
 
 namespace ifcapi {
 namespace {
+
+// In the order of `MCADFormat`.
+using enum q7g::FileFormat;
+constexpr q7g::FileFormat kFileFormats[] = {kNative, kAcis, kIges, kJt, kParasolid, kStep, kStl, kVrml};
 
 MbInstance* FirstInstance(const MbModel& model) {
   return model.ItemsCount() == 0 ? nullptr : ItemAs<MbInstance>(model.GetItems().front().get());
@@ -73,6 +78,15 @@ bool IfcSolid::SaveGeometry(const std::string& path, std::size_t index) const {
 }
 
 std::vector<char> IfcSolid::GetGeometryBuffer() const { return WriteModelItems(ModelOrEmpty()); }
+
+bool IfcSolid::SaveMCADGeometry(const std::string& path, const std::vector<std::array<double, 16>>& placements,
+                                MCADFormat format) const {
+  MbModel model;
+  model.AddItem(AssembleAt(ModelOrEmpty(), placements));
+  const auto index = static_cast<std::size_t>(format);
+  return model.ItemsCount() > 0 && index < std::size(kFileFormats) &&
+         q7g::ExportIntoFile(model, path, kFileFormats[index]) == cnv_Success;
+}
 
 bool IfcSolid::CreateBlockSolid(const std::vector<MappedSolidInfo>& infos, std::ostream& output) {
   MbModel model;

@@ -1,0 +1,132 @@
+#include "q7g/exchange/IgesScreening.h"
+
+#include <IGESData_IGESEntity.hxx>
+#include <Interface_Check.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_Graph.hxx>
+#include <algorithm>
+#include <array>
+
+#include "base/Ascii.h"
+#include "q7g/exchange/Reading.h"
+
+namespace q7g::exchange {
+namespace {
+
+constexpr std::string_view kSectionLetters = "SGDPT";
+enum Section { kStart, kGlobal, kDirectory, kParameters, kTerminate, kSectionCount };
+using Sections = std::array<std::vector<std::string_view>, kSectionCount>;
+
+constexpr size_t kLineLength = 80;
+constexpr size_t kSectionColumn = 72;
+constexpr size_t kParameterColumns = 64;
+constexpr size_t kFieldWidth = 8;
+
+Sections SplitSections(std::string_view content) {
+  Sections sections;
+  size_t current = kStart;
+  while (!content.empty() && current != kTerminate) {
+    const std::string_view line =
+        content.substr(0, std::min(content.substr(0, kLineLength).find_first_of("\r\n"), kLineLength));
+    content.remove_prefix(line.size());
+    SkipAny(content, "\r\n");
+    const size_t section = line.size() > kSectionColumn ? kSectionLetters.find(line[kSectionColumn]) : line.npos;
+    if (section == line.npos || section < current) {
+      throw FormatError(current == kStart ? "it is no IGES file" : "a line is damaged");
+    }
+    sections[current = section].push_back(line);
+  }
+  if (current != kTerminate) throw FormatError("it is cut short");
+  return sections;
+}
+
+double FieldOf(std::string_view line, size_t field) {
+  std::string_view text = base::TrimSpaces(line.substr(field * kFieldWidth, kFieldWidth));
+  return TakeNumber(text).value_or(0);
+}
+
+[[noreturn]] void FailEntity(size_t line, const std::string& fault) {
+  throw FormatError("entity D" + std::to_string(line) + " " + fault);
+}
+
+// The delimiter between parameters, which the file names first.
+char DelimiterOf(const Sections& sections) {
+  const bool isNamed = !sections[kGlobal].empty() && sections[kGlobal].front().starts_with("1H");
+  return isNamed ? sections[kGlobal].front()[2] : ',';
+}
+
+// An integer is a count, a pointer or a code, and none of those can exceed the size of the file.
+void ScreenParameters(std::string_view text, char delimiter, size_t fileSize, size_t entity) {
+  for (SkipAny(text, " "); !text.empty(); SkipAny(text, " ")) {
+    const std::string_view start = text;
+    const std::optional<double> number = TakeNumber(text);
+    const bool isInteger = number && start.substr(0, start.size() - text.size()).find_first_of(".eE") == text.npos;
+    if (isInteger && std::abs(*number) > static_cast<double>(fileSize)) FailEntity(entity, "has an impossible count");
+    if (number && !IsPlausible(*number)) FailEntity(entity, "has an impossible number");
+    if (isInteger && *number > 0 && text.starts_with('H')) {
+      text.remove_prefix(std::min(text.size(), static_cast<size_t>(*number) + 1));
+    }
+    TakeUntil(text, {&delimiter, 1});
+    SkipAny(text, {&delimiter, 1});
+  }
+}
+
+bool IsGeometry(int type) {
+  constexpr int kFirstCurve = 100, kLastSurface = 198, kVertexList = 502, kShell = 514;
+  return (type >= kFirstCurve && type <= kLastSurface) || (type >= kVertexList && type <= kShell);
+}
+
+// Finds how deep the references below each entity reach.
+class DepthGauge {
+ public:
+  explicit DepthGauge(const Handle(IGESData_IGESModel) & model)
+      : m_model(model), m_graph(model), m_heights(model->NbEntities() + 1) {}
+
+  int HeightOf(int number, int depth) {
+    if (depth + m_heights[number] > kMostNesting) FailEntity(2 * number - 1, "refers to itself, or nests too deeply");
+    if (m_heights[number] > 0) return m_heights[number];
+    int height = 1;
+    for (Interface_EntityIterator used = m_graph.Shareds(m_model->Entity(number)); used.More(); used.Next()) {
+      height = std::max(height, HeightOf(m_model->Number(used.Value()), depth + 1) + 1);
+    }
+    return m_heights[number] = height;
+  }
+
+ private:
+  Handle(IGESData_IGESModel) m_model;
+  Interface_Graph m_graph;
+  std::vector<int> m_heights;
+};
+
+}  // namespace
+
+void ScreenIgesText(std::string_view content) {
+  const Sections sections = SplitSections(content);
+  const std::vector<std::string_view>&directory = sections[kDirectory], &parameters = sections[kParameters];
+  if (directory.size() % 2 != 0) throw FormatError("its directory is damaged");
+  size_t next = 0;
+  for (size_t line = 0; line < directory.size(); line += 2) {
+    std::string text;
+    for (; next < parameters.size() && FieldOf(parameters[next], kParameterColumns / kFieldWidth) == double(line + 1);
+         ++next) {
+      text += parameters[next].substr(0, kParameterColumns);
+    }
+    std::string_view rest = base::TrimSpaces(text);
+    const double type = FieldOf(directory[line], 0);
+    if (type != 0 && TakeNumber(rest) != type) FailEntity(line + 1, "lacks its parameters");
+    ScreenParameters(rest, DelimiterOf(sections), content.size(), line + 1);
+  }
+  if (next != parameters.size()) throw FormatError("it has parameters of no entity");
+}
+
+void ScreenIgesModel(const Handle(IGESData_IGESModel) & model) {
+  DepthGauge gauge(model);
+  for (int number = 1; number <= model->NbEntities(); ++number) {
+    if (IsGeometry(model->Entity(number)->TypeNumber()) && model->IsErrorEntity(number)) {
+      FailEntity(2 * number - 1, "is damaged");
+    }
+    gauge.HeightOf(number, 0);
+  }
+}
+
+}  // namespace q7g::exchange

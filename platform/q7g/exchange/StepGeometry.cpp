@@ -1,0 +1,312 @@
+#include "q7g/exchange/StepGeometry.h"
+
+#include <algorithm>
+
+#include "q7g/curves/Arc.h"
+#include "q7g/curves/Line.h"
+#include "q7g/curves/Nurbs.h"
+#include "q7g/exchange/StepKnots.h"
+#include "q7g/occt/OffsetSurface.h"
+#include "q7g/surfaces/ElementarySurfaces.h"
+#include "q7g/surfaces/SplineSurface.h"
+#include "q7g/surfaces/SweptSurfaces.h"
+
+namespace q7g::step {
+namespace {
+
+constexpr double kMillimetresPerMetre = 1000;
+constexpr std::pair<std::string_view, double> kPrefixes[] = {{"KILO", 1e3},   {"HECTO", 1e2},  {"DECA", 1e1},
+                                                             {"DECI", 1e-1},  {"CENTI", 1e-2}, {"MILLI", 1e-3},
+                                                             {"MICRO", 1e-6}, {"NANO", 1e-9}};
+// A vertex is taken for the end of its curve within this share of the curve's size.
+constexpr double kEndReach = 1e-4;
+
+// In metres or radians.
+double SizeOfUnit(File& file, Entity unit) {
+  double size = 1;
+  while (unit.Is("CONVERSION_BASED_UNIT")) {
+    const Entity measure = file.Get(unit.Own("CONVERSION_BASED_UNIT", 1)[1]);
+    const Attributes own = measure.Own("MEASURE_WITH_UNIT", 0);
+    size *= own[0].Number();
+    unit = file.Get(own[1]);
+  }
+  if (const Value& prefix = unit.Own("SI_UNIT", 1)[0]; !prefix.IsNull()) {
+    const auto* known = std::ranges::find(kPrefixes, prefix.Text(), &std::pair<std::string_view, double>::first);
+    size *= known == std::end(kPrefixes) ? 0 : known->second;
+  }
+  if (!exchange::IsPlausible(size) || !(size * exchange::kLargestNumber >= 1)) unit.Fail("is no usable unit");
+  return size;
+}
+
+MbVector3D TripleOf(const Entity& owner) {
+  const std::span<const Value> numbers = owner[1].Members();
+  if (numbers.size() != 3) owner.Fail("does not have three coordinates");
+  return {numbers[0].Number(), numbers[1].Number(), numbers[2].Number()};
+}
+
+// `kind` is "CURVE" or "SURFACE".
+bool IsSpline(const Entity& entity, const std::string& kind) {
+  return entity.Is("B_SPLINE_" + kind + "_WITH_KNOTS") || entity.Is("QUASI_UNIFORM_" + kind) ||
+         entity.Is("UNIFORM_" + kind) || entity.Is("BEZIER_" + kind);
+}
+
+std::vector<double> WeightsOf(const Entity& spline, std::string_view rationalType) {
+  return spline.Is(rationalType) ? NumbersOf(spline.Own(rationalType, 0)[0]) : std::vector<double>();
+}
+
+bool RunsBetween(const MbCurve3D& curve, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+  const double reach = kEndReach * curve.GetBox().GetDiagonal();
+  return Distance(curve.GetStartPoint(), from) <= reach && Distance(curve.GetEndPoint(), to) <= reach;
+}
+
+// The part of a line that sweeps all heights of the box when it turns about the axis.
+SPtr<MbCurve3D> PartAtHeightsOf(const MbCurve3D& line, const MbAxis3D& axis, const MbCube& box) {
+  double least = Math::kHuge, most = -Math::kHuge;
+  for (int corner = 0; corner < 1 << 3; ++corner) {
+    const double t =
+        Dot(box.GetCorner(corner) - line.PointOn(0), axis.direction) / Dot(line.FirstDer(0), axis.direction);
+    least = std::min(least, t);
+    most = std::max(most, t);
+  }
+  return box.IsEmpty() ? nullptr : line.Trimmed(least, most);
+}
+
+// The half of a double cone that lies on the same side of the apex as a point.
+SPtr<MbSurface> NappeAround(const MbCartPoint3D& point, const MbPlacement3D& placement, double radius, double slope) {
+  const double side = radius + slope * placement.GetPointInto(point).z < 0 ? -1 : 1;
+  return MakeSPtr<MbConeSurface>(placement, side * radius, side * slope);
+}
+
+// The plane, cylinder or cone of a line that lies in one plane with the axis; else null.
+SPtr<MbSurface> SurfaceOfMeridianLine(const MbCurve3D& line, const MbAxis3D& axis, const Geometry::FaceExtent& face) {
+  const MbVector3D along = line.Tangent(0);
+  const auto armOf = [&](const MbCartPoint3D& point) {
+    return point - axis.origin - axis.direction * Dot(point - axis.origin, axis.direction);
+  };
+  const MbCartPoint3D start = armOf(line.PointOn(0)).Length() > Math::metricNear
+                                  ? line.PointOn(0)
+                                  : line.PointOn(0) + along * std::max(1.0, face.box.GetDiagonal());
+  const MbVector3D outward = armOf(start).Normalized(), around = Cross(axis.direction, outward);
+  const double rise = Dot(along, axis.direction);
+  if (std::abs(rise) < Math::angleEpsilon) return MakeSPtr<MbPlane>(start, around, along);
+  if (std::abs(Dot(along, around)) > Math::metricPrecision || around.Length() < Math::metricNear) return nullptr;
+  const MbPlacement3D placement(
+      MbMatrix3D(start - armOf(start), outward, around, axis.direction * (rise > 0 ? 1 : -1)));
+  const double slope = Dot(along, outward) / std::abs(rise);
+  if (std::abs(slope) < Math::angleEpsilon) return MakeSPtr<MbCylinderSurface>(placement, armOf(start).Length());
+  return NappeAround(face.middle, placement, armOf(start).Length(), slope);
+}
+
+}  // namespace
+
+Units UnitsOfContext(File& file, const Value& context) {
+  Units units;
+  const Entity entity = file.Get(context);
+  if (!entity.Is("GLOBAL_UNIT_ASSIGNED_CONTEXT")) return units;
+  for (const Value& reference : entity.Own("GLOBAL_UNIT_ASSIGNED_CONTEXT", 2)[0].Members()) {
+    const Entity unit = file.Get(reference);
+    if (unit.Is("LENGTH_UNIT")) units.length = SizeOfUnit(file, unit) * kMillimetresPerMetre;
+    if (unit.Is("PLANE_ANGLE_UNIT")) units.angle = SizeOfUnit(file, unit);
+  }
+  return units;
+}
+
+double Geometry::Radius(const Entity& owner, size_t attribute) const {
+  const double radius = std::abs(Length(owner[attribute]));
+  if (radius < Math::LengthEps) owner.Fail("has no radius");
+  return radius;
+}
+
+MbCartPoint3D Geometry::Point(const Value& reference) {
+  return ToPoint(TripleOf(m_file.Get(reference, "CARTESIAN_POINT")) * m_units.length);
+}
+
+std::vector<MbCartPoint3D> Geometry::Points(const Value& list) {
+  std::vector<MbCartPoint3D> points;
+  for (const Value& reference : list.Members()) points.push_back(Point(reference));
+  return points;
+}
+
+MbVector3D Geometry::Direction(const Value& reference, const MbVector3D& otherwise) {
+  if (reference.IsNull()) return otherwise;
+  const MbVector3D direction = TripleOf(m_file.Get(reference, "DIRECTION"));
+  return direction.Length() < Math::kNullLength ? otherwise : direction.Normalized();
+}
+
+// Its length only scales parameters, which are not used.
+MbVector3D Geometry::Vector(const Value& reference) { return Direction(m_file.Get(reference, "VECTOR")[1]); }
+
+MbMatrix3D Geometry::Matrix(const Value& reference) {
+  const Entity entity = m_file.Get(reference);
+  if (entity.Is("AXIS2_PLACEMENT_3D")) {
+    return MbPlacement3D(Point(entity[1]), Direction(entity[2]), Direction(entity[3], {1, 0, 0})).GetMatrixFrom();
+  }
+  if (!entity.Is("CARTESIAN_TRANSFORMATION_OPERATOR_3D")) entity.FailAsUnknown("a placement");
+  // Writers disagree on how many names come first.
+  constexpr size_t kOperands = 5;
+  const Attributes all = entity.Own(entity.Type(), 0);
+  const Attributes operands = entity.Own(entity.Type(), all.values.size() - std::min(kOperands, all.values.size()));
+  const MbPlacement3D right(Point(operands[2]), Direction(operands[4]), Direction(operands[0], {1, 0, 0}));
+  MbMatrix3D matrix = right.GetMatrixFrom();
+  if (Dot(Direction(operands[1], right.GetAxisY()), right.GetAxisY()) < 0) matrix.ScaleY(-1);
+  if (!operands[3].IsNull()) matrix.Scale(operands[3].Number());
+  if (matrix.IsSingular()) entity.Fail("has no scale");
+  return matrix;
+}
+
+Geometry::BasisCurve Geometry::BasisOf(const Value& reference) {
+  BasisCurve basis{m_file.Get(reference)};
+  for (;;) {
+    const Entity& entity = basis.entity;
+    if (entity.Is("TRIMMED_CURVE")) {
+      basis = {m_file.Get(entity[1]), basis.sameSense == entity[4].Flag()};
+    } else if (entity.Is("SURFACE_CURVE") || entity.Is("SEAM_CURVE") || entity.Is("INTERSECTION_CURVE")) {
+      basis.entity = m_file.Get(entity.Own("SURFACE_CURVE", 1)[0]);
+    } else {
+      return basis;
+    }
+  }
+}
+
+SPtr<MbCurve3D> Geometry::Spline(const Entity& entity) {
+  std::vector<MbCartPoint3D> points = Points(entity.Own("B_SPLINE_CURVE", 1)[1]);
+  MbKnots knots = KnotsOfCurve(entity, points.size());
+  return MbNurbs3D::Create(std::move(knots), std::move(points), WeightsOf(entity, "RATIONAL_B_SPLINE_CURVE"));
+}
+
+SPtr<MbCurve3D> Geometry::NewCurve(const Entity& entity) {
+  if (entity.Is("LINE")) return MakeSPtr<MbLine3D>(Point(entity[1]), Vector(entity[2]));
+  if (entity.Is("CIRCLE")) return MakeSPtr<MbArc3D>(Placement(entity[1]), Radius(entity, 2), Radius(entity, 2));
+  if (entity.Is("ELLIPSE")) return MakeSPtr<MbArc3D>(Placement(entity[1]), Radius(entity, 2), Radius(entity, 3));
+  if (entity.Is("POLYLINE")) return MbPolyline3D::Through(Points(entity[1]));
+  if (!IsSpline(entity, "CURVE")) entity.FailAsUnknown("a curve");
+  return Spline(entity);
+}
+
+SPtr<MbCurve3D> Geometry::Curve(const Entity& entity) {
+  SPtr<MbCurve3D>& curve = m_curves[entity.GetId()];
+  if (!curve) curve = NewCurve(entity);
+  if (!curve) entity.Fail("is no valid curve");
+  return curve;
+}
+
+// Any piece of a parabola or a hyperbola is one quadratic span.
+SPtr<MbCurve3D> Geometry::OpenConic(const Entity& entity, const MbCartPoint3D& from, const MbCartPoint3D& to) {
+  const MbPlacement3D placement = Placement(entity[1]);
+  const double y1 = placement.GetPointInto(from).y, y2 = placement.GetPointInto(to).y;
+  MbCartPoint control(y1 * y2 / (4 * std::copysign(Radius(entity, 2), entity[2].Number())), (y1 + y2) / 2);
+  double weight = 1;
+  if (entity.Is("HYPERBOLA")) {
+    const double a = Radius(entity, 2), b = Radius(entity, 3);
+    const double t1 = std::asinh(y1 / b), t2 = std::asinh(y2 / b);
+    weight = std::cosh((t2 - t1) / 2);
+    control = {a * std::cosh((t1 + t2) / 2) / weight, b * std::sinh((t1 + t2) / 2) / weight};
+  }
+  return MbNurbs3D::Create(MbKnots::Uniform(2, 3), {from, placement.GetPointFrom(control), to}, {1, weight, 1});
+}
+
+SPtr<MbCurveEdge> Geometry::Edge(const Value& reference, SPtr<MbVertex> begin, SPtr<MbVertex> end, bool sameSense) {
+  const auto [entity, basisSense] = BasisOf(reference);
+  const MbCartPoint3D from = begin->GetCartPoint(), to = end->GetCartPoint();
+  const bool isAlong = sameSense == basisSense;
+  SPtr<MbCurve3D> piece;
+  if (entity.Is("PARABOLA") || entity.Is("HYPERBOLA")) {
+    piece = OpenConic(entity, from, to);
+  } else if (!entity.Is("LINE")) {
+    const SPtr<MbCurve3D> curve = Curve(entity);
+    if ((from == to || !curve->IsClosed()) && RunsBetween(*curve, isAlong ? from : to, isAlong ? to : from)) {
+      return MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end), curve, isAlong);
+    }
+    piece = curve->Trimmed(curve->NearestParam(from), curve->NearestParam(to), isAlong ? 1 : -1);
+  }
+  if (piece) return MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end), std::move(piece));
+  return begin == end ? nullptr : MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end));
+}
+
+SPtr<MbCurve3D> Geometry::Profile(const Value& reference) {
+  const auto [entity, sameSense] = BasisOf(reference);
+  return sameSense ? Curve(entity) : Curve(entity)->Reversed();
+}
+
+SPtr<MbSurface> Geometry::Cone(const Entity& entity, const MbCartPoint3D& inside) {
+  const double slope = std::tan(entity[3].Number() * m_units.angle);
+  if (std::abs(slope) < Math::angleEpsilon) return MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2));
+  return NappeAround(inside, Placement(entity[1]), Length(entity[2]), slope);
+}
+
+SPtr<MbSurface> Geometry::Extrusion(const Entity& entity) {
+  const SPtr<MbCurve3D> profile = Profile(entity[1]);
+  if (profile->IsBounded()) return MakeSPtr<MbExtrusionSurface>(profile, Vector(entity[2]));
+  return MakeSPtr<MbPlane>(profile->PointOn(0), profile->FirstDer(0), Vector(entity[2]));
+}
+
+SPtr<MbSurface> Geometry::Revolution(const Entity& entity, const FaceExtent& face) {
+  const Entity placement = m_file.Get(entity[2], "AXIS1_PLACEMENT");
+  const MbAxis3D axis(Point(placement[1]), Direction(placement[2]));
+  SPtr<MbCurve3D> profile = Profile(entity[1]);
+  if (!profile->IsBounded()) {
+    if (SPtr<MbSurface> elementary = SurfaceOfMeridianLine(*profile, axis, face)) return elementary;
+    profile = PartAtHeightsOf(*profile, axis, face.box);
+  }
+  return profile ? MakeSPtr<MbRevolutionSurface>(profile, axis) : nullptr;
+}
+
+SPtr<MbSurface> Geometry::SplineSurface(const Entity& entity) {
+  const std::span<const Value> rows = entity.Own("B_SPLINE_SURFACE", 1)[2].Members();
+  std::vector<MbCartPoint3D> points;
+  for (const Value& row : rows) {
+    if (row.Members().size() != rows.front().Members().size()) entity.Fail("has rows of different lengths");
+    for (const Value& reference : row.Members()) points.push_back(Point(reference));
+  }
+  MbKnots uKnots = KnotsOfSurface(entity, MbSurface::kU, rows.size());
+  MbKnots vKnots = KnotsOfSurface(entity, MbSurface::kV, points.size() / rows.size());
+  return MbSplineSurface::Create(std::move(uKnots), std::move(vKnots), std::move(points),
+                                 WeightsOf(entity, "RATIONAL_B_SPLINE_SURFACE"));
+}
+
+SPtr<MbSurface> Geometry::NewSurface(const Entity& entity, const FaceExtent& face) {
+  if (entity.Is("PLANE")) return MakeSPtr<MbPlane>(Placement(entity[1]));
+  if (entity.Is("CYLINDRICAL_SURFACE")) return MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2));
+  if (entity.Is("CONICAL_SURFACE")) return Cone(entity, face.middle);
+  if (entity.Is("SPHERICAL_SURFACE")) return MakeSPtr<MbSphereSurface>(Placement(entity[1]), Radius(entity, 2));
+  if (entity.Is("TOROIDAL_SURFACE") || entity.Is("DEGENERATE_TOROIDAL_SURFACE")) return Torus(entity);
+  if (entity.Is("SURFACE_OF_LINEAR_EXTRUSION")) return Extrusion(entity);
+  if (entity.Is("SURFACE_OF_REVOLUTION")) return Revolution(entity, face);
+  if (!IsSpline(entity, "SURFACE")) entity.FailAsUnknown("a surface");
+  return SplineSurface(entity);
+}
+
+// Where the tube passes through the axis, the torus is only its outer or its inner part. The inner one may also be
+// given by a negative major radius.
+SPtr<MbSurface> Geometry::Torus(const Entity& entity) {
+  const MbPlacement3D placement = Placement(entity[1]);
+  const double major = std::abs(Length(entity[2])), minor = Radius(entity, 3);
+  if (major >= minor) return MakeSPtr<MbTorusSurface>(placement, major, minor);
+  const bool isOuter = entity.Is("TOROIDAL_SURFACE") ? entity[2].Number() >= 0 : entity[4].Flag();
+  const double centre = isOuter ? major : -major, halfAngle = std::acos(-centre / minor);
+  const auto tube = MakeSPtr<MbArc3D>(placement.GetOrigin() + placement.GetAxisX() * centre,
+                                      placement.GetAxisX() * minor, placement.GetAxisZ() * minor);
+  return MakeSPtr<MbRevolutionSurface>(tube->Trimmed(-halfAngle, halfAngle),
+                                       MbAxis3D(placement.GetOrigin(), placement.GetAxisZ()));
+}
+
+Geometry::OrientedSurface Geometry::Surface(const Value& reference, const FaceExtent& face) {
+  if (const auto known = m_surfaces.find(reference.Reference()); known != m_surfaces.end()) return known->second;
+  Entity entity = m_file.Get(reference);
+  bool sameSense = true;
+  double offset = 0;
+  while (entity.Is("RECTANGULAR_TRIMMED_SURFACE") || entity.Is("CURVE_BOUNDED_SURFACE") ||
+         entity.Is("OFFSET_SURFACE")) {
+    if (entity.Is("RECTANGULAR_TRIMMED_SURFACE") && entity[6].Flag() != entity[7].Flag()) sameSense = !sameSense;
+    if (entity.Is("OFFSET_SURFACE")) offset += sameSense ? Length(entity[2]) : -Length(entity[2]);
+    entity = m_file.Get(entity[1]);
+  }
+  SPtr<MbSurface> surface = NewSurface(entity, face);
+  if (surface && offset != 0) surface = occt::OffsetSurface(*surface, offset, face.box);
+  if (!surface) entity.Fail("is no valid surface");
+  const bool dependsOnFace = offset != 0 || entity.Is("SURFACE_OF_REVOLUTION") || entity.Is("CONICAL_SURFACE");
+  if (!dependsOnFace) m_surfaces[reference.Reference()] = {surface, sameSense};
+  return {surface, sameSense};
+}
+
+}  // namespace q7g::step

@@ -1,0 +1,195 @@
+#include "q7g/exchange/StepReader.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+#include "q7g/exchange/StepSolids.h"
+#include "q7g/model/Model.h"
+
+namespace q7g::step {
+namespace {
+
+using exchange::Items;
+
+constexpr std::string_view kRelationship = "REPRESENTATION_RELATIONSHIP";
+constexpr std::string_view kPlacedRelationship = "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION";
+constexpr size_t kRelationshipAttributes = 4;
+// What a file without products may hold its shapes in.
+constexpr std::string_view kShapeRepresentations[] = {"ADVANCED_BREP_SHAPE_REPRESENTATION",
+                                                      "FACETED_BREP_SHAPE_REPRESENTATION",
+                                                      "MANIFOLD_SURFACE_SHAPE_REPRESENTATION", "SHAPE_REPRESENTATION"};
+
+struct Component {
+  Id representation = 0;
+  MbMatrix3D matrix;
+};
+
+// The shape of a product is a representation together with those that are tied to it in the same coordinates.
+class ShapeReader {
+ public:
+  explicit ShapeReader(std::string_view content) : m_file(content), m_colors(ReadColors(m_file)) {}
+
+  Items Read() {
+    const std::vector<Id> candidates = ReadProductShapes();
+    ReadRelationships();
+    for (const Id representation : candidates) Shape(representation, 0);
+    Items items;
+    for (const Id representation : candidates) {
+      const SPtr<MbAssembly>& shape = m_shapes[representation];
+      if (shape && m_used.insert(shape.get()).second) items.push_back(shape);
+    }
+    if (items.empty() && m_unreadItem) m_unreadItem->FailAsUnknown("a shape");
+    return items;
+  }
+
+ private:
+  // The product, the use of a product in another, or whatever else a shape definition is of.
+  std::optional<Entity> SubjectOf(const Value& definition) {
+    const Entity entity = m_file.Get(definition);
+    if (!entity.Is("PRODUCT_DEFINITION_SHAPE") || !entity[2].IsReference()) return std::nullopt;
+    return m_file.Get(entity[2]);
+  }
+
+  std::vector<Id> ReadProductShapes() {
+    std::vector<Id> representations;
+    for (const Entity& definition : m_file.All("SHAPE_DEFINITION_REPRESENTATION")) {
+      const std::optional<Entity> product = SubjectOf(definition[0]);
+      if (!product || !product->Type().starts_with("PRODUCT_DEFINITION")) continue;
+      representations.push_back(definition[1].Reference());
+      m_productShapes.emplace(product->GetId(), representations.back());
+    }
+    for (const std::string_view type : kShapeRepresentations) {
+      if (!m_productShapes.empty()) break;
+      for (const Entity& representation : m_file.All(type)) representations.push_back(representation.GetId());
+    }
+    return representations;
+  }
+
+  Geometry GeometryOf(const Entity& representation) {
+    return {m_file, UnitsOfContext(m_file, representation.Own("REPRESENTATION", 0)[2])};
+  }
+
+  // From the coordinates of the first representation to those of the second.
+  MbMatrix3D MatrixOf(const Entity& relationship) {
+    if (!relationship.Is(kPlacedRelationship)) return {};
+    const Attributes own = relationship.Own(kRelationship, 0);
+    Geometry first = GeometryOf(m_file.Get(own[2])), second = GeometryOf(m_file.Get(own[3]));
+    const Value& reference = relationship.Own(kPlacedRelationship, kRelationshipAttributes)[0];
+    const Entity transformation = m_file.Get(reference);
+    if (!transformation.Is("ITEM_DEFINED_TRANSFORMATION")) return second.Matrix(reference);
+    return first.Matrix(transformation[2]).Inverse() * second.Matrix(transformation[3]);
+  }
+
+  // The component should be named first, but many writers name the assembly first. The products tell.
+  void AddComponent(const Entity& relationship, const std::optional<Entity>& usage) {
+    const Attributes own = relationship.Own(kRelationship, 0);
+    const Id first = own[2].Reference(), second = own[3].Reference();
+    const auto isShapeOf = [&](size_t attribute, Id representation) {
+      return m_productShapes.contains({(*usage)[attribute].Reference(), representation});
+    };
+    constexpr size_t kAssembly = 3, kComponent = 4;
+    if (usage && usage->Is("NEXT_ASSEMBLY_USAGE_OCCURRENCE") &&
+        (isShapeOf(kAssembly, first) || isShapeOf(kComponent, second))) {
+      m_components[first].push_back({second, MatrixOf(relationship).Inverse()});
+    } else {
+      m_components[second].push_back({first, MatrixOf(relationship)});
+    }
+  }
+
+  void ReadRelationships() {
+    std::set<Id> done;
+    for (const Entity& use : m_file.All("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION")) {
+      if (done.insert(use[0].Reference()).second) AddComponent(m_file.Get(use[0]), SubjectOf(use[1]));
+    }
+    for (const Entity& relationship : m_file.All("SHAPE_REPRESENTATION_RELATIONSHIP")) {
+      if (done.contains(relationship.GetId())) continue;
+      if (relationship.Is(kPlacedRelationship)) {
+        AddComponent(relationship, std::nullopt);
+        continue;
+      }
+      const Attributes own = relationship.Own(kRelationship, 0);
+      if (own[2].IsNull() || own[3].IsNull()) continue;
+      m_ties[own[2].Reference()].push_back(own[3].Reference());
+      m_ties[own[3].Reference()].push_back(own[2].Reference());
+    }
+  }
+
+  SPtr<MbItem> Instance(const Component& component, int depth) {
+    const SPtr<MbAssembly> shape = Shape(component.representation, depth + 1);
+    if (!shape) return nullptr;
+    m_used.insert(shape.get());
+    return MakeSPtr<MbInstance>(shape, MbPlacement3D(component.matrix));
+  }
+
+  SPtr<MbItem> MappedItem(const Entity& item, Geometry& geometry, int depth) {
+    const Entity map = m_file.Get(item[1], "REPRESENTATION_MAP");
+    const MbMatrix3D origin = GeometryOf(m_file.Get(map[1])).Matrix(map[0]);
+    return Instance({map[1].Reference(), origin.Inverse() * geometry.Matrix(item[2])}, depth);
+  }
+
+  SPtr<MbItem> Solid(const Entity& item, Geometry& geometry, Id representation) {
+    const auto [entry, isNew] = m_solids.try_emplace(item.GetId());
+    SPtr<MbSolid>& solid = entry->second;
+    if (isNew) solid = ReadSolid(m_file, geometry, m_colors, item);
+    if (solid && !solid->GetSimpleAttribute(at_Color)) Paint(m_colors, representation, *solid);
+    return solid;
+  }
+
+  // An item that the shape holds already is passed over.
+  void AddItems(Id id, int depth, std::set<Id>& held, MbAssembly& shape) {
+    const Entity representation = m_file.Get(id);
+    Geometry geometry = GeometryOf(representation);
+    for (const Value& reference : representation.Own("REPRESENTATION", 0)[1].Members()) {
+      if (!held.insert(reference.Reference()).second) continue;
+      const Entity item = m_file.Get(reference);
+      if (IsSolid(item)) {
+        shape.AddItem(Solid(item, geometry, id));
+      } else if (item.Is("MAPPED_ITEM")) {
+        shape.AddItem(MappedItem(item, geometry, depth));
+      } else if (!item.Is("AXIS2_PLACEMENT_3D")) {
+        m_unreadItem = item;
+      }
+    }
+    for (const Component& component : m_components[id]) shape.AddItem(Instance(component, depth));
+  }
+
+  std::vector<Id> TiedTo(Id representation) {
+    std::vector<Id> tied{representation};
+    std::set<Id> met{representation};
+    for (size_t i = 0; i < tied.size(); ++i) {
+      std::ranges::copy_if(m_ties[tied[i]], std::back_inserter(tied), [&](Id id) { return met.insert(id).second; });
+    }
+    return tied;
+  }
+
+  // Null when it is empty.
+  SPtr<MbAssembly> Shape(Id representation, int depth) {
+    if (const auto known = m_shapes.find(representation); known != m_shapes.end()) return known->second;
+    if (depth > exchange::kMostNesting) Fail(representation, "is a component of itself, or nests too deeply");
+    const std::vector<Id> tied = TiedTo(representation);
+    auto shape = MakeSPtr<MbAssembly>();
+    std::set<Id> held;
+    for (const Id id : tied) AddItems(id, depth, held, *shape);
+    if (shape->GetItems().empty()) shape = nullptr;
+    for (const Id id : tied) m_shapes[id] = shape;
+    return shape;
+  }
+
+  File m_file;
+  Colors m_colors;
+  // Pairs of a product definition and its representation.
+  std::set<std::pair<Id, Id>> m_productShapes;
+  // All by representation.
+  std::map<Id, std::vector<Id>> m_ties;
+  std::map<Id, std::vector<Component>> m_components;
+  std::map<Id, SPtr<MbAssembly>> m_shapes;
+  std::map<Id, SPtr<MbSolid>> m_solids;
+  std::set<const MbAssembly*> m_used;
+  std::optional<Entity> m_unreadItem;
+};
+
+}  // namespace
+}  // namespace q7g::step
+
+q7g::exchange::Items q7g::exchange::ReadStep(std::string_view content) { return step::ShapeReader(content).Read(); }

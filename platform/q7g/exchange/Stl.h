@@ -1,0 +1,15 @@
+#pragma once
+
+#include "q7g/exchange/Reading.h"
+
+class MbModel;
+
+namespace q7g::exchange {
+
+// One mesh for each solid of a text file, or for the whole of a binary one. Throws a `FormatError`.
+Items ReadStl(std::string_view content);
+
+// The binary form of all triangles of the model.
+std::string WriteStl(const MbModel& model);
+
+}  // namespace q7g::exchange
