@@ -3,6 +3,7 @@
 #include "q7g/booleans/Booleans.h"
 #include "q7g/booleans/Operands.h"
 #include "q7g/meshing/MassProperties.h"
+#include "q7g/occt/ExactBooleans.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/topology/ShellIndex.h"
 
@@ -139,6 +140,22 @@ TEST(Booleans, FindWhatLiesBetweenACylinderAndItsChords) {
   }
 }
 
+TEST(Booleans, LeaveCurvedAgainstCurvedToOpenCascade) {
+  const auto pipe = CylinderSolid({-2, 0, 0}, {4, 0, 0}, 1);
+  const auto [common, way] = Operate(pipe, CylinderSolid({0, -2, 0}, {0, 4, 0}, 1), bo_Intersect);
+  EXPECT_EQ(way, kOpenCascade);
+  EXPECT_NEAR(Volume(common), 16.0 / 3, 1e-3);
+
+  const SPtr<MbSolid> cutters[] = {Ball({1, 0, 1}, 0.2), BoxSolid({2, 0, 0}, {3, 0.25, 2}), Ball({4, 0, 1}, 0.2)};
+  SPtr<MbSolid> rest;
+  ASSERT_EQ(UnionResult(*Wall(), cutters, bo_Difference, {}, rest), rt_Success);
+  EXPECT_TRUE(IsWatertight(rest));
+  EXPECT_NEAR(Volume(rest), 3.25 - 0.032 * kPi / 3, 1e-4);
+
+  ASSERT_EQ(SolidCutting(*BoxSolid({0, 0, 0}, {2, 2, 1}), MbCylinderSurface({}, 1), 1, {}, rest), rt_Success);
+  EXPECT_NEAR(Volume(rest), 4 - kPi / 4, 1e-4);
+}
+
 TEST(Booleans, SubtractManyCuttersThatTouchAndOverlap) {
   std::vector<SPtr<MbSolid>> cutters = {BoxSolid({1, 0, 1}, {2, 1, 2}), nullptr,
                                         Pack({BoxSolid({2, 0, 1}, {3, 1, 2}), BoxSolid({2.5, 0, 1.5}, {4, 1, 2.5})})};
@@ -266,6 +283,28 @@ TEST(RandomBooleans, WithCylindersObeyInclusionAndExclusion) {
       yields += !ExpectInclusionAndExclusion(pair[round % 2], pair[1 - round % 2], 1e-3);
     }
     EXPECT_LE(yields, kRounds / 10) << noise;
+  }
+}
+
+TEST(RandomBooleans, AgreeWithOpenCascade) {
+  const std::pair<OperationType, occt::Operation> operations[] = {{bo_Union, occt::Operation::kUnion},
+                                                                  {bo_Difference, occt::Operation::kDifference},
+                                                                  {bo_Intersect, occt::Operation::kIntersection}};
+  const auto rod = CylinderSolid({0.1, 0.2, -1}, {0, 0, 3}, 0.7);
+  for (const double noise : {0.0, 0.3}) {
+    RandomPrisms prisms(noise);
+    for (int round = 0; round < 120; ++round) {
+      SCOPED_TRACE(testing::Message() << "noise " << noise << ", round " << round);
+      const SPtr<MbSolid> pair[] = {prisms.Next(), round % 4 == 0 ? rod : prisms.Next()};
+      const auto [operation, exactOperation] = operations[round % 3];
+      SPtr<MbFaceShell> exact;
+      ASSERT_EQ(occt::Boolean(*pair[0]->GetShell(), {&pair[1]->GetShell(), 1}, exactOperation, 1e-6, exact),
+                rt_Success);
+      const InertiaProperties expected = exact ? MeasureShell(*exact) : InertiaProperties();
+      const auto own = Operate(pair[0], pair[1], operation).solid;
+      EXPECT_NEAR(Volume(own), expected.volume, 1e-3);
+      EXPECT_NEAR(Area(own), expected.area, 1e-2);
+    }
   }
 }
 
