@@ -11,18 +11,18 @@
 
 namespace Qostra {
 
-/// A size as the host's records carry it.
+// A size as the host's records carry it.
 inline int ToHostCount(std::size_t size) {
   if (size > INT_MAX) throw std::length_error("A list is too long for the host's records");
   return static_cast<int>(size);
 }
 
-/// Holds the texts and arrays of the records for one callback, and frees them all at once.
+// Holds the texts and arrays of the records for one callback, and frees them all at once.
 class HostMemory {
  public:
   HostMemory() : m_arena(m_firstBlock.data(), m_firstBlock.size(), std::pmr::new_delete_resource()) {}
 
-  /// Zeroed, and never null.
+  // Zeroed, and never null.
   template <class T>
   T* Array(std::size_t count) {
     T* items = static_cast<T*>(m_arena.allocate(std::max<std::size_t>(count, 1) * sizeof(T), alignof(T)));
@@ -42,13 +42,13 @@ class HostMemory {
     return items;
   }
 
-  /// The values of a range, each cast to T.
+  // The values of a range, each cast to T.
   template <class T, class Range>
   T* Copy(const Range& range) {
     return Transform(range, [](auto value) { return static_cast<T>(value); });
   }
 
-  /// With a terminating NUL.
+  // With a terminating NUL.
   template <class Character>
   Character* Text(const std::basic_string<Character>& text) {
     Character* copy = Array<Character>(text.size() + 1);
@@ -56,7 +56,7 @@ class HostMemory {
     return copy;
   }
 
-  /// Without a terminating NUL; null when empty.
+  // Without a terminating NUL; null when empty.
   char* Bytes(std::string_view text) { return text.empty() ? nullptr : Copy<char>(text); }
 
  private:

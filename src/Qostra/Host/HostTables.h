@@ -45,7 +45,7 @@ struct BimCollisionDetectionContext {
   QostraReleaseModelPlacement releaseModelPlacement;
 };
 
-/// A table is used only when every one of its callbacks is set.
+// A table is used only when every one of its callbacks is set.
 template <class Table>
 bool IsComplete(const Table& table) {
   using Callback = void (*)();

@@ -5,10 +5,10 @@
 
 namespace Qostra {
 
-/// Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false.
+// Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false.
 class IfcCollisionDetectorSafe final : public CollisionDetectorInterface {
  public:
-  /// `inner` must outlive this object.
+  // `inner` must outlive this object.
   explicit IfcCollisionDetectorSafe(CollisionDetectorInterface* inner) : m_inner(inner) {}
 
   bool DetectCollision(std::shared_ptr<CollisionDetectionContext> context,

@@ -5,11 +5,11 @@
 
 namespace Qostra {
 
-/// Runs every call of a parser under the crash guard. An exception or a fault in a job is reported to its progress
-/// callback, one in a setter to no one.
+// Runs every call of a parser under the crash guard. An exception or a fault in a job is reported to its progress
+// callback, one in a setter to no one.
 class IfcParserSafe final : public IfcParserInteface {
  public:
-  /// `inner` must outlive every call.
+  // `inner` must outlive every call.
   explicit IfcParserSafe(IfcParserInteface* inner) : m_inner(inner) {}
 
   void ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) override;

@@ -5,8 +5,8 @@
 
 namespace Qostra {
 
-/// A host's complete solid-storage table. Results are copies; an answer that breaks the protocol, such as a negative
-/// size or a missing text, raises a std::logic_error.
+// A host's complete solid-storage table. Results are copies; an answer that breaks the protocol, such as a negative
+// size or a missing text, raises a std::logic_error.
 class IfcSolidStorageRef final : public IfcSolidStorage {
  public:
   explicit IfcSolidStorageRef(IfcBimSolidStorage host) : m_host(host) {}

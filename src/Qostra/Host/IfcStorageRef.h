@@ -12,7 +12,7 @@ namespace Qostra {
 class HostMemory;
 struct MeshTessellation;
 
-/// A host's complete storage table. It gives each mesh id of its job one UUID.
+// A host's complete storage table. It gives each mesh id of its job one UUID.
 class IfcStorageRef final : public IfcStorage {
  public:
   explicit IfcStorageRef(BimObjectStorage host) : m_host(host) {}

@@ -10,7 +10,7 @@ class Tessellation;
 
 namespace Qostra {
 
-/// The host's view of a tessellation, which must not be null. It points into the tessellation's own lists.
+// The host's view of a tessellation, which must not be null. It points into the tessellation's own lists.
 TModelMesh CreateTModelMesh(const std::shared_ptr<ZEQ::Tessellation>& tessellation);
 
 }  // namespace Qostra

@@ -2,8 +2,8 @@
 
 namespace Qostra {
 
-/// Lets the host fill a holder through `get`, and returns what `convert` copies out of it. Once `get` has returned,
-/// the host gets the holder back through `release` whatever happens.
+// Lets the host fill a holder through `get`, and returns what `convert` copies out of it. Once `get` has returned,
+// the host gets the holder back through `release` whatever happens.
 template <class Holder, class Get, class Convert>
 auto ReadFromHost(const Holder& initial, Get get, Convert convert, void (*release)(Holder**)) {
   // The callbacks are given the pointer's address, so the holder to free is the one that it designates in the end.

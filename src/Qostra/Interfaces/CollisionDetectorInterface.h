@@ -9,10 +9,10 @@ namespace Qostra {
 class CollisionDetectionContext;
 class IfcSolidStorage;
 
-/// A detector is destroyed through its own type, never through this one.
+// A detector is destroyed through its own type, never through this one.
 class CollisionDetectorInterface {
  public:
-  /// True when the run completed.
+  // True when the run completed.
   virtual bool DetectCollision(std::shared_ptr<CollisionDetectionContext> context,
                                std::shared_ptr<IfcSolidStorage> firstStorage,
                                std::shared_ptr<IfcSolidStorage> secondStorage) = 0;

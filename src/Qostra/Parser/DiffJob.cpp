@@ -1,7 +1,5 @@
 #include "Qostra/Parser/DiffJob.h"
 
-#include <string_view>
-
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "Qostra/Parser/GeoData.h"
 #include "Qostra/Parser/IfcObjects.h"
@@ -14,9 +12,16 @@
 namespace Qostra {
 namespace {
 
-using ChildrenByParent = std::map<std::string_view, std::vector<const IfcStructure*>>;
+// True when solids were stored as well.
+template <class Record>
+bool TakeMeshes(TessellationResult result, Record& record) {
+  record.state = result.state;
+  record.meshes = std::move(result.meshes);
+  return result.hasStoredSolids;
+}
 
-// Collects the elements of the structure and of all structures below it, except those visited before.
+}  // namespace
+
 void find_all_modified_children(const IfcStructure& structure, const ChildrenByParent& childrenByParent,
                                 std::set<std::string>& elementIds, std::set<const IfcStructure*>& visited) {
   std::vector<const IfcStructure*> pending{&structure};
@@ -32,16 +37,6 @@ void find_all_modified_children(const IfcStructure& structure, const ChildrenByP
       pending.insert(pending.end(), children->second.begin(), children->second.end());
   }
 }
-
-// True when solids were stored as well.
-template <class Record>
-bool TakeMeshes(TessellationResult result, Record& record) {
-  record.state = result.state;
-  record.meshes = std::move(result.meshes);
-  return result.hasStoredSolids;
-}
-
-}  // namespace
 
 DiffJob::DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress)
     : m_parser(parser),

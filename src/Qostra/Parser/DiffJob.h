@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Qostra/Parser/DriverRecords.h"
@@ -14,10 +15,16 @@ class IfcObjects;
 class IfcParserImpl;
 class TessellationStage;
 
-/// Sends the parser's storages what turns the old file into the new one. It uses up the records of both.
+using ChildrenByParent = std::map<std::string_view, std::vector<const IfcStructure*>>;
+
+// Collects the elements of the structure and of all structures below it, except those visited before.
+void find_all_modified_children(const IfcStructure& structure, const ChildrenByParent& childrenByParent,
+                                std::set<std::string>& elementIds, std::set<const IfcStructure*>& visited);
+
+// Sends the parser's storages what turns the old file into the new one. It uses up the records of both.
 class DiffJob {
  public:
-  /// The new file must have a tree.
+  // The new file must have a tree.
   DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress);
 
   void Run();

@@ -20,36 +20,36 @@ namespace Qostra {
 struct GridObject {
   struct GridAxis {
     int id = 0;
-    int curveKind = 0;                ///< A QostraAxisKind.
-    std::vector<double> coordinates;  ///< Of every point in turn, or a circle's centre and then its radius.
+    int curveKind = 0;                // A QostraAxisKind.
+    std::vector<double> coordinates;  // Of every point in turn, or a circle's centre and then its radius.
     std::wstring tag;
   };
 
-  std::array<double, 16> placement{};  ///< Row by row, from the axes' coordinates to millimetres.
-  std::vector<GridAxis> axes;          ///< U, then V, then W.
+  std::array<double, 16> placement{};  // Row by row, from the axes' coordinates to millimetres.
+  std::vector<GridAxis> axes;          // U, then V, then W.
 };
 
-/// What the host is told of a spatial structure.
+// What the host is told of a spatial structure.
 struct IfcStructure {
-  std::string parentGlobalId;  ///< Empty for the root.
+  std::string parentGlobalId;  // Empty for the root.
   ifcapi::TIfcStructure structure;
   std::vector<MeshTessellation> meshes;
   std::shared_ptr<GridObject> grid;
   std::map<std::string, std::string> attributes;
   PropertySetMap propertySets;
-  int state = 0;  ///< QostraState bits.
+  int state = 0;  // QostraState bits.
 };
 
-/// What the host is told of an element. The IFC entity of this name is `::IfcElement`.
+// What the host is told of an element. The IFC entity of this name is `::IfcElement`.
 struct IfcElement {
-  std::string parentGlobalId;  ///< Of the containing structure, or of the element that this one is a part of.
-  std::string globalId;        ///< Used only when `element` is null, as it is for a 3D model.
+  std::string parentGlobalId;  // Of the containing structure, or of the element that this one is a part of.
+  std::string globalId;        // Used only when `element` is null, as it is for a 3D model.
   std::shared_ptr<ifcapi::TIfcElement> element;
   std::vector<MeshTessellation> meshes;
-  std::map<std::string, std::string> attributes;  ///< Used only when `element` is null.
+  std::map<std::string, std::string> attributes;  // Used only when `element` is null.
   PropertySetMap propertySets;
-  std::vector<ZEQ::IfcTypes::Enum> itemTypes;  ///< The classes of the representation items, ascending, each once.
-  int state = 0;                               ///< QostraState bits.
+  std::vector<ZEQ::IfcTypes::Enum> itemTypes;  // The classes of the representation items, ascending, each once.
+  int state = 0;                               // QostraState bits.
 };
 
 using StructureMap = std::map<std::string, IfcStructure>;

@@ -8,7 +8,7 @@ struct IfcGrid;
 
 namespace Qostra {
 
-/// `scale` is the millimetres in one length unit. An axis whose curve is of no known kind has no coordinates.
+// `scale` is the millimetres in one length unit. An axis whose curve is of no known kind has no coordinates.
 std::shared_ptr<GridObject> ReadGrid(const IfcGrid& grid, double scale);
 
 }  // namespace Qostra

@@ -2,7 +2,7 @@
 
 #include <cmath>
 #include <limits>
-#include <ranges>
+#include <optional>
 #include <set>
 #include <unordered_set>
 
@@ -51,8 +51,22 @@ std::vector<const ProjectNode*> NodesToSend(const ifcapi::IfcProjectTree& tree, 
   return nodes;
 }
 
-// Records the nodes' elements and all their parts. An element that is reached twice belongs where it comes last, so
-// the walk runs backwards and keeps what it finds first.
+using TypeSet = std::set<ZEQ::IfcTypes::Enum>;
+
+void AddItemType(const BuildingEntity* item, TypeSet& types) {
+  if (Is<IfcRepresentationItem>(item)) types.insert(ifcapi::TypeNumberOf(*item));
+}
+
+void AddMappedItemTypes(const BuildingEntity* item, TypeSet& types) {
+  const auto* mapped = As<IfcMappedItem>(item);
+  if (!mapped) return AddItemType(item, types);
+  if (!mapped->m_MappingSource || !mapped->m_MappingSource->m_MappedRepresentation) return;
+  for (const auto* shown : mapped->m_MappingSource->m_MappedRepresentation->m_Items) AddItemType(shown, types);
+}
+
+}  // namespace
+
+// The walk runs backwards and keeps what it finds first, so a part never replaces a whole of its GlobalId.
 void RecursiveFindElements(const std::vector<const ProjectNode*>& nodes, ElementMap& records) {
   std::vector<std::pair<const ifcapi::ElementLink*, const std::string*>> pending;
   const auto push = [&](const ifcapi::ElementLinks& links, const std::string& parentGlobalId) {
@@ -72,21 +86,6 @@ void RecursiveFindElements(const std::vector<const ProjectNode*>& nodes, Element
     }
   }
 }
-
-using TypeSet = std::set<ZEQ::IfcTypes::Enum>;
-
-void AddItemType(const BuildingEntity* item, TypeSet& types) {
-  if (Is<IfcRepresentationItem>(item)) types.insert(ifcapi::TypeNumberOf(*item));
-}
-
-void AddMappedItemTypes(const BuildingEntity* item, TypeSet& types) {
-  const auto* mapped = As<IfcMappedItem>(item);
-  if (!mapped) return AddItemType(item, types);
-  if (!mapped->m_MappingSource || !mapped->m_MappingSource->m_MappedRepresentation) return;
-  for (const auto* shown : mapped->m_MappingSource->m_MappedRepresentation->m_Items) AddItemType(shown, types);
-}
-
-}  // namespace
 
 IfcObjects::IfcObjects(const std::string& path, PropertyAddStrategy& policy) : m_policy(policy) {
   if (path.empty()) return;

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Qostra/Parser/DriverRecords.h"
 #include "Qostra/Parser/IfcSiteHolder.h"
@@ -17,12 +18,15 @@ namespace Qostra {
 class IfcElementPropertiesProvider;
 class PropertyAddStrategy;
 
-/// One open IFC file as driver records, keyed by GlobalId. A structure's record is complete but for its meshes. An
-/// element's has only its handle and its parent, so that a large model's properties are never all in memory at once.
+// Records the nodes' elements and all their parts. An element that is reached twice belongs where it comes last.
+void RecursiveFindElements(const std::vector<const ifcapi::ProjectNode*>& nodes, ElementMap& records);
+
+// One open IFC file as driver records, keyed by GlobalId. A structure's record is complete but for its meshes. An
+// element's has only its handle and its parent, so that a large model's properties are never all in memory at once.
 class IfcObjects {
  public:
-  /// An empty path gives no tree and no records. What is wrong with a file stays in the tree as reader errors.
-  /// The policy must outlive this object.
+  // An empty path gives no tree and no records. What is wrong with a file stays in the tree as reader errors.
+  // The policy must outlive this object.
   IfcObjects(const std::string& path, PropertyAddStrategy& policy);
   IfcObjects(IfcObjects&&) noexcept;
   ~IfcObjects();
@@ -30,18 +34,18 @@ class IfcObjects {
   PropertySetMap ReadProperties(const std::string& globalId) const;
   std::vector<ZEQ::IfcTypes::Enum> ReadItemTypes(const ifcapi::TIfcElement& element) const;
 
-  /// The site of a derived site structure; null for any other.
+  // The site of a derived site structure; null for any other.
   const IfcSiteHolder* SiteBehind(const IfcStructure& record) const;
 
-  /// The structure whose geometry the record shows, and under whose GlobalId the solids are stored: as a rule its own.
-  /// Null for a site with terrain, since its derived structure shows that.
+  // The structure whose geometry the record shows, and under whose GlobalId the solids are stored: as a rule its own.
+  // Null for a site with terrain, since its derived structure shows that.
   const ifcapi::TIfcStructure* DrawnStructure(const IfcStructure& record) const;
 
   std::shared_ptr<ifcapi::IfcProjectTree> tree;
   std::shared_ptr<ifcapi::TIfcReader> reader;
   StructureMap structures;
   ElementMap elements;
-  bool hasSpatialTree = false;  ///< Not so for loose elements in a file without a project or without any aggregation.
+  bool hasSpatialTree = false;  // Not so for loose elements in a file without a project or without any aggregation.
 
  private:
   void AddStructure(const ifcapi::ProjectNode& node);

@@ -8,7 +8,7 @@ namespace Qostra {
 
 class IfcParserImpl;
 
-/// The parser without a guard: a job that fails throws.
+// The parser without a guard: a job that fails throws.
 class IfcParser final : public IfcParserInteface {
  public:
   IfcParser();

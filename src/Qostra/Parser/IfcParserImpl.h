@@ -13,24 +13,24 @@ class IfcSolidStorage;
 class IfcStorage;
 class PropertyAddStrategy;
 
-/// The settings and storages of the parse jobs, and the jobs themselves. A job fails by throwing. What it would send to
-/// a storage that is not set, it leaves out.
+// The settings and storages of the parse jobs, and the jobs themselves. A job fails by throwing. What it would send to
+// a storage that is not set, it leaves out.
 class IfcParserImpl {
  public:
   IfcParserImpl();
   ~IfcParserImpl();
 
-  /// Sends the meshes and stores the solids of every element, and nothing else. An empty path does nothing.
+  // Sends the meshes and stores the solids of every element, and nothing else. An empty path does nothing.
   void ParseIfcFile(const std::string& path, QostraProgress callback) const;
 
-  /// Sends what is new, changed or gone in the new file. With an empty `oldPath` everything is new.
+  // Sends what is new, changed or gone in the new file. With an empty `oldPath` everything is new.
   void ParseTwoIfcFiles(const std::string& oldPath, const std::string& newPath, QostraProgress callback) const;
 
-  /// Sends a STEP, IGES, STL, VRML or native file as one element with this name and GlobalId.
+  // Sends a STEP, IGES, STL, VRML or native file as one element with this name and GlobalId.
   void Parse3DModelFile(const std::string& path, const std::string& name, const std::string& globalId,
                         QostraProgress callback) const;
 
-  /// Reports nothing. The result must not outlive the parser's optimisation settings.
+  // Reports nothing. The result must not outlive the parser's optimisation settings.
   IfcObjects GetIfcObjects(const std::string& path) const;
 
   void SetOptimizationParams(OptimizationImplParams parameters);
@@ -45,8 +45,8 @@ class IfcParserImpl {
   std::shared_ptr<IfcStorage> storage;
 
  private:
-  /// These report their stage, with the reader's errors. A new file without any object fails the job.
-  /// So does one without a spatial tree where the old file had one: most likely it is cut short.
+  // These report their stage, with the reader's errors. A new file without any object fails the job.
+  // So does one without a spatial tree where the old file had one: most likely it is cut short.
   IfcObjects ReadOldFile(const std::string& path, const Progress& progress) const;
   IfcObjects ReadNewFile(const std::string& path, bool needsSpatialTree, const Progress& progress) const;
 

@@ -10,11 +10,11 @@ struct IfcObjectDefinition;
 
 namespace Qostra {
 
-/// A site with geometry of its own reaches the host twice: as the real site, a container without meshes, and below it
-/// as a derived structure that carries the terrain. This ties the two together.
+// A site with geometry of its own reaches the host twice: as the real site, a container without meshes, and below it
+// as a derived structure that carries the terrain. This ties the two together.
 class IfcSiteHolder {
  public:
-  /// Derives `fakeGlobalId` too.
+  // Derives `fakeGlobalId` too.
   void setRealGlobalId(const std::string& globalId);
   void setRealIfcStructure(ifcapi::TIfcStructure structure) { realStructure = std::move(structure); }
   const ifcapi::TIfcStructure& getRealIfcStructure() const { return realStructure; }
@@ -27,10 +27,10 @@ class IfcSiteHolder {
   ifcapi::TIfcStructure realStructure;
 };
 
-/// Moves every character along the alphabet of GlobalIds, wrapping round once. One outside it stands at -1.
+// Moves every character along the alphabet of GlobalIds, wrapping round once. One outside it stands at -1.
 std::string shift(const std::string& text, int amount);
 
-/// The position of the first equal element, or -1.
+// The position of the first equal element, or -1.
 template <class T>
 int index_of(const std::vector<T>& values, const T& value) {
   const auto found = std::ranges::find(values, value);

@@ -7,7 +7,7 @@
 
 namespace Qostra {
 
-/// The host's progress callback, which may be null.
+// The host's progress callback, which may be null.
 class Progress {
  public:
   static constexpr int kDone = 100;
@@ -18,7 +18,7 @@ class Progress {
     if (m_callback) m_callback(stage, percent, text.c_str());
   }
 
-  /// Call after each of `total` items, counting from 1. Reports 10 to 90 percent, if there are ten items or more.
+  // Call after each of `total` items, counting from 1. Reports 10 to 90 percent, if there are ten items or more.
   void ReportTenths(QostraStage stage, std::size_t done, std::size_t total) const {
     constexpr std::size_t kTenths = 10;
     const std::size_t tenth = total / kTenths;

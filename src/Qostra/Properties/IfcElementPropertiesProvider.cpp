@@ -23,8 +23,8 @@ IfcElementPropertySet CreateNamedSet(const IfcRoot& root, std::string name) {
   return {.name = std::move(name), .description = root.m_Description.toString(), .className = root.className()};
 }
 
-/// Lets `fill` add to the set of the definition's name, which is made if need be and dropped if it has neither a name
-/// nor a property.
+// Lets `fill` add to the set of the definition's name, which is made if need be and dropped if it has neither a name
+// nor a property.
 template <class Fill>
 void MergeDefinition(const IfcRoot& definition, size_t expectedCount, PropertySetMap& sets, Fill fill) {
   const auto [entry, isNew] = sets.try_emplace(definition.m_Name.toString());
@@ -37,15 +37,13 @@ void MergeDefinition(const IfcRoot& definition, size_t expectedCount, PropertySe
   if (set.name.empty() && set.properties.empty()) sets.erase(entry);
 }
 
-/// Adds the sets and properties of `defaults` that `sets` lacks.
+// Adds the sets and properties of `defaults` that `sets` lacks.
 void AddDefaults(PropertySetMap defaults, PropertySetMap& sets) {
   sets.merge(defaults);
-  for (auto& [name, namesake] : defaults) {
-    auto& properties = sets.at(name).properties;
-    for (IfcElementProperty& property : namesake.properties) {
-      const bool isMissing =
-          std::ranges::find(properties, property.name, &IfcElementProperty::name) == properties.end();
-      if (isMissing) properties.push_back(std::move(property));
+  for (const auto& [name, namesake] : defaults) {
+    PropertyList& properties = sets.at(name).properties;
+    for (const IfcElementProperty& property : namesake.properties) {
+      if (!properties.Find(property.name)) properties.Append(property);
     }
   }
 }

@@ -13,25 +13,25 @@
 
 namespace Qostra {
 
-/// A set without properties that has the root's name, description and class.
+// A set without properties that has the root's name, description and class.
 IfcElementPropertySet create_element_property_set(const IfcRoot* root);
 
-/// Turns what a model says about an element or structure into named sets of typed values. Every property passes the
-/// given policy. Unless noted, entities must not be null. One provider serves one thread at a time.
+// Turns what a model says about an element or structure into named sets of typed values. Every property passes the
+// given policy. Unless noted, entities must not be null. One provider serves one thread at a time.
 class IfcElementPropertiesProvider {
  public:
   using NamedTexts = std::vector<std::pair<std::string, std::string>>;
 
   explicit IfcElementPropertiesProvider(std::shared_ptr<const IfcUnitsHolder> units) : m_units(std::move(units)) {}
 
-  /// The attributes, property sets, quantities and materials of the object and its type; none for null.
+  // The attributes, property sets, quantities and materials of the object and its type; none for null.
   PropertySetMap getElementProperties(const IfcObjectDefinition* definition, PropertyAddStrategy& policy);
 
-  /// "Pset_GeometryInformation" with the location relative to the parent placement; none without product or placement.
+  // "Pset_GeometryInformation" with the location relative to the parent placement; none without product or placement.
   std::optional<IfcElementPropertySet> getLocationElementProperties(const IfcProduct* product,
                                                                     PropertyAddStrategy& policy) const;
 
-  /// "TrueNorth" with the given texts; none without a project.
+  // "TrueNorth" with the given texts; none without a project.
   std::optional<IfcElementPropertySet> getTrueNorthElementProperties(const IfcProject* project,
                                                                      const NamedTexts& values,
                                                                      PropertyAddStrategy& policy) const;
@@ -40,12 +40,12 @@ class IfcElementPropertiesProvider {
   const PropertySetMap& workingMap() const { return m_sets; }
   void fillElementSpecificProperties(const IfcObjectDefinition* definition, PropertyAddStrategy& policy);
   void fillObjectProperties(const IfcObject* object, PropertyAddStrategy& policy);
-  /// Adds what the type defines, but replaces no value that is there.
+  // Adds what the type defines, but replaces no value that is there.
   void fillTypeProperties(const IfcObject* object, PropertyAddStrategy& policy);
-  /// Both merge into a set of the same name.
+  // Both merge into a set of the same name.
   void fillPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy);
   void fillQuantities(const IfcElementQuantity* quantitySet, PropertyAddStrategy& policy);
-  /// The object's own materials, or else those of its type.
+  // The object's own materials, or else those of its type.
   void fillElementMaterials(const IfcObjectDefinition* definition, PropertyAddStrategy& policy);
   void addPostAddress(const IfcPostalAddress* address, std::string setName, PropertyAddStrategy& policy);
 
@@ -59,15 +59,15 @@ class IfcElementPropertiesProvider {
   void addMaterialProperties(const IfcMaterialDefinition* definition, IfcElementPropertySet& set,
                              PropertyAddStrategy& policy) const;
 
-  /// With the project's unit for the value's class. Entities, enumerations and lists give a record without a value.
+  // With the project's unit for the value's class. Entities, enumerations and lists give a record without a value.
   IfcElementProperty createElementProperty(std::string name, const ifc::Value& value) const;
   IfcElementProperty createQuantityProperty(std::string_view prefix, const IfcPhysicalQuantity* quantity) const;
-  /// Single, bounded and reference values; any other property, and null, adds nothing.
+  // Single, bounded and reference values; any other property, and null, adds nothing.
   void addProperty(const IfcProperty* property, std::string_view prefix, IfcElementPropertySet& set,
                    PropertyAddStrategy& policy) const;
 
  private:
-  /// Unfolds one level of complex properties.
+  // Unfolds one level of complex properties.
   void addProperties(ifc::List<const IfcProperty*> properties, IfcElementPropertySet& set,
                      PropertyAddStrategy& policy) const;
   void addAttributes(const BuildingEntity& entity, IfcElementPropertySet& set, PropertyAddStrategy& policy) const;

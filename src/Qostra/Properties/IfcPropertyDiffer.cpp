@@ -8,11 +8,9 @@ namespace {
 
 bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
-/// Two versions of a set mostly keep their order, so the same position is tried before a search.
+// Two versions of a set mostly keep their order, so the same position is tried before a search.
 const IfcElementProperty* FindNamesake(const IfcElementPropertySet& set, const std::string& name, size_t position) {
-  if (set.properties[position].name == name) return &set.properties[position];
-  const auto found = std::ranges::find(set.properties, name, &IfcElementProperty::name);
-  return found == set.properties.end() ? nullptr : &*found;
+  return set.properties[position].name == name ? &set.properties[position] : set.properties.Find(name);
 }
 
 bool SameSet(const IfcPropertyDiffer& differ, const IfcElementPropertySet& a, const IfcElementPropertySet& b) {

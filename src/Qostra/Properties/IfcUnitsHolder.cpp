@@ -19,7 +19,7 @@ constexpr short kFirstConversionBasedId = 30;
 constexpr short kFirstDerivedId = 62;
 constexpr short kUnknownId = 114;
 
-/// In the order of their ids.
+// In the order of their ids.
 // clang-format off
 constexpr std::string_view kConversionBasedNames[] = {
     "INCH", "FOOT", "YARD", "MILE", "SQUARE INCH", "SQUARE FOOT", "SQUARE YARD", "ACRE", "SQUARE MILE", "CUBIC INCH",
@@ -29,7 +29,7 @@ constexpr std::string_view kConversionBasedNames[] = {
 };
 // clang-format on
 
-/// In the order of IfcUnitEnum.
+// In the order of IfcUnitEnum.
 // clang-format off
 constexpr std::string_view kNamedMeasureClasses[] = {
     "IfcAbsorbedDoseMeasure", "IfcAmountOfSubstanceMeasure", "IfcAreaMeasure", "IfcDoseEquivalentMeasure",
@@ -43,7 +43,7 @@ constexpr std::string_view kNamedMeasureClasses[] = {
 // clang-format on
 static_assert(std::size(kNamedMeasureClasses) == static_cast<size_t>(IfcUnitEnum::USERDEFINED));
 
-/// In the order of IfcDerivedUnitEnum.
+// In the order of IfcDerivedUnitEnum.
 // clang-format off
 constexpr std::string_view kDerivedMeasureClasses[] = {
     "IfcAngularVelocityMeasure", "IfcAreaDensityMeasure", "IfcCompoundPlaneAngleMeasure", "IfcDynamicViscosityMeasure",

@@ -7,18 +7,18 @@
 
 namespace Qostra {
 
-/// The units that a project declares, as the codes that label property values. A code is 256 times the id of a unit
-/// plus the part for its SI prefix; 0 means no unit.
+// The units that a project declares, as the codes that label property values. A code is 256 times the id of a unit
+// plus the part for its SI prefix; 0 means no unit.
 class IfcUnitsHolder {
  public:
-  /// No project gives an empty table. The table does not refer to the model afterwards.
+  // No project gives an empty table. The table does not refer to the model afterwards.
   explicit IfcUnitsHolder(const IfcProject* project);
 
-  /// The code of the project's unit for values of that class.
+  // The code of the project's unit for values of that class.
   short getUnit(const ifc::Value& value) const { return getUnit(value.className()); }
   short getUnit(std::string_view measureClassName) const;
 
-  /// The code of a member of IfcUnit, which may be null.
+  // The code of a member of IfcUnit, which may be null.
   static short getUnit(const BuildingEntity* unit);
 
   // The parts of a code: unit ids, and the prefix part.
@@ -31,7 +31,7 @@ class IfcUnitsHolder {
   static short getUnit(short code);
   static short getPrefix(short code);
 
-  /// The class of the values that the unit measures, or "USERDEFINED"; empty for a unit without a type.
+  // The class of the values that the unit measures, or "USERDEFINED"; empty for a unit without a type.
   static std::string_view getMeasureClassName(const IfcNamedUnit& unit);
   static std::string_view getMeasureClassName(const IfcDerivedUnit& unit);
 

@@ -19,7 +19,7 @@ namespace {
 
 constexpr double kPercent = 100;
 
-/// Builds one material set. An attribute that is not set adds nothing.
+// Builds one material set. An attribute that is not set adds nothing.
 class MaterialSetWriter {
  public:
   MaterialSetWriter(std::string name, const BuildingEntity& source, const IfcUnitsHolder& units,

@@ -9,7 +9,7 @@
 
 namespace Qostra {
 
-/// Decides which properties enter a set. An accepted property replaces one of the same name.
+// Decides which properties enter a set. An accepted property replaces one of the same name.
 class PropertyAddStrategy {
  public:
   virtual ~PropertyAddStrategy() = default;
@@ -17,32 +17,31 @@ class PropertyAddStrategy {
   virtual void Move(IfcElementProperty&& property, IfcElementPropertySet& set) = 0;
 };
 
-/// Accepts every property that has a name.
+// Accepts every property that has a name.
 class AddEmptyPropertyStrategy final : public PropertyAddStrategy {
  public:
   void Copy(const IfcElementProperty& property, IfcElementPropertySet& set) override;
   void Move(IfcElementProperty&& property, IfcElementPropertySet& set) override;
 };
 
-/// Accepts every property that has a name and a value other than the empty text.
+// Accepts every property that has a name and a value other than the empty text.
 class DoNotAddEmptyPropertyStrategy final : public PropertyAddStrategy {
  public:
   void Copy(const IfcElementProperty& property, IfcElementPropertySet& set) override;
   void Move(IfcElementProperty&& property, IfcElementPropertySet& set) override;
 };
 
-/// Replaces the property of the same name in its place, or appends.
+// Replaces the property of the same name in its place, or appends.
 template <class Properties, class Property>
 void set_property(Properties& properties, Property property) {
-  const auto namesake = std::ranges::find(properties, property.name, &Property::name);
-  if (namesake == properties.end()) {
-    properties.push_back(std::move(property));
-  } else {
+  if (Property* namesake = properties.Find(property.name)) {
     *namesake = std::move(property);
+  } else {
+    properties.Append(std::move(property));
   }
 }
 
-/// The first (name, value) pair of that name, or an empty pair.
+// The first (name, value) pair of that name, or an empty pair.
 template <class Iterator>
 std::iter_value_t<Iterator> get_attribute(Iterator first, Iterator last, std::string_view name) {
   const auto found = std::find_if(first, last, [name](const auto& attribute) { return attribute.first == name; });

@@ -49,7 +49,7 @@ PropertyValue PayloadOf(const ifc::Value& value) {
   }
 }
 
-/// The amount of a quantity. Its class is known even when it is not set.
+// The amount of a quantity. Its class is known even when it is not set.
 struct Amount {
   template <class Measure>
   Amount(const Measure& measure) : value(measure), measureClassName(ifc::InfoOf(ifc::kTypeOf<Measure>).name) {}

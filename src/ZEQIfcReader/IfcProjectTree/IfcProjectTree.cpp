@@ -12,7 +12,7 @@
 namespace ifcapi {
 namespace {
 
-/// Counts an element once, however many of its representations lie in the context.
+// Counts an element once, however many of its representations lie in the context.
 struct Tally {
   unsigned count = 0;
   const TIfcElement* lastCounted = nullptr;
@@ -62,7 +62,7 @@ bool IfcProjectTree::LoadFromIfcFile(const std::string& path, bool loadInverses,
 }
 
 void IfcProjectTree::LoadFromIfcFile(const std::shared_ptr<TIfcReader>& reader, bool loadInverses, bool releaseReader) {
-  if (Reader && IsSame(reader)) return;
+  if (Root && Reader && IsSame(reader)) return;
   Clear();
   SetReader(reader);
   FileKey.clear();

@@ -19,22 +19,22 @@ namespace {
 
 using SharedElement = std::shared_ptr<TIfcElement>;
 
-/// An object with several parents is built below each of them. Nested, that would grow exponentially, so beyond this
-/// number of times it is built without its contents.
+// An object with several parents is built below each of them. Nested, that would grow exponentially, so beyond this
+// number of times it is built without its contents.
 constexpr int kMaxExpansions = 16;
 
-/// The chain from the start of a depth-first walk to the object at hand, to keep the walk finite.
+// The chain from the start of a depth-first walk to the object at hand, to keep the walk finite.
 template <class Key>
 class WalkPath {
  public:
-  /// Steps back to `depth`. False when the key is among the ancestors that remain.
+  // Steps back to `depth`. False when the key is among the ancestors that remain.
   bool Admits(const Key& key, size_t depth) {
     for (; m_path.size() > depth; m_path.pop_back()) m_visits[m_path.back()].isAncestor = false;
     const auto visit = m_visits.find(key);
     return visit == m_visits.end() || !visit->second.isAncestor;
   }
 
-  /// Steps down into an admitted key, unless that has been done too often.
+  // Steps down into an admitted key, unless that has been done too often.
   bool Expand(const Key& key) {
     Visit& visit = m_visits[key];
     if (visit.expansions == kMaxExpansions) return false;
@@ -54,13 +54,13 @@ class WalkPath {
   std::unordered_map<Key, Visit> m_visits;
 };
 
-/// Makes the pending entries from `first` on come off the stack in the order in which they were pushed.
+// Makes the pending entries from `first` on come off the stack in the order in which they were pushed.
 template <class Entry>
 void ReverseFrom(std::vector<Entry>& pending, size_t first) {
   std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
 }
 
-/// By class, then by name, then by arrival.
+// By class, then by name, then by arrival.
 void SortElements(ProjectNode& node) {
   struct Entry {
     std::pair<IfcType::Enum, std::string_view> key;
@@ -77,7 +77,7 @@ void SortElements(ProjectNode& node) {
   std::ranges::transform(entries, node.elements.begin(), [](Entry& entry) { return std::move(entry.link); });
 }
 
-/// Appends children to nodes in constant time.
+// Appends children to nodes in constant time.
 class ChildAppender {
  public:
   ProjectNode& Append(ProjectNode& parent) {
@@ -91,7 +91,7 @@ class ChildAppender {
   std::unordered_map<const ProjectNode*, ProjectNode**> m_freeSlots;
 };
 
-/// Makes element records, with their openings, projections and parts.
+// Makes element records, with their openings, projections and parts.
 class ElementBuilder {
  public:
   ElementBuilder(SharedElements& elements, ElementIndex& index, ErrorList* errors)
@@ -109,7 +109,7 @@ class ElementBuilder {
     }
   }
 
-  /// A lost element stays out of the index, and its projections and parts are lost elements of their own.
+  // A lost element stays out of the index, and its projections and parts are lost elements of their own.
   void AddIfLost(const IfcElement& element, ProjectNode& node) {
     if (m_index.contains(*element.m_GlobalId)) return;
     AddChildrenToAssembly(element, Place(Read(&element), node), Children::Openings);
@@ -194,7 +194,7 @@ class ElementBuilder {
   WalkPath<const IfcElement*> m_path;
 };
 
-/// Makes the nodes below a root. Aggregations find their node by GlobalId, so a repeat is judged by GlobalId too.
+// Makes the nodes below a root. Aggregations find their node by GlobalId, so a repeat is judged by GlobalId too.
 class StructureBuilder {
  public:
   StructureBuilder(std::span<const IfcRelAggregates* const> aggregates, ElementBuilder& elements, ErrorList* errors)

@@ -13,14 +13,14 @@ constexpr LinkList kDecompositionLists[] = {&TIfcElemImpl::DecomposedBy, &TIfcEl
 constexpr LinkList kInverseLists[] = {&TIfcElemImpl::ConnectedTo, &TIfcElemImpl::ConnectedFrom,
                                       &TIfcElemImpl::Coverings, &TIfcElemImpl::Interferes, &TIfcElemImpl::InterferedBy};
 
-/// An element that waits to be copied, and the list of its whole in which the copy belongs.
+// An element that waits to be copied, and the list of its whole in which the copy belongs.
 struct PendingCopy {
   std::shared_ptr<TIfcElement> source;
   std::shared_ptr<TIfcElement> whole;
   ElementLinks* list = nullptr;
 };
 
-/// Empties the copy's lists, which still name the source's elements, so that those come off the stack in order.
+// Empties the copy's lists, which still name the source's elements, so that those come off the stack in order.
 void QueueDecomposition(const std::shared_ptr<TIfcElement>& copy, std::vector<PendingCopy>& pending) {
   TIfcElemImpl& record = *RecordAccess::Of(*copy);
   const size_t first = pending.size();

@@ -16,7 +16,7 @@ namespace {
 
 using NodeIndex = std::unordered_map<std::string_view, const ProjectNode*>;
 
-/// A partner that is missing or not in the index is passed over.
+// A partner that is missing or not in the index is passed over.
 template <class Index, class Links>
 void LinkPartner(const IfcRoot* partner, const Index& index, Links& links) {
   const auto found = partner ? index.find(*partner->m_GlobalId) : index.end();
@@ -28,7 +28,7 @@ void LinkPartner(ifc::List<const Partner*> partners, const ElementIndex& index, 
   for (const Partner* partner : partners) LinkPartner(partner, index, links);
 }
 
-/// Links what the attribute `partner` of each relationship names, be it one entity or a list.
+// Links what the attribute `partner` of each relationship names, be it one entity or a list.
 template <class Relationship, class Partner, class Index, class Links>
 void LinkPartners(ifc::List<const Relationship*> relationships, Partner Relationship::*partner, const Index& index,
                   Links& links) {

@@ -8,11 +8,11 @@
 // The settings of a parse job. Lengths are in the file's unit; the type lists name classes of elements.
 namespace Qostra {
 
-/// For the kernel's mesh processor.
+// For the kernel's mesh processor.
 struct MeshSimplificationImplParams {
   bool enabled = false;
   std::string fittingMode = "all";
-  bool toleranceKind = true;  ///< When false, `tolerance` is not used.
+  bool toleranceKind = true;  // When false, `tolerance` is not used.
   double tolerance = 0.005;
   bool dumpMesh = false;
   std::string dumpFolder;
@@ -20,13 +20,13 @@ struct MeshSimplificationImplParams {
 };
 
 struct TessellationOptimizationImplParams {
-  double deviation = 10.0;  ///< The largest distance between a surface and its mesh.
+  double deviation = 10.0;  // The largest distance between a surface and its mesh.
   bool simplifyEdges = false;
-  double edgeAngle = 75.0;  ///< Degrees.
+  double edgeAngle = 75.0;  // Degrees.
   bool meshOnlyFaceSets = false;
 };
 
-/// Swept disks thinner than `maxDiameter` are drawn as curves.
+// Swept disks thinner than `maxDiameter` are drawn as curves.
 struct BarSimplificationParams {
   bool enabled = false;
   double maxDiameter = 0.0;

@@ -6,7 +6,7 @@
 
 namespace ZEQ {
 
-/// The type of an object. Null for no object, and unless exactly one relationship gives it a type.
+// The type of an object. Null for no object, and unless exactly one relationship gives it a type.
 inline const IfcTypeObject* TypeObjectOf(const IfcObject* object) {
   return object && object->m_IsTypedBy.size() == 1 ? object->m_IsTypedBy.front()->m_RelatingType : nullptr;
 }

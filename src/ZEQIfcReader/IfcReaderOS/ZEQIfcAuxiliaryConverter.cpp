@@ -17,7 +17,7 @@
 namespace ZEQ {
 namespace {
 
-/// Nothing at all for a text that is not set.
+// Nothing at all for a text that is not set.
 std::string Framed(const char* before, ifc::Text text, const char* after) {
   return text ? before + text.toString() + after : std::string();
 }

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kClassPrefix = "Ifc";
 
-/// Local time, ending in a line feed.
+// Local time, ending in a line feed.
 std::string CalendarText(std::time_t seconds) {
   constexpr size_t kRoomForCtime = 26;
   char text[kRoomForCtime];
@@ -39,7 +39,7 @@ std::string EntityText(const BuildingEntity* entity) {
   return ActorSelectToString(entity);
 }
 
-/// A text that could be taken for a class name is not shown.
+// A text that could be taken for a class name is not shown.
 std::string OtherText(const ifc::Value& value) {
   if (ListsEntities(value)) return {};
   std::string text = value.toString();

@@ -54,7 +54,7 @@ TEST_F(StorageAdapter, SendsEveryKindOfValueAsText) {
 }
 
 TEST_F(StorageAdapter, LeavesOutThePropertiesThatNameTheObject) {
-  const std::vector<IfcElementProperty> properties{{"GLOBALID", "a"}, {"ObjectType", "b"}, {"Name", "c"}};
+  const PropertyList properties{{"GLOBALID", "a"}, {"ObjectType", "b"}, {"Name", "c"}};
   const Node& node = SendProperties({{"pset_elementinformation", {"Information", "", properties, "IFCWALL"}},
                                      {"Other", {"Other", "", properties, "Unheard of"}}});
   EXPECT_THAT(node.propertySets.at("Information"), FieldsAre(ZEQ::IfcTypes::IfcWall, IsEmpty()));

@@ -36,13 +36,19 @@ TEST(PropertyDiffer, SeesEveryChangeButOrderAndDescription) {
     void (*change)(PropertySetMap& sets, IfcElementPropertySet& set);
     bool staysEqual;
   } cases[] = {
-      {[](auto&, auto& set) { std::swap(set.properties[0], set.properties[1]); }, true},
+      {[](auto&, auto& set) {
+         set.properties = {set.properties[1], set.properties[0]};
+       },
+       true},
       {[](auto&, auto& set) { set.description = "new"; }, true},
       {[](auto&, auto& set) { set.className = "IfcColumn"; }, false},
-      {[](auto&, auto& set) { set.properties[0].unit = 2; }, false},
-      {[](auto&, auto& set) { set.properties[0].name = "a"; }, false},
-      {[](auto&, auto& set) { set.properties[0].value = 6.0; }, false},
-      {[](auto&, auto& set) { set.properties.pop_back(); }, false},
+      {[](auto&, auto& set) { set.properties.Find("A")->unit = 2; }, false},
+      {[](auto&, auto& set) {
+         set.properties = {{"a", 1, 5.0}, set.properties[1]};
+       },
+       false},
+      {[](auto&, auto& set) { set.properties.Find("A")->value = 6.0; }, false},
+      {[](auto&, auto& set) { set.properties = {set.properties[0]}; }, false},
       {[](auto& sets, auto&) { sets["More"]; }, false},
       {[](auto& sets, auto& set) {
          sets = {{"set", set}};

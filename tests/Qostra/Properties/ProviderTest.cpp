@@ -16,7 +16,7 @@ constexpr short kMillimetre = 15 * 256 + 11;
 constexpr short kMetre = 15 * 256;
 constexpr char kInformation[] = "Pset_ElementInformation";
 
-/// The object under test is #1.
+// The object under test is #1.
 class Provided {
  public:
   explicit Provided(const std::string& lines)
@@ -38,7 +38,7 @@ class Provided {
   IfcElementPropertiesProvider m_provider;
 };
 
-/// Such as "A=1 B=2.5mm C='text' D".
+// Such as "A=1 B=2.5mm C='text' D".
 std::string TextOf(const IfcElementPropertySet& set) {
   std::string text;
   for (const auto& [name, unit, value] : set.properties) {
@@ -51,7 +51,7 @@ std::string TextOf(const IfcElementPropertySet& set) {
   return text;
 }
 
-/// A wall that is defined by the set #2.
+// A wall that is defined by the set #2.
 const std::string kWall = "#1=IFCWALL('G',$,'Wall'); #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1),#2);";
 const std::string kTyped = "#101=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#1),#50);";
 
@@ -87,8 +87,8 @@ TEST(PropertyValues, TakeTheKindOfTheirClass) {
         Provided(kWall + "#2=IFCPROPERTYSET(@guid,$,'Set',$,(#3)); #4=IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.);" +
                  "#3=IFCPROPERTYSINGLEVALUE('P',$," + written + ");")
             .Sets(AddEmptyPropertyStrategy());
-    EXPECT_EQ(sets.at("Set").properties.at(0).value, value);
-    EXPECT_EQ(sets.at("Set").properties.at(0).unit, unit);
+    EXPECT_EQ(sets.at("Set").properties[0].value, value);
+    EXPECT_EQ(sets.at("Set").properties[0].unit, unit);
   }
 }
 
@@ -120,6 +120,15 @@ TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
   EXPECT_EQ(TextOf(sets.at("B")), "P=4");
   EXPECT_EQ(TextOf(sets.at(kInformation)), "GlobalId='G' Name='Wall'");
   EXPECT_EQ(sets.at(kInformation).className, "IfcWall");
+}
+
+TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
+  constexpr int kCount = 1000;
+  AddEmptyPropertyStrategy policy;
+  IfcElementPropertySet set;
+  for (int i = 0; i < 2 * kCount; ++i) policy.Move({"P" + std::to_string(i % kCount), 0, i}, set);
+  ASSERT_EQ(set.properties.size(), size_t{kCount});
+  for (int i = 0; i < kCount; ++i) EXPECT_EQ(set.properties[i].value, PropertyValue(kCount + i));
 }
 
 TEST(Quantities, KeepTheirUnitsAndMergeIntoASetOfTheirName) {

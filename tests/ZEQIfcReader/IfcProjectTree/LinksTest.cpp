@@ -16,7 +16,7 @@ constexpr char kLinkedBuilding[] = R"(
   #27=IFCRELREFERENCEDINSPATIALSTRUCTURE(@guid,$,$,$,(#2,#6),@storey);
   #28=IFCRELSPACEBOUNDARY(@guid,$,$,$,#6,#1); #29=IFCRELSPACEBOUNDARY(@guid,$,$,$,#7,#1);)";
 
-/// Every inverse link of the building, in a fixed order.
+// Every inverse link of the building, in a fixed order.
 std::string LinksOf(const IfcProjectTree& tree) {
   const TIfcElement& a = ElementNamed(tree, "A");
   const TIfcElement& b = ElementNamed(tree, "B");

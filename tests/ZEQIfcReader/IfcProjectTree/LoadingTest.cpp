@@ -25,7 +25,7 @@ bool Load(IfcProjectTree& tree, const std::string& path, bool force = false) {
   return tree.LoadFromIfcFile(path, false, force, false);
 }
 
-/// An empty tree that logs.
+// An empty tree that logs.
 IfcProjectTree LoggingTree() { return {IfcFile().Path(), true}; }
 
 TEST(Reader, FindsTheFirstEntityOfAGlobalIdInItsClass) {
@@ -94,6 +94,13 @@ TEST(Loading, ATreeFromAReaderRefusesAPathUnlessForced) {
   EXPECT_THAT(LogOf(tree), ElementsAre(kFailure + "Ifc Reader is exist already"));
   EXPECT_TRUE(Load(tree, file.Path(), true));
   EXPECT_THAT(LogOf(tree), IsEmpty());
+}
+
+TEST(Loading, AClearedTreeLoadsItsOwnReaderAgain) {
+  auto tree = TreeOf("#1=IFCWALL(Wall);");
+  tree.Clear();
+  tree.LoadFromIfcFile(tree.GetIfcFileReader(), false, false);
+  EXPECT_EQ(ElementNamesOf(tree), "Wall");
 }
 
 TEST(Loading, OnlyTheFileQueriesEndWithTheReader) {

@@ -5,7 +5,7 @@ namespace {
 
 std::string Ref(int id) { return "#" + std::to_string(id); }
 
-/// Objects #20000 to #20000 + depth, each of which aggregates the next one `fanOut` times.
+// Objects #20000 to #20000 + depth, each of which aggregates the next one `fanOut` times.
 std::string Chain(const std::string& keyword, int depth, int fanOut) {
   constexpr int kFirst = 20000;
   std::string lines;

@@ -8,7 +8,7 @@
 
 namespace ifcapi {
 
-/// The reader of a file in which a line like "#1=IFCWALL(A)" is short for a wall whose GlobalId and Name are "A".
+// The reader of a file in which a line like "#1=IFCWALL(A)" is short for a wall whose GlobalId and Name are "A".
 inline std::shared_ptr<TIfcReader> ReaderOf(std::string lines, IfcFileOptions options = {}) {
   for (size_t open = lines.find('('); open != std::string::npos; open = lines.find('(', open + 1)) {
     const size_t end = lines.find_first_of(",()", open + 1);
@@ -38,7 +38,7 @@ inline std::string ElementNamesOf(const IfcProjectTree& tree) {
   return NamesOf(SharedElements(tree.ElementsBegin(), tree.ElementsEnd()));
 }
 
-/// Such as "Project .Site ..Building[A B]": a point for each level, and the elements of a node in brackets.
+// Such as "Project .Site ..Building[A B]": a point for each level, and the elements of a node in brackets.
 inline std::string OutlineOf(const IfcProjectTree& tree) {
   std::string outline;
   for (auto level = tree.LevelBegin(); level != tree.LevelEnd(); ++level) {

@@ -28,7 +28,7 @@ std::vector<unsigned> IdsInContext(const Representations& representations, int c
   return ids;
 }
 
-/// The mandatory attributes that the record had to do without.
+// The mandatory attributes that the record had to do without.
 ErrorList FindGaps(const IfcObjectDefinition& object, const Representations& representations) {
   ErrorList lines;
   if (!object.m_GlobalId) lines.emplace_back("3> Attr. 'GlobalId' is not set");

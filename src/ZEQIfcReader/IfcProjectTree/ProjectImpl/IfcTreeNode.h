@@ -16,22 +16,22 @@ class VariantMap;
 
 namespace ifcapi {
 
-/// Lines of an error log. Wherever a pointer to one is taken, null switches the logging off.
+// Lines of an error log. Wherever a pointer to one is taken, null switches the logging off.
 using ErrorList = std::list<std::string>;
 
-/// Who an element or a structure is.
+// Who an element or a structure is.
 struct IfcTreeNode {
-  std::string GlobalId;  ///< In UTF-8, exactly as the model holds it.
+  std::string GlobalId;  // In UTF-8, exactly as the model holds it.
   ZEQ::IfcTypes::Enum IfcType = ZEQ::IfcTypes::UNDEFINED;
   std::string TypeName;
 };
 
-/// What the records of elements and structures share: attributes as texts, and representations.
+// What the records of elements and structures share: attributes as texts, and representations.
 struct TIfcRecord : IfcTreeNode {
-  /// The empty text when there is no such attribute.
+  // The empty text when there is no such attribute.
   const std::string& GetAttribute(const std::string& name) const;
 
-  /// One JSON object of texts. Control characters are dropped from the values.
+  // One JSON object of texts. Control characters are dropped from the values.
   std::string GetAttributesAsJson() const;
 
   bool InContext(unsigned contextId) const;
@@ -39,7 +39,7 @@ struct TIfcRecord : IfcTreeNode {
   unsigned ContextMappedItemCount(int contextId) const;
   std::vector<unsigned> GetContextReprItems(int contextId) const;
 
-  /// For a record read from IFC: "id", then every name in ascending order, "id" again among them.
+  // For a record read from IFC: "id", then every name in ascending order, "id" again among them.
   std::vector<std::string> AttrNames;
   std::map<std::string, std::string> Attributes;
   Representations IfcRepresentations;
@@ -50,8 +50,8 @@ struct TIfcRecord : IfcTreeNode {
   TIfcRecord() = default;
   explicit TIfcRecord(const ZEQ::VariantMap& map);
 
-  /// Reads the identity and the attributes of `object` on top of those of the type of `typed`, which may be null.
-  /// The representations must be in place. `kind` names the record in the line that sums up its errors.
+  // Reads the identity and the attributes of `object` on top of those of the type of `typed`, which may be null.
+  // The representations must be in place. `kind` names the record in the line that sums up its errors.
   void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors);
 };
 

@@ -10,7 +10,7 @@ namespace ifcapi {
 class TIfcElement;
 class TIfcStructure;
 
-/// One spatial structure of the project tree with the elements placed in it.
+// One spatial structure of the project tree with the elements placed in it.
 using ProjectNode = UnboundedTree::TreeNode<TIfcStructure, TIfcElement>;
 
 using ElementLink = std::weak_ptr<TIfcElement>;

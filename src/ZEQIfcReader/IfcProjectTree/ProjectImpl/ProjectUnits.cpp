@@ -19,10 +19,10 @@ namespace {
 constexpr std::array kPrefixFactors{1e18, 1e15, 1e12, 1e9,  1e6,  1e3,   1e2,   1e1,
                                     1e-1, 1e-2, 1e-3, 1e-6, 1e-9, 1e-12, 1e-15, 1e-18};
 
-/// Far more units than any real one is made of; it bounds the depth and the breadth of what a file can ask for.
+// Far more units than any real one is made of; it bounds the depth and the breadth of what a file can ask for.
 constexpr int kMaxNestedUnits = 256;
 
-/// Reads one unit with all the units that it is made of.
+// Reads one unit with all the units that it is made of.
 class UnitReader {
  public:
   explicit UnitReader(ErrorList* errors) : m_errors(errors) {}

@@ -10,8 +10,8 @@ namespace ifcapi {
 
 struct NoInterface {};
 
-/// Owns one record or none, and answers what elements and structures have in common. Copies are deep. An empty handle
-/// answers like an empty record. Returned references live as long as the record.
+// Owns one record or none, and answers what elements and structures have in common. Copies are deep. An empty handle
+// answers like an empty record. Returned references live as long as the record.
 template <class Record, class Interface = NoInterface>
 class RecordHandle : public Interface {
  public:
@@ -64,9 +64,9 @@ class RecordHandle : public Interface {
   std::unique_ptr<Record> m_record;
 };
 
-/// For the code that builds and links a tree; everything else asks the handles.
+// For the code that builds and links a tree; everything else asks the handles.
 struct RecordAccess {
-  /// Null for an empty handle.
+  // Null for an empty handle.
   template <class Record, class Interface>
   static Record* Of(const RecordHandle<Record, Interface>& handle) {
     return handle.heldRecord();

@@ -42,7 +42,7 @@ void SetElementLink(const Variant& value, const SharedElements& elements, Elemen
   if (const unsigned index = NumberOr(value, kNoIndex); index < elements.size()) link = elements[index];
 }
 
-/// Returns the records of the newly linked elements, for the links back.
+// Returns the records of the newly linked elements, for the links back.
 std::vector<TIfcElemImpl*> AppendStructureLinks(const Variant& indices, const SharedElements& elements,
                                                 ElementLinks& links) {
   std::vector<TIfcElemImpl*> linked;

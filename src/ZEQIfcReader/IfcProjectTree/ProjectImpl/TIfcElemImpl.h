@@ -5,22 +5,22 @@
 
 namespace ifcapi {
 
-/// The record of one element. It owns its texts and nothing that it links to.
+// The record of one element. It owns its texts and nothing that it links to.
 struct TIfcElemImpl : TIfcRecord {
   TIfcElemImpl() = default;
-  /// Keeps the representations that count as 3D geometry.
+  // Keeps the representations that count as 3D geometry.
   TIfcElemImpl(const IfcElement* element, ErrorList* errors);
-  /// For a product that is no element; keeps every representation.
+  // For a product that is no element; keeps every representation.
   TIfcElemImpl(const IfcProduct* product, ErrorList* errors);
   explicit TIfcElemImpl(const ZEQ::VariantMap& map);
 
-  /// Adds the links that the map names by their positions in `elements`.
+  // Adds the links that the map names by their positions in `elements`.
   void SetRelationships(const ZEQ::VariantMap& map, const SharedElements& elements);
 
-  /// Empties the links that come from inverse relationships, except the interferences.
+  // Empties the links that come from inverse relationships, except the interferences.
   void Clear();
 
-  const IfcElement* SourceElement = nullptr;  ///< Valid only while the reader lives.
+  const IfcElement* SourceElement = nullptr;  // Valid only while the reader lives.
   const ProjectNode* ContainedInStructure = nullptr;
   NodeLinks ReferencedInStructures;
   NodeLinks ProvidesBoundaries;
@@ -37,7 +37,7 @@ struct TIfcElemImpl : TIfcRecord {
   bool HasPorts = false;
   bool HasStructuralMember = false;
   bool IsConnectionRealization = false;
-  bool IsUniq = false;  ///< The last representation has only items of its own, which no other element can meet.
+  bool IsUniq = false;  // The last representation has only items of its own, which no other element can meet.
 };
 
 }  // namespace ifcapi

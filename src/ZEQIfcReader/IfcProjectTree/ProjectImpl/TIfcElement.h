@@ -5,19 +5,19 @@
 
 namespace ifcapi {
 
-/// An element of the project tree.
+// An element of the project tree.
 class TIfcElement final : public RecordHandle<TIfcElemImpl> {
  public:
   TIfcElement() = default;
   explicit TIfcElement(std::unique_ptr<TIfcElemImpl> record) : RecordHandle(std::move(record)) {}
-  /// Takes ownership.
+  // Takes ownership.
   explicit TIfcElement(TIfcElemImpl* record) : TIfcElement(std::unique_ptr<TIfcElemImpl>(record)) {}
 
   int number() const { return m_number; }
 
-  /// The attribute "tag" without its first and last character, or else the GlobalId.
+  // The attribute "tag" without its first and last character, or else the GlobalId.
   std::string uniqId() const;
-  /// The STEP number, or else the GlobalId.
+  // The STEP number, or else the GlobalId.
   const std::string& uniqId2() const;
   std::string firstRepresentationTypeName() const;
 

@@ -15,7 +15,7 @@ namespace ifcapi {
 
 struct TIfcGeomReprSubContext;
 
-/// A geometric representation context as plain values.
+// A geometric representation context as plain values.
 struct TIfcGeomReprContext {
   struct Direction {
     std::optional<double> x;
@@ -27,7 +27,7 @@ struct TIfcGeomReprContext {
   std::string ContextType;
   int CoordinateSpaceDimension = 0;
   double Precision = 0;
-  std::array<double, 12> WorldCoordinateSystem{};  ///< Origin, X axis, Y axis, Z axis; all zero when not set.
+  std::array<double, 12> WorldCoordinateSystem{};  // Origin, X axis, Y axis, Z axis; all zero when not set.
   Direction TrueNorth;
   std::vector<TIfcGeomReprSubContext> HasSubContexts;
   unsigned ElementsInContext = 0;
@@ -40,10 +40,10 @@ struct TIfcGeomReprSubContext : TIfcGeomReprContext {
 
 using ContextList = std::vector<TIfcGeomReprContext>;
 
-/// Appends the project's 3D contexts, each with its direct sub-contexts.
+// Appends the project's 3D contexts, each with its direct sub-contexts.
 void AddProjectsContexts(const IfcProject* project, ContextList& contexts);
 
-/// Absent attributes leave their fields alone. Of a sub-context only the id and the two texts are read.
+// Absent attributes leave their fields alone. Of a sub-context only the id and the two texts are read.
 void SetContextData(const IfcGeometricRepresentationContext* context, TIfcGeomReprContext& record);
 
 void ContextToVariant(const TIfcGeomReprContext& context, ZEQ::VariantMap& map);

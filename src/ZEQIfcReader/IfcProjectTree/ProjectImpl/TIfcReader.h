@@ -12,20 +12,20 @@
 
 namespace ifcapi {
 
-/// An open IFC file with lookups by class and by GlobalId. It never changes, and the entities that it hands out are
-/// valid as long as it lives.
+// An open IFC file with lookups by class and by GlobalId. It never changes, and the entities that it hands out are
+// valid as long as it lives.
 class TIfcReader {
  public:
-  /// A missing or damaged file gives a reader with messages. Throws "File not loaded." only when reading breaks off.
+  // A missing or damaged file gives a reader with messages. Throws "File not loaded." only when reading breaks off.
   explicit TIfcReader(const std::string& path);
-  /// The model must not be null.
+  // The model must not be null.
   explicit TIfcReader(std::shared_ptr<const BuildingModel> model);
   TIfcReader(const TIfcReader&) = delete;
   TIfcReader& operator=(const TIfcReader&) = delete;
 
   const BuildingModel& GetModel() const { return *Model; }
   const IfcProject* GetProject() const { return Model->getIfcProject(); }
-  /// The site with the lowest STEP number, or null.
+  // The site with the lowest STEP number, or null.
   const IfcSite* GetIfcSite() const { return Site; }
   std::size_t GlobalIdCount() const { return EntitiesByGuid.size(); }
 
@@ -34,23 +34,23 @@ class TIfcReader {
   const std::string& GetFileDescription() const { return Model->Header().description; }
   const std::string& GetIfcSchema() const { return Model->Header().schema; }
 
-  /// What was wrong with the file, one line each.
+  // What was wrong with the file, one line each.
   const std::vector<std::string>& Messages() const { return Model->Errors(); }
-  /// Every message behind a line feed.
+  // Every message behind a line feed.
   std::string GetAllMessages() const;
 
-  /// Compares with the file name in the header.
+  // Compares with the file name in the header.
   bool IsTheSame(const std::string& path) const { return path == GetFileName(); }
-  /// Compares the headers and no entity.
+  // Compares the headers and no entity.
   bool IsTheSame(const TIfcReader& other) const;
 
-  /// The entities of the class and its subclasses by ascending STEP number. Each call walks the whole model.
+  // The entities of the class and its subclasses by ascending STEP number. Each call walks the whole model.
   template <class T>
   std::vector<const T*> GetByType() const {
     return Model->All<T>();
   }
 
-  /// Null when there is none or it is no `T`. Of entities that share a GlobalId, the lowest STEP number counts.
+  // Null when there is none or it is no `T`. Of entities that share a GlobalId, the lowest STEP number counts.
   template <class T>
   const T* GetByGUid(std::string_view guid) const {
     const auto found = EntitiesByGuid.find(guid);
@@ -63,10 +63,10 @@ class TIfcReader {
   const IfcSite* Site = nullptr;
 };
 
-/// The number of the object's exact class in the type catalogue.
+// The number of the object's exact class in the type catalogue.
 inline IfcType::Enum TypeNumberOf(const BuildingObject& object) { return static_cast<IfcType::Enum>(object.type()); }
 
-/// Whether the entity, which must not be null, is of that class or of a subclass.
+// Whether the entity, which must not be null, is of that class or of a subclass.
 inline bool isIfcClassOrParent(const BuildingObject* entity, IfcType::Enum type) {
   return IfcType::IsEqualTypeWithParentTo(TypeNumberOf(*entity), type);
 }

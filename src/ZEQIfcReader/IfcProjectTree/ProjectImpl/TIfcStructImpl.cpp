@@ -7,7 +7,7 @@
 namespace ifcapi {
 namespace {
 
-/// Unlike an element, a structure lists styled and topological items too.
+// Unlike an element, a structure lists styled and topological items too.
 Representations ReadRepresentations(const IfcProduct& product) {
   Representations records;
   for (const IfcRepresentation* representation : RepresentationsOf(product)) {

@@ -5,22 +5,22 @@
 
 namespace ifcapi {
 
-/// The record of one node of the project tree. Only spatial elements get representations and their type's attributes.
+// The record of one node of the project tree. Only spatial elements get representations and their type's attributes.
 struct TIfcStructImpl : TIfcRecord {
   TIfcStructImpl() = default;
   TIfcStructImpl(const IfcObjectDefinition* object, ErrorList* errors);
   explicit TIfcStructImpl(const ZEQ::VariantMap& map);
 
-  /// Adds the links that the map names by their positions in `elements`, and links those elements back to `node`.
+  // Adds the links that the map names by their positions in `elements`, and links those elements back to `node`.
   void SetRelationships(const ZEQ::VariantMap& map, const ProjectNode* node, const SharedElements& elements);
 
-  /// Empties the links that come from inverse relationships.
+  // Empties the links that come from inverse relationships.
   void Clear();
 
-  /// Replaces an earlier value, but lists the name again.
+  // Replaces an earlier value, but lists the name again.
   void AddAttribute(const std::string& name, const std::string& value);
 
-  const IfcObjectDefinition* SourceObject = nullptr;  ///< Valid only while the reader lives.
+  const IfcObjectDefinition* SourceObject = nullptr;  // Valid only while the reader lives.
   ElementLinks ContainsElements;
   ElementLinks ReferencesElements;
   ElementLinks Coverings;

@@ -5,7 +5,7 @@
 
 namespace ifcapi {
 
-/// What the geometry code needs of a spatial structure.
+// What the geometry code needs of a spatial structure.
 class TIfcStructureInterface {
  public:
   virtual bool HasRepresentation() const = 0;
@@ -23,12 +23,12 @@ class TIfcStructureInterface {
   ~TIfcStructureInterface() = default;
 };
 
-/// A project, site, building, storey, space, grid or other node of the project tree.
+// A project, site, building, storey, space, grid or other node of the project tree.
 class TIfcStructure final : public RecordHandle<TIfcStructImpl, TIfcStructureInterface> {
  public:
   TIfcStructure() = default;
   explicit TIfcStructure(std::unique_ptr<TIfcStructImpl> record) : RecordHandle(std::move(record)) {}
-  /// Takes ownership.
+  // Takes ownership.
   explicit TIfcStructure(TIfcStructImpl* record) : TIfcStructure(std::unique_ptr<TIfcStructImpl>(record)) {}
 
   bool IsValid() const { return heldRecord() != nullptr; }
@@ -48,7 +48,7 @@ class TIfcStructure final : public RecordHandle<TIfcStructImpl, TIfcStructureInt
   const ElementLinks& GetCoverings() const { return record().Coverings; }
   const ElementLinks& GetBoundary() const { return record().Boundary; }
 
-  /// Changes the record, not the handle; an empty handle stays empty.
+  // Changes the record, not the handle; an empty handle stays empty.
   void AddAttribute(const std::string& name, const std::string& value) const {
     if (IsValid()) heldRecord()->AddAttribute(name, value);
   }

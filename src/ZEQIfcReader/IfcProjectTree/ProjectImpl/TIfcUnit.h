@@ -8,13 +8,13 @@
 
 namespace ifcapi {
 
-/// A unit of the project as plain values. `UnitType` tells which of the records below it is.
+// A unit of the project as plain values. `UnitType` tells which of the records below it is.
 struct TIfcUnit {
   enum Kind : int { kPlain, kCurrency, kNamed, kContext, kSI, kConversion, kDerived };
 
   explicit TIfcUnit(Kind kind = kPlain) : UnitType(kind) {}
 
-  std::string Type;  ///< What the unit measures, such as "LENGTHUNIT"; for a currency its name.
+  std::string Type;  // What the unit measures, such as "LENGTHUNIT"; for a currency its name.
   Kind UnitType;
 };
 
@@ -22,7 +22,7 @@ struct TIfcCurrencyUnit : TIfcUnit {
   TIfcCurrencyUnit() : TIfcUnit(kCurrency) {}
 };
 
-/// Length, mass, time, electric current, temperature, amount of substance, luminous intensity.
+// Length, mass, time, electric current, temperature, amount of substance, luminous intensity.
 using DimensionalExponents = std::array<int, 7>;
 
 struct TIfcNamedUnit : TIfcUnit {
@@ -43,17 +43,17 @@ struct TIfcSIUnit : TIfcNamedUnit {
   double Multiplier = 1;
 };
 
-/// `Factor` times `Unit`.
+// `Factor` times `Unit`.
 struct TIfcConversionUnit : TIfcNamedUnit {
   TIfcConversionUnit() : TIfcNamedUnit(kConversion) {}
 
-  std::shared_ptr<TIfcUnit> Unit;  ///< May be empty.
+  std::shared_ptr<TIfcUnit> Unit;  // May be empty.
   double Factor = 1;
 };
 
 struct TIfcDerivedUnit : TIfcUnit {
   struct Element {
-    std::shared_ptr<TIfcNamedUnit> Unit;  ///< May be empty.
+    std::shared_ptr<TIfcNamedUnit> Unit;  // May be empty.
     int Power = 0;
   };
 
@@ -64,11 +64,11 @@ struct TIfcDerivedUnit : TIfcUnit {
 
 using UnitList = std::vector<std::shared_ptr<TIfcUnit>>;
 
-/// How many unprefixed SI units make one of this unit, along its chain of conversions; 0 when the chain does not end
-/// in an SI unit.
+// How many unprefixed SI units make one of this unit, along its chain of conversions; 0 when the chain does not end
+// in an SI unit.
 double getUnitFactor(const TIfcUnit& unit);
 
-/// By the last length unit of the list; without one, lengths are in metres.
+// By the last length unit of the list; without one, lengths are in metres.
 double MillimetresPerLengthUnit(std::span<const std::shared_ptr<TIfcUnit>> units);
 
 }  // namespace ifcapi

@@ -5,10 +5,10 @@
 #include <memory>
 #include <vector>
 
-/// A tree of any depth and width. No operation recurses, since both come from the file.
+// A tree of any depth and width. No operation recurses, since both come from the file.
 namespace UnboundedTree {
 
-/// A node owns its first child and its next sibling; DeleteNode frees them.
+// A node owns its first child and its next sibling; DeleteNode frees them.
 template <class Data, class Element>
 struct TreeNode {
   Data data;
@@ -18,7 +18,7 @@ struct TreeNode {
   TreeNode* nextSibling = nullptr;
 };
 
-/// Walks a tree in pre-order and knows the depth below its start. The end has no node and depth -1.
+// Walks a tree in pre-order and knows the depth below its start. The end has no node and depth -1.
 template <class Node>
 class PreOrderIterator {
  public:
@@ -60,7 +60,7 @@ class PreOrderIterator {
   int m_depth = -1;
 };
 
-/// Walks a node and the siblings that follow it.
+// Walks a node and the siblings that follow it.
 template <class Node>
 class SiblingIterator {
  public:
@@ -93,7 +93,7 @@ class SiblingIterator {
   Node* m_node = nullptr;
 };
 
-/// A node and everything below it, for a range-based loop in pre-order.
+// A node and everything below it, for a range-based loop in pre-order.
 template <class Node>
 struct Subtree {
   PreOrderIterator<Node> begin() const { return PreOrderIterator<Node>(root); }
@@ -102,7 +102,7 @@ struct Subtree {
   Node* root = nullptr;
 };
 
-/// Frees the node and, when recursive, its subtree and its following siblings with theirs.
+// Frees the node and, when recursive, its subtree and its following siblings with theirs.
 template <class Data, class Element>
 void DeleteNode(TreeNode<Data, Element>* node, bool recursive) noexcept {
   if (!recursive) {
@@ -123,8 +123,8 @@ void DeleteNode(TreeNode<Data, Element>* node, bool recursive) noexcept {
   }
 }
 
-/// Copies the source with its subtree into the slot, reusing the nodes that are there. Below a parent the source's
-/// following siblings are copied too.
+// Copies the source with its subtree into the slot, reusing the nodes that are there. Below a parent the source's
+// following siblings are copied too.
 template <class Data, class Element>
 void CopyNode(const TreeNode<Data, Element>* source, TreeNode<Data, Element>*& slot,
               std::type_identity_t<TreeNode<Data, Element>>* parent) {

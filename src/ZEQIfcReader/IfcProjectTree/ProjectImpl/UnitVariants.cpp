@@ -19,7 +19,7 @@ unsigned KindOf(const VariantMap& map) {
   return static_cast<unsigned>(kind.IsNumber() ? kind.AsInt() : TIfcUnit::kPlain);
 }
 
-/// An empty map for a kind that may not be nested in that place.
+// An empty map for a kind that may not be nested in that place.
 VariantMap NestedMap(const TIfcUnit& unit, bool (*isAllowed)(unsigned kind)) {
   VariantMap map;
   if (!isAllowed(unit.UnitType)) return map;

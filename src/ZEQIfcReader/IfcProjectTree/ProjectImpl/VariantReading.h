@@ -7,7 +7,7 @@
 
 namespace ifcapi {
 
-/// The value when it is of exactly this kind, otherwise the fallback.
+// The value when it is of exactly this kind, otherwise the fallback.
 template <class T>
 T ValueOr(const ZEQ::Variant& value, T fallback) {
   value.GetValue(fallback);
@@ -16,13 +16,13 @@ T ValueOr(const ZEQ::Variant& value, T fallback) {
 
 inline std::string TextOf(const ZEQ::Variant& value) { return ValueOr(value, std::string()); }
 
-/// The entries of an array; none for any other kind.
+// The entries of an array; none for any other kind.
 inline std::span<const ZEQ::Variant> EntriesOf(const ZEQ::Variant& value) {
   if (!value.Is(ZEQ::Variant::Type::Array)) return {};
   return value.RefArray();
 }
 
-/// Null for anything but a map.
+// Null for anything but a map.
 inline const ZEQ::VariantMap* MapOf(const ZEQ::Variant& value) {
   return value.Is(ZEQ::Variant::Type::Map) ? &value.RefMap() : nullptr;
 }
