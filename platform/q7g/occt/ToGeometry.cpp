@@ -69,6 +69,8 @@ CurvePiece ConicOf(const MbArc3D& arc) {
     minor = -std::exchange(major, minor);
     start -= Math::kHalfPi;
   }
+  // Open CASCADE misses the sections of an elliptic edge that starts at a negative parameter.
+  start -= Math::kTwoPi * std::floor(start / Math::kTwoPi);
   return {new Geom_Ellipse(frame(major, minor), major.Length(), minor.Length()), start, start + arc.GetAngle()};
 }
 

@@ -290,12 +290,11 @@ TEST(RandomBooleans, AgreeWithOpenCascade) {
   const std::pair<OperationType, occt::Operation> operations[] = {{bo_Union, occt::Operation::kUnion},
                                                                   {bo_Difference, occt::Operation::kDifference},
                                                                   {bo_Intersect, occt::Operation::kIntersection}};
-  const auto rod = CylinderSolid({0.1, 0.2, -1}, {0, 0, 3}, 0.7);
   for (const double noise : {0.0, 0.3}) {
     RandomPrisms prisms(noise);
     for (int round = 0; round < 120; ++round) {
       SCOPED_TRACE(testing::Message() << "noise " << noise << ", round " << round);
-      const SPtr<MbSolid> pair[] = {prisms.Next(), round % 4 == 0 ? rod : prisms.Next()};
+      const SPtr<MbSolid> pair[] = {prisms.Next(), round % 4 == 0 ? prisms.NextWithArcs() : prisms.Next()};
       const auto [operation, exactOperation] = operations[round % 3];
       SPtr<MbFaceShell> exact;
       ASSERT_EQ(occt::Boolean(*pair[0]->GetShell(), {&pair[1]->GetShell(), 1}, exactOperation, 1e-6, exact),
