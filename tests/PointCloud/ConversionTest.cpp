@@ -8,11 +8,11 @@
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
-#include "PointCloud/StoredRows.h"
 #include "Qostra/qostra.h"
 #include "support/CloudFixtures.h"
 #include "support/E57Pages.h"
 #include "support/LasFile.h"
+#include "support/StoredRows.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include "PointCloud/LasAttributes.h"
 #include "PointCloud/PoissonSampler.h"
 #include "PointCloud/RandomSampler.h"
-#include "PointCloud/StoredRows.h"
 #include "las/Reader.h"
+#include "support/StoredRows.h"
 
 namespace {
 

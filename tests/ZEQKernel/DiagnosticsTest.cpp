@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <thread>
 
-#include "CommaLocale.h"
 #include "ZEQKernel/CodeBlockTracer.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "ZEQKernel/LogTracer.h"
 #include "ZEQKernel/Transformation.h"
+#include "support/CommaLocale.h"
 
 namespace ZEQ {
 namespace {

@@ -4,10 +4,10 @@
 #include <iomanip>
 #include <sstream>
 
-#include "CommaLocale.h"
 #include "ZEQKernel/Tessellation.h"
 #include "ZEQKernel/Variant.h"
 #include "ZEQKernel/VariantStreamer.h"
+#include "support/CommaLocale.h"
 
 namespace ZEQ {
 namespace {

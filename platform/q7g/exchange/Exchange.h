@@ -16,6 +16,7 @@ enum MbeConvResType : int {
 
 // Models in files of other systems. Lengths in a model are millimetres. Nothing here throws or prints, and any number
 // of threads may call at once. On a failure `reason` receives a sentence for the user.
+#pragma GCC visibility push(default)
 namespace q7g {
 
 enum class FileFormat { kNative, kStep, kIges, kStl, kVrml, kAcis, kParasolid, kJt };
@@ -31,3 +32,4 @@ MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, Fil
 MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, std::string* reason = nullptr);
 
 }  // namespace q7g
+#pragma GCC visibility pop

@@ -1,4 +1,4 @@
-// Reads and frees one IFC file: ifc_reader_bench FILE
+// Reads and frees one IFC file: ifc_reader_benchmark FILE
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
