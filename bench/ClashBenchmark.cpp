@@ -52,6 +52,13 @@ cpu_set_t RunOn(const cpu_set_t& cores) {
   return before;
 }
 
+// What the calling thread spends is the part of a run that more cores cannot shorten.
+double ThreadMilliseconds() {
+  timespec time;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+  return time.tv_sec * 1e3 + time.tv_nsec * 1e-6;
+}
+
 template <int Count>
 void Boxes(benchmark::State& state) {
   const auto first = SolidStorage<Count>::Callbacks();
@@ -66,19 +73,21 @@ void Boxes(benchmark::State& state) {
   CPU_SET(sched_getcpu(), &thisCore);
   const cpu_set_t allCores = RunOn(thisCore);
   if (!state.range()) RunOn(allCores);
+  const double start = ThreadMilliseconds();
   for (auto _ : state) {
     if (!std::apply(detect_collision, arguments)) state.SkipWithError("The run failed");
   }
   RunOn(allCores);
   state.counters["clashes"] = clashCount;
+  state.counters["caller_ms"] = {ThreadMilliseconds() - start, benchmark::Counter::kAvgIterations};
 }
 
 void PinnedAndNot(benchmark::internal::Benchmark* runs) {
   runs->ArgName("pinned")->Arg(1)->Arg(0)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }
 
-BENCHMARK(Boxes<10'000>)->Apply(PinnedAndNot);
-BENCHMARK(Boxes<100'000>)->Apply(PinnedAndNot);
+BENCHMARK(Boxes<10000>)->Apply(PinnedAndNot);
+BENCHMARK(Boxes<100000>)->Apply(PinnedAndNot);
 
 }  // namespace
 

@@ -15,6 +15,7 @@ namespace Qostra {
 namespace {
 
 constexpr int kBatchSize = 200;
+constexpr size_t kMostLoadedElements = 512;
 constexpr size_t kMostLoadedFaces = 100'000;  // Some 70 MB.
 constexpr double kLeastSagPerSize = 1e-3;
 
@@ -22,22 +23,15 @@ constexpr double kLeastSagPerSize = 1e-3;
 constexpr size_t kMostElementsPerTask = 64;
 constexpr size_t kLeastTasksPerWorker = 64;
 
-struct PlaceOnCurve {
-  auto operator<=>(const PlaceOnCurve&) const = default;
-
-  std::uint64_t code;
-  size_t index;
-};
-
 // Neighbours then come one after the other, while their candidates are still loaded.
-std::vector<PlaceOnCurve> OrderByPlace(const std::vector<IfcDimensionsSolidStorageItem>& items) {
+std::vector<IndexedSolid> OrderByPlace(const std::vector<IfcDimensionsSolidStorageItem>& items) {
   const auto centreOf = [&](size_t index) {
     const std::array<double, 6>& box = items[index].box;
     return MbCube{{box[0], box[1], box[2]}, {box[3], box[4], box[5]}}.GetCentre();
   };
   MbCube bounds;
   for (size_t i = 0; i < items.size(); ++i) bounds.Add(centreOf(i));
-  std::vector<PlaceOnCurve> order(items.size());
+  std::vector<IndexedSolid> order(items.size());
   for (size_t i = 0; i < items.size(); ++i) order[i] = {utils::get_morton_code(centreOf(i), bounds), i};
   std::ranges::sort(order);
   return order;
@@ -68,7 +62,7 @@ ClashRun::ClashRun(CollisionDetectionContext& context, const ClashDetectorData& 
     : m_context(context),
       m_data(data),
       m_elementCount(static_cast<int>(data.firstBoxes.size())),
-      m_candidates(kMostLoadedFaces) {}
+      m_candidates(kMostLoadedElements, kMostLoadedFaces) {}
 
 bool ClashRun::ReportStart() { return ReportProgress(m_elementCount, 0, QOSTRA_COLLISION_TESTING); }
 
@@ -77,21 +71,16 @@ bool ClashRun::ReportEnd(int total) {
 }
 
 void ClashRun::TestElements(const std::function<void(ClashTest)>& test) {
-  const std::vector<PlaceOnCurve> order = OrderByPlace(m_data.firstBoxes);
+  const std::vector<IndexedSolid> order = OrderByPlace(m_data.firstBoxes);
   {
     thread_pool pool;
     const size_t share = std::clamp<size_t>(order.size() / pool.size() / kLeastTasksPerWorker, 1, kMostElementsPerTask);
     for (size_t first = 0; first < order.size() && !m_isCancelled; first += share) {
       pool.enqueue([&, elements = std::span(order).subspan(first, std::min(share, order.size() - first))] {
         RunGuarded([&] {
-          for (const PlaceOnCurve& element : elements) TestElement(element.index, test);
+          for (const IndexedSolid& element : elements) TestElement(element.index, test);
         });
         if (m_isCancelled) pool.clear();
-      });
-    }
-    for (unsigned worker = 0; worker < pool.size(); ++worker) {
-      pool.enqueue([this] {
-        while (m_candidates.DropSome()) continue;
       });
     }
   }
@@ -162,8 +151,8 @@ void ClashRun::RunGuarded(const std::function<void()>& work) noexcept {
     if (!exceptions::SignalExceptionHandler().Run(nullptr, work)) throw std::runtime_error("A clash test faulted");
   } catch (...) {
     m_isCancelled = true;
-    m_hostLock.UnlockIfHeld();
-    const std::lock_guard lock(m_hostLock);
+    m_hostMutex.UnlockIfHeld();
+    const std::lock_guard lock(m_hostMutex);
     if (!m_failure) m_failure = std::current_exception();
   }
 }

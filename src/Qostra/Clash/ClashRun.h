@@ -2,12 +2,11 @@
 
 #include <exception>
 #include <functional>
-#include <set>
-#include <span>
+#include <unordered_set>
 
 #include "Qostra/Clash/Collision.h"
-#include "Qostra/Clash/HostLock.h"
 #include "Qostra/Clash/LoadedElements.h"
+#include "Qostra/Clash/SpinningMutex.h"
 
 namespace Qostra {
 
@@ -54,7 +53,7 @@ class ClashRun {
 
   /// Makes a call while no other worker is in the host.
   auto CallHost(const auto& call) {
-    const std::lock_guard lock(m_hostLock);
+    const std::lock_guard lock(m_hostMutex);
     return call();
   }
 
@@ -72,10 +71,10 @@ class ClashRun {
   std::atomic<int> m_counted = 0;
   LoadedElements m_candidates;
 
-  std::mutex m_pairsMutex;
-  std::set<Collision::CollisionId> m_reportedPairs;
+  SpinningMutex m_pairsMutex;
+  std::unordered_set<Collision::CollisionId, Collision::CollisionId::Hash> m_reportedPairs;
 
-  HostLock m_hostLock;  // It also guards the two below.
+  SpinningMutex m_hostMutex;  // It also guards the two below.
   int m_found = 0;
   std::exception_ptr m_failure;
 };

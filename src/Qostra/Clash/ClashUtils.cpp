@@ -5,12 +5,19 @@
 namespace Qostra::utils {
 namespace {
 
-constexpr int kCellBits = 10;
+constexpr int kLastCell = 1024;
 
-// From 0 to 2^kCellBits, both included. It is 0 for bounds without extent, and for what is not a number.
-std::uint64_t CellOf(double coordinate, double low, double high) {
+// Bit k of the index is bit 3k of the value.
+constexpr auto kSpreadBits = [] {
+  std::array<std::uint64_t, kLastCell + 1> spread{};
+  for (size_t cell = 1; cell < spread.size(); ++cell) spread[cell] = spread[cell / 2] << 3 | cell % 2;
+  return spread;
+}();
+
+// It is 0 for bounds without extent, and for what is not a number.
+size_t CellOf(double coordinate, double low, double high) {
   const double share = (coordinate - low) / (high - low);
-  return share > 0 ? static_cast<std::uint64_t>(static_cast<float>(std::min(share, 1.0)) * (1 << kCellBits)) : 0;
+  return share > 0 ? static_cast<size_t>(static_cast<float>(std::min(share, 1.0)) * kLastCell) : 0;
 }
 
 }  // namespace
@@ -24,7 +31,7 @@ MbCube get_cube_with_placement(const std::array<double, 6>& box, const std::arra
   MbCube cube;
   cube.Add(MbCartPoint3D(box[0], box[1], box[2]));
   cube.Add(MbCartPoint3D(box[3], box[4], box[5]));
-  cube.Transform(get_model_matrix(placement));
+  if (const MbMatrix3D matrix = get_model_matrix(placement); matrix != MbMatrix3D()) cube.Transform(matrix);
   return cube;
 }
 
@@ -33,8 +40,7 @@ bool is_zero(const MbCube& cube) { return cube == MbCube{MbCartPoint3D(), MbCart
 std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds) {
   std::uint64_t code = 0;
   for (int axis = 0; axis < 3; ++axis) {
-    const std::uint64_t cell = CellOf(point[axis], bounds.pmin[axis], bounds.pmax[axis]);
-    for (int bit = 0; bit <= kCellBits; ++bit) code |= (cell >> bit & 1) << (3 * bit + axis);
+    code |= kSpreadBits[CellOf(point[axis], bounds.pmin[axis], bounds.pmax[axis])] << axis;
   }
   return code;
 }

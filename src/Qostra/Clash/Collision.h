@@ -14,6 +14,15 @@ namespace Qostra {
 struct Collision {
   /// The GlobalIds of two elements. As a key, it is the same in either order.
   struct CollisionId {
+    struct Hash {
+      size_t operator()(const CollisionId& id) const {
+        return std::hash<std::string>()(id.first) + std::hash<std::string>()(id.second);
+      }
+    };
+
+    bool operator==(const CollisionId& other) const {
+      return std::minmax(first, second) == std::minmax(other.first, other.second);
+    }
     bool operator<(const CollisionId& other) const {
       return std::minmax(first, second) < std::minmax(other.first, other.second);
     }

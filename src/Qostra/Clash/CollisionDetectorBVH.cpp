@@ -1,78 +1,76 @@
 #include "Qostra/Clash/CollisionDetectorBVH.h"
 
+#include <numeric>
+
 #include "Qostra/Clash/ClashUtils.h"
 
 namespace Qostra {
 namespace {
 
-using Level = std::vector<std::shared_ptr<BVHNode>>;
-
 constexpr double kNearlyTouching = 0.1;
+constexpr size_t kUsualNodesMet = 128;
 
-struct IndexedSolid {
-  std::uint64_t code;
-  const std::string* id;
-  MbCube cube;
-};
-
-Level MakeLeaves(const std::vector<IfcDimensionsSolidStorageItem>& boxes, const std::array<double, 16>& placement) {
+std::vector<IndexedSolid> OrderLeaves(const std::vector<IfcDimensionsSolidStorageItem>& boxes,
+                                      const std::array<double, 16>& placement) {
   std::vector<IndexedSolid> solids;
   solids.reserve(boxes.size());
   MbCube boundsSoFar;
-  for (const auto& [globalId, box] : boxes) {
-    const MbCube cube = utils::get_cube_with_placement(box, placement);
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    const MbCube cube = utils::get_cube_with_placement(boxes[i].box, placement);
     if (utils::is_zero(cube)) continue;
     boundsSoFar.Add(cube);
-    solids.push_back({utils::get_morton_code(cube.GetCentre(), boundsSoFar), &globalId, cube});
+    solids.push_back({utils::get_morton_code(cube.GetCentre(), boundsSoFar), i});
   }
-  std::ranges::stable_sort(solids, {}, &IndexedSolid::code);
-
-  Level leaves;
-  leaves.reserve(solids.size());
-  for (const IndexedSolid& solid : solids) {
-    leaves.push_back(std::make_shared<BVHNode>(BVHNode{.id = *solid.id, .box = solid.cube}));
-  }
-  return leaves;
-}
-
-std::shared_ptr<BVHNode> MakeParent(std::shared_ptr<BVHNode> left, std::shared_ptr<BVHNode> right) {
-  MbCube box = left->box;
-  box.Add(right->box);
-  return std::make_shared<BVHNode>(BVHNode{.left = std::move(left), .right = std::move(right), .box = box});
-}
-
-Level PairUp(Level nodes) {
-  Level parents;
-  for (size_t i = 0; i + 1 < nodes.size(); i += 2) {
-    parents.push_back(MakeParent(std::move(nodes[i]), std::move(nodes[i + 1])));
-  }
-  if (nodes.size() % 2 != 0) parents.push_back(std::move(nodes.back()));
-  return parents;
+  std::ranges::sort(solids);
+  return solids;
 }
 
 }  // namespace
 
 void CollisionDetectorBVH::BuildTree(const std::vector<IfcDimensionsSolidStorageItem>& boxes,
                                      const std::array<double, 16>& placement) {
-  Level level = MakeLeaves(boxes, placement);
-  while (level.size() > 1) level = PairUp(std::move(level));
-  m_root = level.empty() ? nullptr : std::move(level.front());
+  m_nodes.clear();
+  m_nodes.reserve(2 * boxes.size());
+  for (const IndexedSolid& solid : OrderLeaves(boxes, placement)) {
+    const auto& [globalId, box] = boxes[solid.index];
+    m_nodes.push_back({.id = globalId, .box = utils::get_cube_with_placement(box, placement)});
+  }
+  std::vector<std::uint32_t> level(m_nodes.size());
+  std::iota(level.begin(), level.end(), 0);
+  while (level.size() > 1) level = PairUp(level);
 }
 
 std::vector<std::string> CollisionDetectorBVH::BoxIntersect(const MbCube& box) const {
+  if (m_nodes.empty()) return {};
   std::vector<const BVHNode*> queue;
-  const auto queueIfMet = [&](const std::shared_ptr<BVHNode>& node) {
-    if (node && node->box.Intersect(box, kNearlyTouching)) queue.push_back(node.get());
+  queue.reserve(kUsualNodesMet);
+  const auto queueIfMet = [&](const BVHNode& node) {
+    if (node.box.Intersect(box, kNearlyTouching)) queue.push_back(&node);
   };
-  queueIfMet(m_root);
+  queueIfMet(m_nodes.back());
   std::vector<std::string> ids;
   for (size_t next = 0; next < queue.size(); ++next) {
     const BVHNode& node = *queue[next];
-    if (!node.left) ids.push_back(node.id);
-    queueIfMet(node.left);
-    queueIfMet(node.right);
+    if (node.left == BVHNode::kNone) {
+      ids.push_back(node.id);
+    } else {
+      queueIfMet(m_nodes[node.left]);
+      queueIfMet(m_nodes[node.right]);
+    }
   }
   return ids;
+}
+
+std::vector<std::uint32_t> CollisionDetectorBVH::PairUp(const std::vector<std::uint32_t>& level) {
+  std::vector<std::uint32_t> parents;
+  for (size_t i = 0; i + 1 < level.size(); i += 2) {
+    MbCube box = m_nodes[level[i]].box;
+    box.Add(m_nodes[level[i + 1]].box);
+    parents.push_back(static_cast<std::uint32_t>(m_nodes.size()));
+    m_nodes.push_back({.left = level[i], .right = level[i + 1], .box = box});
+  }
+  if (level.size() % 2 != 0) parents.push_back(level.back());
+  return parents;
 }
 
 }  // namespace Qostra

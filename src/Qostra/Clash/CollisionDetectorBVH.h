@@ -1,19 +1,28 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "q7g/values/Box.h"
 
 namespace Qostra {
 
-/// A leaf has an id; an inner node has two children.
+/// A leaf has an id; an inner node has two children, given by their places in the tree's list of nodes.
 struct BVHNode {
-  std::shared_ptr<BVHNode> left;
-  std::shared_ptr<BVHNode> right;
+  static constexpr std::uint32_t kNone = UINT32_MAX;
+
+  std::uint32_t left = kNone;
+  std::uint32_t right = kNone;
   std::string id;
   MbCube box;
+};
+
+/// A box of a list, and the Morton code of its centre. Equal codes sort in the order of the list.
+struct IndexedSolid {
+  auto operator<=>(const IndexedSolid&) const = default;
+
+  std::uint64_t code;
+  size_t index;
 };
 
 /// A tree of the placed boxes of a model's solids. Once it is built, any number of threads may query it.
@@ -26,7 +35,9 @@ class CollisionDetectorBVH {
   std::vector<std::string> BoxIntersect(const MbCube& box) const;
 
  private:
-  std::shared_ptr<BVHNode> m_root;
+  std::vector<std::uint32_t> PairUp(const std::vector<std::uint32_t>& level);
+
+  std::vector<BVHNode> m_nodes;  // The leaves first, the root last.
 };
 
 }  // namespace Qostra

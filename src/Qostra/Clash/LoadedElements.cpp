@@ -1,12 +1,6 @@
 #include "Qostra/Clash/LoadedElements.h"
 
 namespace Qostra {
-namespace {
-
-// One without faces takes room too.
-size_t WeightOf(const LoadedElement& element) { return element.solid.GetFacesCount() + 1; }
-
-}  // namespace
 
 std::vector<LoadedElements::Element> LoadedElements::TakeKnown(std::vector<std::string>& globalIds) {
   std::vector<Element> known;
@@ -22,29 +16,25 @@ std::vector<LoadedElements::Element> LoadedElements::TakeKnown(std::vector<std::
   return known;
 }
 
-// Here and below, what is dropped outlives the lock: freeing a solid takes far longer than the rest.
+// What is dropped outlives the lock: freeing a solid takes far longer than the rest.
 void LoadedElements::Add(Element element) {
   Elements added{std::move(element)};
   Elements dropped;
   const std::lock_guard lock(m_mutex);
   if (!m_byGlobalId.try_emplace(added.front()->globalId, added.begin()).second) return;
-  m_faces += WeightOf(*added.front());
+  m_faces += added.front()->solid.GetFacesCount();
   m_newestFirst.splice(m_newestFirst.begin(), added);
-  while (m_faces > m_mostFaces && m_newestFirst.size() > 1) DropOldest(dropped);
+  while (IsOverfull()) DropOldest(dropped);
 }
 
-bool LoadedElements::DropSome() {
-  constexpr size_t kAtOnce = 64;
-  Elements dropped;
-  const std::lock_guard lock(m_mutex);
-  while (dropped.size() < kAtOnce && !m_newestFirst.empty()) DropOldest(dropped);
-  return !dropped.empty();
+bool LoadedElements::IsOverfull() const {
+  return m_newestFirst.size() > m_mostElements || (m_faces > m_mostFaces && m_newestFirst.size() > 1);
 }
 
 void LoadedElements::DropOldest(Elements& dropped) {
   dropped.splice(dropped.begin(), m_newestFirst, std::prev(m_newestFirst.end()));
   m_byGlobalId.erase(dropped.front()->globalId);
-  m_faces -= WeightOf(*dropped.front());
+  m_faces -= dropped.front()->solid.GetFacesCount();
 }
 
 }  // namespace Qostra

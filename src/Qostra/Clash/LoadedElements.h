@@ -2,11 +2,11 @@
 
 #include <list>
 #include <memory>
-#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
 #include "Qostra/Clash/ClashOperand.h"
+#include "Qostra/Clash/SpinningMutex.h"
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 
 namespace Qostra {
@@ -25,24 +25,24 @@ class LoadedElements {
  public:
   using Element = std::shared_ptr<const LoadedElement>;
 
-  /// It keeps at most so many faces, or else a single element.
-  explicit LoadedElements(size_t mostFaces) : m_mostFaces(mostFaces) {}
+  /// It keeps within both limits, but for a single element that has more faces by itself.
+  LoadedElements(size_t mostElements, size_t mostFaces) : m_mostElements(mostElements), m_mostFaces(mostFaces) {}
 
   /// The elements that are here. Their GlobalIds are taken out of the list.
   std::vector<Element> TakeKnown(std::vector<std::string>& globalIds);
   void Add(Element element);
-  /// Forgets a few elements; false when there were none. Several threads can so share the work of freeing them.
-  bool DropSome();
 
  private:
   using Elements = std::list<Element>;
 
+  bool IsOverfull() const;
   void DropOldest(Elements& dropped);
 
-  std::mutex m_mutex;
+  SpinningMutex m_mutex;
   Elements m_newestFirst;
   std::unordered_map<std::string_view, Elements::iterator> m_byGlobalId;
   size_t m_faces = 0;
+  size_t m_mostElements;
   size_t m_mostFaces;
 };
 

@@ -61,8 +61,9 @@ std::vector<IfcSolidStorageItem> ConvertSolidArray(const TSolidStorageItemArray&
 
 std::vector<IfcDimensionsSolidStorageItem> ConvertDimensionsList(const TDimensionsSolidStorageItemList& list) {
   std::vector<IfcDimensionsSolidStorageItem> boxes;
-  for (const TDimensionsSolidStorageItem& item : Items(list.items, list.count))
-    boxes.push_back(ConvertDimensions(item));
+  const auto items = Items(list.items, list.count);
+  boxes.reserve(items.size());
+  for (const TDimensionsSolidStorageItem& item : items) boxes.push_back(ConvertDimensions(item));
   return boxes;
 }
 

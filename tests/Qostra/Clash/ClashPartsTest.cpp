@@ -29,7 +29,7 @@ TEST(CollisionDetectorBVH, AnswersBreadthFirstWithWhatOverlapsOrNearlyTouches) {
 }
 
 TEST(LoadedElements, ForgetsWhatWasUsedLongestAgo) {
-  Qostra::LoadedElements elements(2);
+  Qostra::LoadedElements elements(2, 100);
   const auto add = [&](const char* globalId) {
     elements.Add(
         std::make_shared<Qostra::LoadedElement>(Qostra::IfcSolidStorageItem{globalId}, std::array<double, 16>{}));

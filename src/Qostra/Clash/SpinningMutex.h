@@ -6,16 +6,12 @@
 
 namespace Qostra {
 
-/// The mutex around the workers' calls into the host. Those are short and many, so a worker tries for a moment before
-/// it goes to sleep.
-class HostLock {
+/// A mutex for holdings that are many and, as a rule, shorter than falling asleep and being woken: a thread tries for a
+/// moment before it sleeps.
+class SpinningMutex {
  public:
   void lock() {
-    constexpr int kTries = 1000;
-    for (int tries = 0; tries < kTries && m_holder.load(std::memory_order_relaxed) != std::thread::id(); ++tries) {
-      __builtin_ia32_pause();
-    }
-    m_mutex.lock();
+    if (!TryForAMoment()) m_mutex.lock();
     m_holder.store(std::this_thread::get_id(), std::memory_order_relaxed);
   }
 
@@ -30,6 +26,16 @@ class HostLock {
   }
 
  private:
+  static constexpr int kTries = 1000;
+
+  bool TryForAMoment() {
+    for (int tries = 0; tries < kTries; ++tries) {
+      if (m_holder.load(std::memory_order_relaxed) == std::thread::id() && m_mutex.try_lock()) return true;
+      __builtin_ia32_pause();
+    }
+    return false;
+  }
+
   std::mutex m_mutex;
   std::atomic<std::thread::id> m_holder;
 };
