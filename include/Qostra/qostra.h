@@ -313,7 +313,8 @@ typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
 /* clang-format off */
 
 /* Sends every structure and element of an IFC file with its meshes and solids, then the file's attributes and the
- * site's geographic data. */
+ * site's geographic data. The elements of a file without a spatial tree arrive directly below the project, or with
+ * an empty parent if there is no project either. */
 void parse_ifc_file(
     const char* path,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,
@@ -326,7 +327,8 @@ void parse_ifc_file(
     const TessellationParameters* parameters, QostraProgress progress);
 
 /* Sends what turns a host that holds the old file into one that holds the new: additions, updates and removals,
- * matched by GlobalId. With an empty oldPath it is parse_ifc_file. */
+ * matched by GlobalId. With an empty oldPath it is parse_ifc_file. It fails, and removes nothing, when the new file
+ * has no object or has lost the old one's spatial tree altogether. */
 void parse_two_ifc_files_and_find_diff(
     const char* oldPath, const char* newPath,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Qostra/Parser/GeoData.h"
@@ -97,10 +98,7 @@ IfcObjects::IfcObjects(const std::string& path, PropertyAddStrategy& policy) : m
 
   m_properties = std::make_unique<IfcElementPropertiesProvider>(std::make_shared<IfcUnitsHolder>(reader->GetProject()));
   const std::vector<const ProjectNode*> nodes = NodesToSend(*tree, *reader);
-  for (const ProjectNode* node : nodes) {
-    const bool isBlankRoot = !node->parent && !reader->GetProject();
-    if (!isBlankRoot) AddStructure(*node);
-  }
+  AddStructures(nodes);
   RecursiveFindElements(nodes, elements);
 }
 
@@ -132,6 +130,16 @@ const IfcSiteHolder* IfcObjects::SiteBehind(const IfcStructure& record) const {
 const ifcapi::TIfcStructure* IfcObjects::DrawnStructure(const IfcStructure& record) const {
   if (const IfcSiteHolder* site = SiteBehind(record)) return &site->getRealIfcStructure();
   return m_sitesWithTerrain.contains(record.structure.globalId()) ? nullptr : &record.structure;
+}
+
+// Of the nodes that share a GlobalId only the last is read, since its record would replace the others.
+void IfcObjects::AddStructures(const std::vector<const ProjectNode*>& nodes) {
+  std::unordered_map<std::string_view, const ProjectNode*> lastOfGlobalId;
+  for (const ProjectNode* node : nodes) lastOfGlobalId[node->data.globalId()] = node;
+  for (const ProjectNode* node : nodes) {
+    const bool isBlankRoot = !node->parent && !reader->GetProject();
+    if (!isBlankRoot && lastOfGlobalId[node->data.globalId()] == node) AddStructure(*node);
+  }
 }
 
 void IfcObjects::AddStructure(const ProjectNode& node) {

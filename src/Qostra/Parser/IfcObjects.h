@@ -48,6 +48,7 @@ class IfcObjects {
   bool hasSpatialTree = false;  // Not so for loose elements in a file without a project or without any aggregation.
 
  private:
+  void AddStructures(const std::vector<const ifcapi::ProjectNode*>& nodes);
   void AddStructure(const ifcapi::ProjectNode& node);
   void AddTrueNorth(IfcStructure& project) const;
   void AddLocation(IfcStructure& site) const;
