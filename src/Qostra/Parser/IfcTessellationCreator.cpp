@@ -29,6 +29,11 @@ bool HasContent(const std::shared_ptr<Tessellation>& mesh) {
   return mesh && (mesh->GetByteSize() != 0 || !mesh->children.empty());
 }
 
+bool FitsFloats(const std::array<double, 16>& placement) {
+  return std::ranges::all_of(placement,
+                             [](double value) { return std::abs(value) <= std::numeric_limits<float>::max(); });
+}
+
 int ToComponent(float ratio) {
   constexpr float kLargestRatio = 1e6;
   return static_cast<int>(std::clamp(ratio, -kLargestRatio, kLargestRatio) * IfcColor::kFull);
@@ -110,7 +115,9 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
 
 void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>& instances, Object& object) {
   for (const Instance& instance : instances) {
-    if (!instance.globalId.empty()) {
+    if (!FitsFloats(ScalePlacement(instance.placement, object.job.scale))) {
+      object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
+    } else if (!instance.globalId.empty()) {
       AddCutInstance(instance, object);
     } else if (object.job.sentMeshIds.contains(instance.id)) {
       AddLaterInstance(instance, object);

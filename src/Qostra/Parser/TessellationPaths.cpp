@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cmath>
+
 #include "Qostra/Parser/IfcTessellationCreator.h"
 #include "Qostra/qostra.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
@@ -18,11 +21,22 @@ Creator::Error NoMeshError(const std::string& globalId) {
           "1> The creation tessellation '" + globalId + "' has error: IfcTessellator could not create tessellation"};
 }
 
+// A coordinate of the file may be too large for a mesh.
+bool IsFinite(const ZEQ::Tessellation& mesh) {
+  const auto isFinite = [](const ZEQ::Tessellation::Point& point) {
+    return std::isfinite(point.x + point.y + point.z);
+  };
+  return std::ranges::all_of(mesh.faceVertices, isFinite) && std::ranges::all_of(mesh.normals, isFinite) &&
+         std::ranges::all_of(mesh.children, [](const auto& child) { return IsFinite(*child); });
+}
+
 }  // namespace
 
 Creator::ItemGeometry Creator::CreateGeometry(ifcapi::IfcType::Enum type, const Instance& instance) {
-  if (auto curve = GetCurveTessellations(type, instance)) return {.tessellation = std::move(curve)};
-  return CreateSolidGeometry(type, instance);
+  ItemGeometry geometry{.tessellation = GetCurveTessellations(type, instance)};
+  if (!geometry.tessellation) geometry = CreateSolidGeometry(type, instance);
+  if (geometry.tessellation && !IsFinite(*geometry.tessellation)) geometry.tessellation = nullptr;
+  return geometry;
 }
 
 Creator::ItemGeometry Creator::CreateSolidGeometry(ifcapi::IfcType::Enum type, const Instance& instance) {

@@ -1,5 +1,6 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
+#include "ZEQIfcReader/IfcProjectTree/OpeningCuts.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
@@ -98,9 +99,8 @@ std::shared_ptr<IfcSolid> IfcTranslator::FinishSolid(SPtr<MbSolid> solid, const 
   }
   if (!solid->IsClosed()) return TIfcSolidImpl::create(std::move(solid));
 
-  ZEQ::TransformedSolid placed = Placed(std::move(solid), ArrayTransform(instance.placement).GetMatrixFrom());
-  ZEQ::SubtractVoidsFromOneSolid(placed, OpeningsOf(*owner));
-  return TIfcSolidImpl::create(std::move(placed.solid));
+  const ZEQ::TransformedSolid placed = Placed(std::move(solid), ArrayTransform(instance.placement).GetMatrixFrom());
+  return TIfcSolidImpl::create(CutOpenings(placed, OpeningsOf(*owner), converter->units.GetMillimetresPerUnit()));
 }
 
 const std::vector<ZEQ::TransformedSolid>& IfcTranslator::OpeningsOf(const IfcElement& element) {

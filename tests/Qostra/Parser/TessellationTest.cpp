@@ -117,6 +117,30 @@ TEST(Openings, CutEveryClosedItemAndMayLeaveNothingOfOne) {
   EXPECT_NEAR(Area({wall.meshes[1]}), 100 * 100, 1e-3);
 }
 
+TEST(Openings, LeaveNoFilmButKeepAThinPanel) {
+  ShapeFile file;
+  for (const auto& [name, depth] : {std::pair("Film", "199.99"), std::pair("Panel", "199.5")}) {
+    const std::string wall = file.AddElement("IFCWALL", name, file.Block("5000.,200.,3000."));
+    file.AddOpening(wall, file.Block(std::string("1000.,") + depth + ",1000."), "1000.,0.,1000.");
+  }
+  const Model model = Parsed(file);
+  constexpr double kWall = 2 * (5000 * 3000 + 5000 * 200 + 3000 * 200);
+  EXPECT_NEAR(Area(model["Film"].meshes), kWall - 2 * 1000 * 1000 + 4000 * 200, 1000);
+  EXPECT_NEAR(Area(model["Panel"].meshes), kWall + 4000 * 199.5, 1);
+}
+
+TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {
+  ShapeFile file;
+  const std::string corners = file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.)))");
+  file.AddElement("IFCWALL", "Huge", file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,$,((1,2,3)))"));
+  file.AddElement("IFCWALL", "Far", file.Block("1.,1.,1."), file.Place("1.E50,0.,0."));
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Huge"].state, QOSTRA_STATE_SOLID_NOT_MESHED);
+  EXPECT_EQ(model["Far"].state, QOSTRA_STATE_TRANSLATION_ERRORS);
+  EXPECT_THAT(model.meshes, IsEmpty());
+  EXPECT_THAT(model.solids, IsEmpty());
+}
+
 TEST(Tessellation, MappedItemsThatLoopOrMultiplyEndWithAnError) {
   ShapeFile file(R"(
 #1=IFCBLOCK(@origin,1.,1.,1.);

@@ -8,6 +8,7 @@
 #include "ZEQKernel/Tessellation.h"
 #include "ZEQKernel/Transformation.h"
 #include "ZEQKernel/Variant.h"
+#include "q7g/exchange/Exchange.h"
 #include "support/KernelShapes.h"
 #include "support/MemoryFile.h"
 
@@ -55,6 +56,25 @@ TEST(SolidHandle, ScalesItsInstanceButTransformsItsSolid) {
   brick->TransformIfcSolid(kMirrorAndMove);
   EXPECT_EQ(brick->GetGabarits(), (MbCube{{16, 0, 0}, {20, 6, 12}}));
   EXPECT_DOUBLE_EQ(brick->GetInertProperties().first, 36);
+}
+
+TEST(SolidHandle, ExportsItsSolidAtEveryPlacement) {
+  const std::pair<MCADFormat, const char*> formats[] = {
+      {MCADFormat::Native, ".q7g"}, {MCADFormat::STEP, ".stp"}, {MCADFormat::IGES, ".igs"}, {MCADFormat::STL, ".stl"}};
+  const std::string stem = TempDir() + "brick" + std::to_string(getpid());
+  for (const auto& [format, extension] : formats) {
+    const std::string path = stem + extension;
+    ASSERT_TRUE(Brick()->SaveMCADGeometry(path, {ZEQ::Transformation::kIdentity, kMirrorAndMove}, format)) << path;
+    MbModel model;
+    EXPECT_EQ(q7g::ImportFromFile(model, path), cnv_Success) << path;
+    std::remove(path.c_str());
+    MbCube box;
+    model.AddYourGabaritTo(box);
+    EXPECT_LT(Distance(box.pmin, kBrick.pmin) + Distance(box.pmax, MbCartPoint3D(10, 3, 6)), 1e-4) << path;
+  }
+  for (const MCADFormat format : {MCADFormat::JT, MCADFormat(8), MCADFormat(-1)}) {
+    EXPECT_FALSE(Brick()->SaveMCADGeometry(stem, {kMirrorAndMove}, format));
+  }
 }
 
 TEST(Tessellator, TellsNoModelFromNoSolid) {
