@@ -7,7 +7,7 @@
 
 namespace e57 {
 
-/// Joins the pieces of one field's stream, which packets may cut anywhere, and unpacks its values.
+// Joins the pieces of one field's stream, which packets may cut anywhere, and unpacks its values.
 class FieldQueue {
  public:
   explicit FieldQueue(const Field& field) : m_field(field) {}
@@ -16,7 +16,7 @@ class FieldQueue {
   bool Holds(size_t valueCount) const { return m_nextBit + valueCount * m_field.bits <= 8 * m_byteCount; }
 
   void Append(std::span<const uint8_t> piece);
-  /// The queue must hold that many values.
+  // The queue must hold that many values.
   void Take(std::span<double> values);
 
  private:

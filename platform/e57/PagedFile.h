@@ -7,7 +7,7 @@ namespace e57 {
 inline constexpr uint64_t kPageSize = 1024;
 inline constexpr uint64_t kPageContent = kPageSize - sizeof(uint32_t);
 
-/// The logical stream of an E57 file: the contents of its pages joined, each checked against its checksum when read.
+// The logical stream of an E57 file: the contents of its pages joined, each checked against its checksum when read.
 class PagedFile {
  public:
   explicit PagedFile(const io::InputFile& file) : m_file(file) {}
@@ -15,9 +15,9 @@ class PagedFile {
   uint64_t Size() const { return m_file.Size() / kPageSize * kPageContent; }
   bool Holds(uint64_t offset, uint64_t length) const { return offset <= Size() && length <= Size() - offset; }
 
-  /// The offsets that the file stores are physical ones.
+  // The offsets that the file stores are physical ones.
   uint64_t ToLogical(uint64_t physicalOffset) const;
-  /// The bytes at a logical offset, valid until the next read.
+  // The bytes at a logical offset, valid until the next read.
   std::span<const uint8_t> Read(uint64_t offset, uint64_t length);
 
   [[noreturn]] void Fail(const std::string& cause) const { m_file.Fail(cause); }

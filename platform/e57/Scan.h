@@ -12,7 +12,7 @@ struct Range {
   double max = 0;
 };
 
-/// Takes a scan's points into the frame of the file. The quaternion is as stored, not normalised.
+// Takes a scan's points into the frame of the file. The quaternion is as stored, not normalised.
 struct Pose {
   struct Quaternion {
     double w = 1, x = 0, y = 0, z = 0;
@@ -30,7 +30,7 @@ struct Pose {
   std::array<double, 3> translation{};
 };
 
-/// How one field of the point records is stored.
+// How one field of the point records is stored.
 struct Field {
   size_t stream = 0;
   bool isFloat = false;

@@ -7,13 +7,13 @@
 
 namespace e57 {
 
-/// An open E57 file, whose points are read by a ScanReader. All failures are io::ReadError.
+// An open E57 file, whose points are read by a ScanReader. All failures are io::ReadError.
 class ScanFile {
  public:
-  /// Refuses record counts that the file cannot hold.
+  // Refuses record counts that the file cannot hold.
   explicit ScanFile(std::string path);
 
-  /// Every scan, those without cartesian coordinates included.
+  // Every scan, those without cartesian coordinates included.
   const std::vector<Scan>& Scans() const { return m_scans; }
   const io::InputFile& Input() const { return m_file; }
 

@@ -6,7 +6,7 @@
 
 namespace e57 {
 
-/// One record, with its values as stored. Fields that the scan lacks are zero.
+// One record, with its values as stored. Fields that the scan lacks are zero.
 struct ScanPoint {
   std::array<double, 3> position{};  // In the scan's frame; see Pose.
   double intensity = 0;
@@ -14,14 +14,14 @@ struct ScanPoint {
   bool valid = false;  // Its invalid state is 0 and its position is finite.
 };
 
-/// One pass over the records of a scan, in blocks of a fixed small size. It yields exactly Scan::recordCount points
-/// (none without cartesian coordinates) or throws io::ReadError, after which it must not be read again.
+// One pass over the records of a scan, in blocks of a fixed small size. It yields exactly Scan::recordCount points
+// (none without cartesian coordinates) or throws io::ReadError, after which it must not be read again.
 class ScanReader {
  public:
-  /// `scan` is one of the scans of `file`, which must outlive the reader.
+  // `scan` is one of the scans of `file`, which must outlive the reader.
   ScanReader(const ScanFile& file, const Scan& scan);
 
-  /// The next block, valid until the next read; empty at the end.
+  // The next block, valid until the next read; empty at the end.
   std::span<const ScanPoint> ReadPoints();
 
  private:

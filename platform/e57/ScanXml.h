@@ -7,7 +7,7 @@
 
 namespace e57 {
 
-/// The scans that the XML section of `file` describes, in order.
+// The scans that the XML section of `file` describes, in order.
 std::vector<Scan> ParseScans(const io::InputFile& file, std::span<const uint8_t> xml);
 
 }  // namespace e57

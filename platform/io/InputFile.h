@@ -8,13 +8,13 @@
 
 namespace io {
 
-/// A file that cannot be opened, is damaged or is of an unsupported kind. The message is meant for the user.
+// A file that cannot be opened, is damaged or is of an unsupported kind. The message is meant for the user.
 class ReadError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
 
-/// A regular file, read at any offset. Every failure is a ReadError that names the file.
+// A regular file, read at any offset. Every failure is a ReadError that names the file.
 class InputFile {
  public:
   explicit InputFile(std::string path);
@@ -25,12 +25,12 @@ class InputFile {
   uint64_t Size() const { return m_size; }
   bool Holds(uint64_t offset, uint64_t length) const { return offset <= m_size && length <= m_size - offset; }
 
-  /// Fills all of `bytes`.
+  // Fills all of `bytes`.
   void Read(uint64_t offset, std::span<uint8_t> bytes) const;
-  /// Allocates only when the file holds that many bytes.
+  // Allocates only when the file holds that many bytes.
   std::vector<uint8_t> Read(uint64_t offset, uint64_t length) const;
 
-  /// Throws the ReadError for a cause such as "the header is cut short".
+  // Throws the ReadError for a cause such as "the header is cut short".
   [[noreturn]] void Fail(const std::string& cause) const;
 
  private:

@@ -8,7 +8,7 @@ namespace io {
 
 static_assert(std::endian::native == std::endian::little);
 
-/// Reads a little-endian number at any alignment.
+// Reads a little-endian number at any alignment.
 template <class T>
 T Load(const uint8_t* bytes) {
   T value;
@@ -16,7 +16,7 @@ T Load(const uint8_t* bytes) {
   return value;
 }
 
-/// Writes a little-endian number at any alignment.
+// Writes a little-endian number at any alignment.
 template <class T>
 void Store(uint8_t* bytes, T value) {
   std::memcpy(bytes, &value, sizeof value);

@@ -7,7 +7,7 @@
 
 namespace las {
 
-/// The adapting probability of a zero bit.
+// The adapting probability of a zero bit.
 class BitModel {
   friend class ArithmeticDecoder;
   static constexpr unsigned kPrecision = 13;
@@ -21,8 +21,8 @@ class BitModel {
   uint32_t m_countdown = 4;
 };
 
-/// The adapting probabilities of the symbols 0 to symbolCount - 1. It is cheap until it is first used, which most
-/// models of a family never are.
+// The adapting probabilities of the symbols 0 to symbolCount - 1. It is cheap until it is first used, which most
+// models of a family never are.
 class SymbolModel {
  public:
   explicit SymbolModel(uint32_t symbolCount) : m_symbolCount(symbolCount) {}
@@ -49,7 +49,7 @@ class SymbolModel {
   uint32_t m_countdown = 0;
 };
 
-/// Models of one kind, of which a context chooses one.
+// Models of one kind, of which a context chooses one.
 class SymbolModels {
  public:
   SymbolModels(size_t contextCount, uint32_t symbolCount) : m_models(contextCount, SymbolModel(symbolCount)) {}
@@ -61,14 +61,14 @@ class SymbolModels {
 
 inline constexpr uint32_t kByteSymbols = 256;
 
-/// Decodes one arithmetic stream. Whatever the bytes are, every result lies in its stated range.
+// Decodes one arithmetic stream. Whatever the bytes are, every result lies in its stated range.
 class ArithmeticDecoder {
  public:
   explicit ArithmeticDecoder(ByteStream bytes);
 
   uint32_t Bit(BitModel& model);
   uint32_t Symbol(SymbolModel& model);
-  /// Up to 32 equally likely bits.
+  // Up to 32 equally likely bits.
   uint32_t Raw(unsigned bitCount);
   uint64_t Raw64();
 
@@ -85,14 +85,14 @@ class ArithmeticDecoder {
   ByteStream m_bytes;
 };
 
-/// Decodes integers of 8, 16 or 32 bits as corrections to a prediction.
+// Decodes integers of 8, 16 or 32 bits as corrections to a prediction.
 class Corrector {
  public:
   explicit Corrector(unsigned width, size_t contextCount = 1);
 
-  /// The caller narrows the result to the width.
+  // The caller narrows the result to the width.
   uint32_t Decode(ArithmeticDecoder& decoder, uint32_t prediction, size_t context = 0);
-  /// The number of bits in the latest correction.
+  // The number of bits in the latest correction.
   unsigned Magnitude() const { return m_magnitude; }
 
  private:

@@ -4,7 +4,7 @@
 
 namespace las {
 
-/// Buffered reading of the part [begin, end) of a file. Reading beyond its end fails.
+// Buffered reading of the part [begin, end) of a file. Reading beyond its end fails.
 class ByteStream {
  public:
   ByteStream(const io::InputFile& file, uint64_t begin, uint64_t end)

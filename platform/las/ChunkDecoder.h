@@ -8,13 +8,13 @@
 
 namespace las {
 
-/// Decodes the points of one chunk that follow its first, which is stored as a plain record.
+// Decodes the points of one chunk that follow its first, which is stored as a plain record.
 class ChunkDecoder {
  public:
   virtual ~ChunkDecoder() = default;
 
   virtual void Decode(uint8_t* record) = 0;
-  /// Call after the last point: checks what can be checked and returns the offset at which the chunk ended.
+  // Call after the last point: checks what can be checked and returns the offset at which the chunk ended.
   virtual uint64_t Finish() const = 0;
 };
 

@@ -25,7 +25,7 @@ enum class ItemType : uint16_t {
   kLayeredBytes = 14
 };
 
-/// A block of the point record that is compressed in its own way.
+// A block of the point record that is compressed in its own way.
 struct Item {
   ItemType type;
   size_t offset;
@@ -44,13 +44,13 @@ struct ChunkExtent {
   uint64_t begin, end;
 };
 
-/// The header's point format must be a supported one.
+// The header's point format must be a supported one.
 Compression ReadCompression(const io::InputFile& file, const Header& header);
 
-/// In a chunked file, the offset of the chunk table precedes the chunks.
+// In a chunked file, the offset of the chunk table precedes the chunks.
 inline constexpr size_t kChunkTableOffsetSize = sizeof(uint64_t);
 
-/// The chunks that have points; none if the table was never written or has been cut off.
+// The chunks that have points; none if the table was never written or has been cut off.
 std::vector<ChunkExtent> ReadChunkTable(const io::InputFile& file, const Header& header,
                                         const Compression& compression);
 

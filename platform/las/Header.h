@@ -11,8 +11,8 @@ class InputFile;
 
 namespace las {
 
-/// Describes a run of a point's extra bytes. The runs follow each other in the order of their descriptors, and a
-/// file may describe more bytes than its points have.
+// Describes a run of a point's extra bytes. The runs follow each other in the order of their descriptors, and a
+// file may describe more bytes than its points have.
 struct ExtraBytesDescriptor {
   std::string name;
   uint8_t dataType = 0;
@@ -40,7 +40,7 @@ struct Header {
   std::vector<uint8_t> compression;  // The payload of the LAZ record; empty for a plain file.
 };
 
-/// Reads and checks the header and the variable-length records of a LAS or LAZ file.
+// Reads and checks the header and the variable-length records of a LAS or LAZ file.
 Header ReadHeader(const io::InputFile& file);
 
 }  // namespace las

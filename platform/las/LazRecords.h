@@ -5,15 +5,15 @@
 
 namespace las {
 
-/// The point records of a LAZ file, decompressed chunk by chunk. The file and the header must outlive it.
+// The point records of a LAZ file, decompressed chunk by chunk. The file and the header must outlive it.
 class LazRecords {
  public:
-  /// Null when the points are not compressed. The file must have points, of a supported format.
+  // Null when the points are not compressed. The file must have points, of a supported format.
   static std::unique_ptr<LazRecords> Open(const io::InputFile& file, const Header& header);
 
   LazRecords(const io::InputFile& file, const Header& header, Compression compression);
 
-  /// Fills `records` with the next whole records, no more than remain of the header's count.
+  // Fills `records` with the next whole records, no more than remain of the header's count.
   void Read(std::span<uint8_t> records);
 
  private:

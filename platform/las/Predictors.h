@@ -12,7 +12,7 @@ constexpr bool HasBit(uint32_t mask, unsigned bit) { return (mask >> bit) & 1; }
 
 constexpr uint64_t SignExtended(uint32_t difference) { return int64_t{static_cast<int32_t>(difference)}; }
 
-/// An estimate of the median of the latest values.
+// An estimate of the median of the latest values.
 class RunningMedian {
  public:
   int32_t Value() const { return m_sorted[2]; }
@@ -23,7 +23,7 @@ class RunningMedian {
   bool m_dropLargest = true;
 };
 
-/// Decodes x and y as steps from the previous point, and z against the last height at the same level of returns.
+// Decodes x and y as steps from the previous point, and z against the last height at the same level of returns.
 class CoordinateDecoder {
  public:
   struct Step {
@@ -33,7 +33,7 @@ class CoordinateDecoder {
   explicit CoordinateDecoder(uint32_t firstHeight) { m_heights.fill(firstHeight); }
 
   Step DecodeStep(ArithmeticDecoder& decoder, unsigned slot, bool singleReturn);
-  /// Follows DecodeStep of the same point.
+  // Follows DecodeStep of the same point.
   uint32_t DecodeHeight(ArithmeticDecoder& decoder, unsigned level, bool singleReturn);
 
  private:
@@ -42,9 +42,9 @@ class CoordinateDecoder {
   std::array<uint32_t, 8> m_heights;
 };
 
-/// Times, as bit patterns, that mostly advance by multiples of one step.
+// Times, as bit patterns, that mostly advance by multiples of one step.
 struct TimeSequence {
-  /// The step gives way to the fourth outlier in a row.
+  // The step gives way to the fourth outlier in a row.
   void NoteOutlier(uint32_t difference);
 
   uint64_t time = 0;
@@ -52,10 +52,10 @@ struct TimeSequence {
   unsigned outliers = 0;
 };
 
-/// Decodes times that switch between four sequences.
+// Decodes times that switch between four sequences.
 class TimeDecoder {
  public:
-  /// Layered points say themselves whether their time has changed, so their models lack the symbols for "unchanged".
+  // Layered points say themselves whether their time has changed, so their models lack the symbols for "unchanged".
   enum class Repeats { kCoded, kOmitted };
 
   TimeDecoder(uint64_t firstTime, Repeats repeats);
@@ -75,7 +75,7 @@ class TimeDecoder {
   unsigned m_current = 0, m_newest = 0;
 };
 
-/// Decodes a colour from the previous one, expecting green and blue to change as red does.
+// Decodes a colour from the previous one, expecting green and blue to change as red does.
 class ColorDecoder {
  public:
   ColorBytes Decode(ArithmeticDecoder& decoder, const ColorBytes& previous);

@@ -9,7 +9,7 @@ namespace las {
 
 class LazRecords;
 
-/// One point. Fields that its format lacks are zero.
+// One point. Fields that its format lacks are zero.
 struct Point {
   std::array<int32_t, 3> position{};
   uint16_t intensity = 0;
@@ -32,20 +32,20 @@ inline std::array<double, 3> Coordinates(const Header& header, const Point& poin
   return {along(0), along(1), along(2)};
 }
 
-/// One pass over the points of a LAS or LAZ file, in blocks of a fixed small size. It yields exactly
-/// Header::pointCount points or throws io::ReadError, after which it must not be read again.
+// One pass over the points of a LAS or LAZ file, in blocks of a fixed small size. It yields exactly
+// Header::pointCount points or throws io::ReadError, after which it must not be read again.
 class Reader {
  public:
-  /// Refuses a point count that the file cannot hold. A file of a point format above 7 opens, but reading its points
-  /// fails.
+  // Refuses a point count that the file cannot hold. A file of a point format above 7 opens, but reading its points
+  // fails.
   explicit Reader(std::string path);
   ~Reader();
 
   const Header& GetHeader() const { return m_header; }
 
-  /// The next block, valid until the next read; empty at the end.
+  // The next block, valid until the next read; empty at the end.
   std::span<const Point> ReadPoints();
-  /// The same as uncompressed records of Header::recordLength bytes.
+  // The same as uncompressed records of Header::recordLength bytes.
   std::span<const uint8_t> ReadRecords();
 
  private:

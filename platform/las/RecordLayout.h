@@ -10,7 +10,7 @@ namespace las {
 // unsigned bit patterns, because the compression relies on their sums wrapping around.
 #pragma pack(push, 1)
 
-/// The start of a record of the formats 0 to 5.
+// The start of a record of the formats 0 to 5.
 struct Point10 {
   uint32_t x, y, z;
   uint16_t intensity;
@@ -25,7 +25,7 @@ struct Point10 {
   unsigned ScanDirection() const { return (returns >> 6) & 1; }
 };
 
-/// The start of a record of the formats 6 and above.
+// The start of a record of the formats 6 and above.
 struct Point14 {
   uint32_t x, y, z;
   uint16_t intensity;
@@ -48,12 +48,12 @@ struct WavePacket {
 
 #pragma pack(pop)
 
-/// Red, green and blue, each with its low byte first.
+// Red, green and blue, each with its low byte first.
 using ColorBytes = std::array<uint8_t, 6>;
 
 static_assert(sizeof(Point10) == 20 && sizeof(Point14) == 30 && sizeof(WavePacket) == 29);
 
-/// Where a point format keeps its optional blocks; 0 for a block that it lacks.
+// Where a point format keeps its optional blocks; 0 for a block that it lacks.
 struct RecordLayout {
   size_t length;  // Without extra bytes.
   size_t time = 0;

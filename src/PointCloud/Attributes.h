@@ -38,7 +38,7 @@ double asDouble(const uint8_t* bytes) {
 }  // namespace Chunker
 
 using ElementReader = double (*)(const uint8_t*);
-/// The `asDouble` of the type; null when it is not a number.
+// The `asDouble` of the type; null when it is not a number.
 ElementReader ReaderOf(AttributeType type);
 
 inline constexpr char kPositionName[] = "position";
@@ -67,14 +67,14 @@ struct Attribute {
   AttributeType type = AttributeType::Undefined;
   std::array<double, kMaxElements> min{kInfinity, kInfinity, kInfinity};
   std::array<double, kMaxElements> max{-kInfinity, -kInfinity, -kInfinity};
-  /// Where it lies among a LAS point's extra bytes. The name of such an attribute is the file's and means nothing.
+  // Where it lies among a LAS point's extra bytes. The name of such an attribute is the file's and means nothing.
   std::optional<int32_t> extraBytesOffset;
 };
 
-/// What every point record starts with, whatever type its "position" attribute declares.
+// What every point record starts with, whatever type its "position" attribute declares.
 using StoredPosition = std::array<float, 3>;
 
-/// Coordinates up to this stay finite as floats, also as differences and in millimetres.
+// Coordinates up to this stay finite as floats, also as differences and in millimetres.
 inline constexpr double kFarthestCoordinate = 1e35;
 
 inline bool IsStorable(const MbVector3D& v) {
@@ -87,10 +87,10 @@ inline MbCartPoint3D ScaledPosition(const uint8_t* record, const MbVector3D& sca
   return {x * scale.x + offset.x, y * scale.y + offset.y, z * scale.z + offset.z};
 }
 
-/// The layout of a point record: its attributes in order, without gaps.
+// The layout of a point record: its attributes in order, without gaps.
 struct Attributes {
   void Add(Attribute attribute);
-  /// Finds only standard attributes.
+  // Finds only standard attributes.
   std::optional<int32_t> OffsetOf(std::string_view name) const;
   MbCartPoint3D WorldPosition(const uint8_t* record) const { return ScaledPosition(record, posScale, posOffset); }
 

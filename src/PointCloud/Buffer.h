@@ -9,7 +9,7 @@
 
 namespace PointCloud {
 
-/// An uninitialised block from `malloc`, so that the store can take it over. `data` is never null.
+// An uninitialised block from `malloc`, so that the store can take it over. `data` is never null.
 struct Buffer {
   explicit Buffer(int64_t size) : data(static_cast<uint8_t*>(std::malloc(std::max<int64_t>(size, 1)))), size(size) {
     if (!data) throw std::bad_alloc();
@@ -22,7 +22,7 @@ struct Buffer {
 
   std::span<uint8_t> Bytes() const { return {data, static_cast<size_t>(size)}; }
 
-  /// There must be room at `pos`.
+  // There must be room at `pos`.
   void Write(const void* bytes, int64_t count) {
     std::memcpy(data + pos, bytes, count);
     pos += count;

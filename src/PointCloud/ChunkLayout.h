@@ -14,8 +14,8 @@ namespace PointCloud::Chunker {
 int32_t CountingGridSize(const Options& options, uint64_t pointCount);
 uint64_t MaxPointsPerChunk(const Options& options, uint64_t pointCount);
 
-/// Finds a point's cell in the counting grid. Counting and distribution both ask with the position as it is stored,
-/// so they cannot round differently.
+// Finds a point's cell in the counting grid. Counting and distribution both ask with the position as it is stored,
+// so they cannot round differently.
 class CellFinder {
  public:
   CellFinder(const MbCartPoint3D& min, const MbCartPoint3D& max, const MbVector3D& scale, int32_t gridSize)
@@ -33,7 +33,7 @@ class CellFinder {
   int32_t m_gridSize;
 };
 
-/// A chunk: the cube of `size` counting cells along each axis that starts at (x, y, z) times `size`.
+// A chunk: the cube of `size` counting cells along each axis that starts at (x, y, z) times `size`.
 struct Node {
   std::string name;
   int64_t x = 0, y = 0, z = 0;
@@ -47,17 +47,17 @@ struct NodeLUT {
   std::vector<int32_t> grid;  // The chunk number of each counting cell.
 };
 
-/// Only a chunk of a single cell can exceed the limit. `gridSize` is a power of two.
+// Only a chunk of a single cell can exceed the limit. `gridSize` is a power of two.
 NodeLUT createLUT(const std::vector<uint32_t>& grid, int32_t gridSize, uint64_t maxPointsPerChunk,
                   std::vector<Node>& nodes);
 
-/// Appends point records to the files of their chunks, in order, and holds only a fixed amount of them back.
+// Appends point records to the files of their chunks, in order, and holds only a fixed amount of them back.
 class ChunkWriter {
  public:
   ChunkWriter(std::string workDirectory, const CellFinder& cells, const NodeLUT& lut, const std::vector<Node>& nodes);
 
   void Add(std::span<const uint8_t> record);
-  /// Must be called after the last record.
+  // Must be called after the last record.
   void Flush();
 
  private:

@@ -10,11 +10,11 @@ namespace PointCloud {
 std::string ChunkPath(const std::string& workDir, const std::string& name);
 std::string ChunkDescriptionPath(const std::string& workDir);
 
-/// Describes the cube that starts at `min` and has the longest edge of the bounds.
+// Describes the cube that starts at `min` and has the longest edge of the bounds.
 void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
                            const Attributes& attributes);
 
-/// Replaces only the first occurrence.
+// Replaces only the first occurrence.
 std::string stringReplace(std::string text, std::string_view search, std::string_view replacement);
 
 namespace Indexer {

@@ -7,7 +7,7 @@
 
 namespace PointCloud {
 
-/// A usable point of a scan, in the frame of the file.
+// A usable point of a scan, in the frame of the file.
 struct PosedPoint {
   const e57::ScanPoint& values;
   MbCartPoint3D precise;   // Posed in double precision, for the bounds.
@@ -15,7 +15,7 @@ struct PosedPoint {
   uint64_t recordNumber;   // Within the scan, from 1.
 };
 
-/// Skips the points that are marked invalid or have no position that a float can hold.
+// Skips the points that are marked invalid or have no position that a float can hold.
 void ForEachUsablePoint(const e57::ScanFile& file, const e57::Scan& scan,
                         const std::function<void(const PosedPoint&)>& visit);
 

@@ -9,7 +9,7 @@
 // The files of a conversion. Every failure is an exception that names the file and the cause.
 namespace PointCloud {
 
-/// A new directory among the system's temporary files, private to the user. It is removed with all it holds.
+// A new directory among the system's temporary files, private to the user. It is removed with all it holds.
 class WorkDirectory {
  public:
   WorkDirectory();
@@ -23,7 +23,7 @@ class WorkDirectory {
   std::string m_path;
 };
 
-/// Written without a buffer, and created when absent.
+// Written without a buffer, and created when absent.
 class OutputFile {
  public:
   enum class Mode { Truncate, Append };
@@ -34,7 +34,7 @@ class OutputFile {
   OutputFile& operator=(const OutputFile&) = delete;
 
   void Write(std::span<const uint8_t> bytes);
-  /// Unlike destruction, reports a failure.
+  // Unlike destruction, reports a failure.
   void Close();
 
  private:
@@ -49,7 +49,7 @@ void appendToBinaryFile(const std::string& path, std::span<const uint8_t> bytes)
 
 std::string readTextFile(const std::string& path);
 std::shared_ptr<Buffer> readBinaryFile(const std::string& path);
-/// Gives the number of bytes read: fewer than `size` when the file ends first.
+// Gives the number of bytes read: fewer than `size` when the file ends first.
 uint64_t readBinaryFile(const std::string& path, uint64_t offset, uint64_t size, void* target);
 
 }  // namespace PointCloud

@@ -8,7 +8,7 @@
 
 namespace PointCloud::Indexer {
 
-/// The state of one indexing run, and what it writes to the store. A row that an open store refuses is an exception.
+// The state of one indexing run, and what it writes to the store. A row that an open store refuses is an exception.
 class Indexer {
  public:
   struct FlushedChunkRoot {
@@ -20,12 +20,12 @@ class Indexer {
   Indexer(bool isLas, std::string workDir, std::shared_ptr<Qostra::PointCloudStorage> storage);
   ~Indexer();
 
-  /// Parks the node's points on disk until the levels above the chunks are sampled.
+  // Parks the node's points on disk until the levels above the chunks are sampled.
   void flushChunkRoot(const std::shared_ptr<Node>& node);
-  /// Gives all parked points back. Nothing can be parked afterwards.
+  // Gives all parked points back. Nothing can be parked afterwards.
   void reloadChunkRoots();
 
-  /// Stores the node's points as the next blob, and releases them.
+  // Stores the node's points as the next blob, and releases them.
   void writeAndUnload(Node* node);
   void writeE57AndUnload(Node* node);
 

@@ -10,19 +10,19 @@
 
 namespace PointCloud {
 
-/// A node of the octree.
+// A node of the octree.
 struct Node {
   Node(std::string name, const MbCartPoint3D& min, const MbCartPoint3D& max);
 
   int Level() const { return static_cast<int>(name.size()) - 1; }
   MbCube Cube() const { return {min, max}; }
-  /// One bit for each child.
+  // One bit for each child.
   uint8_t ChildMask() const;
   bool IsLeaf() const { return ChildMask() == 0; }
 
-  /// Creates it when it is missing.
+  // Creates it when it is missing.
   Node& Child(int octant);
-  /// Hangs a node in at the place that its name gives, creating the nodes between.
+  // Hangs a node in at the place that its name gives, creating the nodes between.
   void addDescendant(std::shared_ptr<Node> descendant);
 
   std::array<std::shared_ptr<Node>, kOctantCount> children;
@@ -40,14 +40,14 @@ struct Node {
   bool sampled = false;
 };
 
-/// Level by level, and by name within a level.
+// Level by level, and by name within a level.
 void sortBreadthFirst(std::vector<Node*>::iterator first, std::vector<Node*>::iterator last);
 
 namespace Indexer {
 
-/// Adds to the counts, and raises `depth` to the deepest level.
+// Adds to the counts, and raises `depth` to the deepest level.
 void countNodes(const Node& node, uint64_t& nodesCount, uint64_t& nodesPoints, int32_t& depth);
-/// Appends the node and all below it.
+// Appends the node and all below it.
 void gatherChunk(Node& node, std::vector<Node*>& list);
 
 }  // namespace Indexer

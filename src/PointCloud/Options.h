@@ -43,7 +43,7 @@ enum Pass : int32_t {
   kFinished
 };
 
-/// What a conversion has found so far.
+// What a conversion has found so far.
 struct State {
   std::string name;
   uint16_t bytesPerPoint = 0;

@@ -13,13 +13,13 @@ namespace PointCloud {
 
 class WorkDirectory;
 
-/// Converts a LAS, LAZ or E57 file into an octree in an SQLite file.
+// Converts a LAS, LAZ or E57 file into an octree in an SQLite file.
 class PointCloudParserImpl {
  public:
   PointCloudParserImpl();
   ~PointCloudParserImpl();
 
-  /// A failure is reported to `progress`, which may be null, and leaves the rows of the database as they were.
+  // A failure is reported to `progress`, which may be null, and leaves the rows of the database as they were.
   void ParseLazFile(const std::string& inputPath, const std::string& databasePath, const std::string& unused,
                     QostraProgress progress);
 

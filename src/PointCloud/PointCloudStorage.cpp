@@ -45,6 +45,12 @@ int Bind(sqlite3_stmt* statement, int index, const Blob& blob) {
 
 }  // namespace
 
+PointCloudStorage::PointCloudStorage() = default;
+
+PointCloudStorage::PointCloudStorage(const std::string& newPath) { CreateDatabase(newPath); }
+
+PointCloudStorage::~PointCloudStorage() { CloseDatabase(); }
+
 bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   isOpen = Open(newPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) == SQLITE_OK && CreateTables();
   if (!isOpen) CloseDatabase();

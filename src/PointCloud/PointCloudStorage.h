@@ -8,38 +8,38 @@ struct sqlite3_stmt;
 
 namespace Qostra {
 
-/// The SQLite file of a point cloud, with the tables `points`, `hierarchy` and `metadata`. An operation that gives
-/// false leaves its cause in `LastError`.
+// The SQLite file of a point cloud, with the tables `points`, `hierarchy` and `metadata`. An operation that gives
+// false leaves its cause in `LastError`.
 class PointCloudStorage {
  public:
-  PointCloudStorage() = default;
-  explicit PointCloudStorage(const std::string& path) { CreateDatabase(path); }
-  ~PointCloudStorage() { CloseDatabase(); }
+  PointCloudStorage();
+  explicit PointCloudStorage(const std::string& path);
+  ~PointCloudStorage();
   PointCloudStorage(const PointCloudStorage&) = delete;
   PointCloudStorage& operator=(const PointCloudStorage&) = delete;
 
-  /// Creates the file and the tables where they are missing. Existing rows stay.
+  // Creates the file and the tables where they are missing. Existing rows stay.
   bool CreateDatabase(const std::string& path);
-  /// Opens an existing file, without preparing for rows. Gives SQLite's result code.
+  // Opens an existing file, without preparing for rows. Gives SQLite's result code.
   int OpenDatabase(const std::string& path);
   bool CreateTables();
-  /// Takes back what has not been committed. Gives SQLite's result code.
+  // Takes back what has not been committed. Gives SQLite's result code.
   int CloseDatabase();
 
-  /// Starts a transaction that empties the three tables. The file keeps its content until `Commit` has succeeded.
+  // Starts a transaction that empties the three tables. The file keeps its content until `Commit` has succeeded.
   bool BeginReplacing();
   bool Commit();
 
-  /// `data` comes from `malloc` and belongs to the store, whatever the outcome.
+  // `data` comes from `malloc` and belongs to the store, whatever the outcome.
   bool AddData(int32_t id, void* data, int64_t size);
   bool AddHierarchy(int32_t id, int32_t dataId, uint8_t type, uint8_t mask, int32_t numPoints, int64_t offset,
                     int64_t size, double xmin, double ymin, double zmin, double xmax, double ymax, double zmax);
   bool AddParameter(const std::string& name, const std::string& value);
 
   bool IsOpen() const { return isOpen; }
-  /// Names the file and the cause.
+  // Names the file and the cause.
   const std::string& LastError() const { return m_lastError; }
-  /// Throws `LastError` for the false result of an operation.
+  // Throws `LastError` for the false result of an operation.
   void Require(bool succeeded) const;
 
  private:

@@ -42,6 +42,8 @@ class SpacedPoints {
   }
 
   bool IsCrowded(const MbCartPoint3D& position, double centreDistance2) const {
+    // In a cube without extent nothing is too near, and the search would go through every duplicate for nothing.
+    if (m_spacing * m_spacing == 0) return false;
     const double innerRadius = std::sqrt(centreDistance2) - m_spacing;
     const MbVector3D reach(m_spacing, m_spacing, m_spacing);
     const std::array<int, 3> low = CellOf(position - reach), high = CellOf(position + reach);

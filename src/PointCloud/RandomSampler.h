@@ -4,8 +4,8 @@
 
 namespace PointCloud::Sampler {
 
-/// Shuffles each leaf, then takes the first point near the middle of each cell of a grid over the node. Ignores the
-/// spacing and the check limit.
+// Shuffles each leaf, then takes the first point near the middle of each cell of a grid over the node. Ignores the
+// spacing and the check limit.
 class RandomSampler : public Sampler {
  public:
   void sample(const std::shared_ptr<Node>& node, const Attributes& attributes, double baseSpacing,

@@ -6,14 +6,14 @@
 
 namespace PointCloud {
 
-/// One stage's reports to the host's callback, which may be null. Construction reports 0 percent.
+// One stage's reports to the host's callback, which may be null. Construction reports 0 percent.
 class StageProgress {
  public:
   static constexpr int kTenth = 10;
   static constexpr int kNearlyDone = 90;
   static constexpr int kDone = 100;
 
-  /// Divides `total` items into as many steps as there are tenths in `lastStepPercent`.
+  // Divides `total` items into as many steps as there are tenths in `lastStepPercent`.
   StageProgress(QostraProgress callback, QostraStage stage, uint64_t total, int lastStepPercent = kNearlyDone)
       : m_callback(callback),
         m_stage(stage),
@@ -22,7 +22,7 @@ class StageProgress {
     Report(0);
   }
 
-  /// Reports at most one more tenth.
+  // Reports at most one more tenth.
   void Advance(uint64_t itemsDone) {
     if (itemsDone <= m_threshold || m_percent >= m_lastStepPercent) return;
     m_threshold += m_step;

@@ -7,14 +7,14 @@
 #include "io/LittleEndian.h"
 #include "q7g/values/Box.h"
 
-/// A point of format 2, in millimetres.
+// A point of format 2, in millimetres.
 struct LasPoint {
   std::array<int32_t, 3> position{};
   std::array<uint16_t, 4> otherFields{};
   std::array<uint16_t, 3> rgb{};
 };
 
-/// Writes `pointAt(0)` to `pointAt(count - 1)` as a LAS 1.2 file in metres, with their true bounds.
+// Writes `pointAt(0)` to `pointAt(count - 1)` as a LAS 1.2 file in metres, with their true bounds.
 inline void WriteLasFile(const std::string& path, uint32_t count, const auto& pointAt) {
   constexpr uint16_t kHeaderSize = 227, kRecordLength = 26;
   constexpr double kScale = 0.001;

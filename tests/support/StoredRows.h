@@ -10,7 +10,7 @@
 
 using Rows = std::vector<std::vector<std::string>>;
 
-/// The result of a query as a host that may only read sees it, each value as its bytes.
+// The result of a query as a host that may only read sees it, each value as its bytes.
 inline Rows Query(const std::string& database, const std::string& query) {
   sqlite3* connection = nullptr;
   sqlite3_stmt* statement = nullptr;

@@ -54,7 +54,7 @@ void StoreByKind(const std::shared_ptr<TPropertySetDefinition>& record, TIfcInve
   }
 }
 
-/// The order of the walks is that of the error lines: an object's definitions come last, a type's first.
+// The order of the walks is that of the error lines: an object's definitions come last, a type's first.
 TIfcInverses Inverses(const IfcRoot& root, ErrorLines* errors) {
   TIfcInverses found{root.m_GlobalId.toString()};
   const AssociationTargets targets{&found.classifications, &found.documents, &found.libraries, &found.materials};
@@ -69,6 +69,8 @@ TIfcInverses Inverses(const IfcRoot& root, ErrorLines* errors) {
 }
 
 }  // namespace
+
+IfcRelationships::IfcRelationships() = default;
 
 IfcRelationships::IfcRelationships(const std::string& path, bool collectErrors) : collectErrors(collectErrors) {
   LoadFromIfcFile(path, /*force=*/false);
@@ -116,11 +118,27 @@ void IfcRelationships::SetIfcReader(const std::shared_ptr<TIfcReader>& reader) {
   errors.clear();
 }
 
+void IfcRelationships::Close() { ifcFile.reset(); }
+
+bool IfcRelationships::IsOpen() const { return ifcFile != nullptr; }
+
+std::shared_ptr<TIfcReader> IfcRelationships::GetIfcFile() const { return ifcFile; }
+
+std::string IfcRelationships::GetIfcFilename() const { return ifcFilename; }
+
 bool IfcRelationships::IsSame(const std::string& path) const { return ifcFile && !path.empty() && path == loadedPath; }
 
 bool IfcRelationships::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
   return ifcFile == reader || (ifcFile && reader && ifcFile->IsTheSame(*reader));
 }
+
+ErrorLines::const_iterator IfcRelationships::ErrorBegin() const { return errors.begin(); }
+
+ErrorLines::const_iterator IfcRelationships::ErrorEnd() const { return errors.end(); }
+
+void IfcRelationships::ClearErrors() { errors.clear(); }
+
+void IfcRelationships::Clear() { ClearErrors(); }
 
 void IfcRelationships::AddError(std::string line) {
   if (collectErrors) errors.push_back(std::move(line));

@@ -13,8 +13,8 @@
 namespace ifcapi {
 
 struct TIfcObject {
-  /// The first value of a name stays.
-  void AddAttribute(const std::string& name, const std::string& value) { attributes.try_emplace(name, value); }
+  // The first value of a name stays.
+  void AddAttribute(const std::string& name, const std::string& value);
 
   std::map<std::string, std::string> attributes;
   std::map<std::string, std::list<std::string>> listAttributes;
@@ -108,7 +108,7 @@ struct TGroup : TIfcObject {
   int kind = 0;
 };
 
-/// Only element quantities and property sets have a record type of their own.
+// Only element quantities and property sets have a record type of their own.
 struct TPropertySetDefinition : TIfcObject {
   enum Kind {
     kDoorLining,
@@ -149,9 +149,9 @@ struct TQuantity : TIfcObject {
   int kind = kSimple;
 };
 
-/// Everything that is related to one entity.
+// Everything that is related to one entity.
 struct TIfcInverses {
-  std::string globalId;  ///< Empty when no entity has it.
+  std::string globalId;  // Empty when no entity has it.
   RecordVector<TDocumentSelect> documents;
   RecordVector<TClassificationSelect> classifications;
   RecordVector<TLibrarySelect> libraries;
@@ -160,7 +160,7 @@ struct TIfcInverses {
   RecordVector<TMaterialSelect> materials;
   RecordVector<TElementQuantity> elementQuantities;
   RecordVector<TPropertySet> propertySets;
-  RecordVector<TPropertySetDefinition> propertySetDefinitions;  ///< Those of every other kind.
+  RecordVector<TPropertySetDefinition> propertySetDefinitions;  // Those of every other kind.
 };
 
 }  // namespace ifcapi

@@ -11,15 +11,15 @@
 
 namespace ZEQ {
 
-/// The templates that one relationship or complex template offers.
+// The templates that one relationship or complex template offers.
 struct TemplateList {
   const IfcRoot* source;
   std::span<const IfcPropertyTemplate* const> templates;
 };
 
-/// The templates that define a property set or an element quantity, in the order in which they are searched.
+// The templates that define a property set or an element quantity, in the order in which they are searched.
 struct DefiningTemplates {
-  /// None for a null definition.
+  // None for a null definition.
   explicit DefiningTemplates(const IfcPropertySetDefinition* definition) {
     if (!definition) return;
     for (const IfcRelDefinesByTemplate* relation : definition->m_IsDefinedBy) {
@@ -33,10 +33,10 @@ struct DefiningTemplates {
   }
 
   std::vector<TemplateList> direct;
-  std::vector<TemplateList> nested;  ///< The members of the complex templates among the direct ones.
+  std::vector<TemplateList> nested;  // The members of the complex templates among the direct ones.
 };
 
-/// The first simple template of that name that `fits`, or null.
+// The first simple template of that name that `fits`, or null.
 const IfcSimplePropertyTemplate* FindTemplate(std::span<const IfcPropertyTemplate* const> templates,
                                               std::string_view name, const auto& fits) {
   for (const IfcPropertyTemplate* candidate : templates) {

@@ -17,7 +17,7 @@ using namespace ifcapi;
 
 namespace {
 
-/// Runs a converter that only counts, and turns its count into a line.
+// Runs a converter that only counts, and turns its count into a line.
 template <class Record, class Entity>
 std::shared_ptr<Record> Reported(std::shared_ptr<Record> (*convert)(const Entity*, int&), const Entity* entity,
                                  int depth, ErrorLines* errors) {
@@ -27,7 +27,7 @@ std::shared_ptr<Record> Reported(std::shared_ptr<Record> (*convert)(const Entity
   return record;
 }
 
-/// A record of all the entity's attributes and of what `addParts(record)` adds, with a heading over their lines.
+// A record of all the entity's attributes and of what `addParts(record)` adds, with a heading over their lines.
 template <class Record, class Entity>
 std::shared_ptr<Record> ConvertWithParts(const Entity* entity, int depth, ErrorLines* errors, const auto& addParts) {
   auto record = std::make_shared<Record>();

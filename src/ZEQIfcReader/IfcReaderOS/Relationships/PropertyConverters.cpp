@@ -76,7 +76,7 @@ std::shared_ptr<TIfcObject> ConvertReferenced(const BuildingEntity* item, int de
   return record;
 }
 
-/// Converts the properties of one set.
+// Converts the properties of one set.
 class PropertyConverter {
  public:
   PropertyConverter(const IfcPropertySet* set, ErrorLines* errors) : m_templates(set), m_errors(errors) {}
@@ -148,7 +148,7 @@ class PropertyConverter {
     ReportCount(m_errors, depth, "IfcPropertyTemplate", count);
   }
 
-  /// Every complex template applies, whatever its own name.
+  // Every complex template applies, whatever its own name.
   void ApplyMemberTemplates(const std::vector<Member>& members, int depth) const {
     for (const TemplateList& list : m_templates.nested) {
       for (const auto& [property, record] : members) {

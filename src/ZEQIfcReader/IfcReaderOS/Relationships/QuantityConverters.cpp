@@ -35,7 +35,7 @@ bool GivesFormula(const IfcSimplePropertyTemplate& candidate) {
   return candidate.m_Expression && std::ranges::count(kQuantityTypes, *candidate.m_TemplateType) > 0;
 }
 
-/// Converts the quantities of one element quantity.
+// Converts the quantities of one element quantity.
 class QuantityConverter {
  public:
   QuantityConverter(const IfcElementQuantity* owner, ErrorLines* errors) : m_templates(owner), m_errors(errors) {}

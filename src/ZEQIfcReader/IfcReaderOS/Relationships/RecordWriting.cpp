@@ -6,7 +6,7 @@
 namespace ZEQ {
 namespace {
 
-/// The reader puts U+FFFD for a code that is no character.
+// The reader puts U+FFFD for a code that is no character.
 bool IsDamaged(std::string_view text) { return text.find("\uFFFD") != std::string_view::npos; }
 
 std::string TextOf(const ifc::Value& value) {

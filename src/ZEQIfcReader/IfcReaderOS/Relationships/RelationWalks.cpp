@@ -23,7 +23,7 @@ namespace {
 struct AssociationWalk {
   const AssociationTargets& targets;
   int depth;
-  const char* afterGuid;  ///< The line of a document always has a colon there.
+  const char* afterGuid;  // The line of a document always has a colon there.
   ErrorLines* errors;
 
   void Run(std::span<const IfcRelAssociates* const> relations) const {
@@ -54,7 +54,7 @@ struct AssociationWalk {
   }
 };
 
-/// Adds to a related item's record a text that comes from its relationship.
+// Adds to a related item's record a text that comes from its relationship.
 void AddRelationText(TIfcObject& record, const std::string& name, std::string text, ErrorLines* errors) {
   int count = 0;
   record.AddAttribute(name, CheckedText(std::move(text), count));

@@ -8,7 +8,7 @@
 // that lacks its relating entity is passed over.
 namespace ZEQ {
 
-/// Where the records of each family go. A family without a place is not converted.
+// Where the records of each family go. A family without a place is not converted.
 struct AssociationTargets {
   ifcapi::RecordVector<ifcapi::TClassificationSelect>* classifications = nullptr;
   ifcapi::RecordVector<ifcapi::TDocumentSelect>* documents = nullptr;
@@ -20,11 +20,11 @@ void WalkAssociations(const IfcObjectDefinition& object, const AssociationTarget
 void WalkAssociations(const IfcPropertySetDefinition& definition, const AssociationTargets& targets,
                       ErrorLines* errors);
 
-/// Appends to the processes and the groups. An assignment to a process gives a record even without its process.
+// Appends to the processes and the groups. An assignment to a process gives a record even without its process.
 void WalkAssignments(const IfcObject& object, ifcapi::TIfcInverses& inverses, ErrorLines* errors);
 
-/// The definitions of an object and then of its types, those of a type, or a definition itself. Those of a type carry
-/// its name as "DefinesType". With `onlyKind` the others are dropped, though their error lines stay.
+// The definitions of an object and then of its types, those of a type, or a definition itself. Those of a type carry
+// its name as "DefinesType". With `onlyKind` the others are dropped, though their error lines stay.
 ifcapi::RecordList<ifcapi::TPropertySetDefinition> WalkDefinitions(const IfcRoot& root, std::optional<int> onlyKind,
                                                                    ErrorLines* errors);
 

@@ -19,22 +19,22 @@ namespace ZEQ {
 
 using ErrorLines = std::list<std::string>;
 
-/// Adds "Location", "Identification" and "Name".
+// Adds "Location", "Identification" and "Name".
 void AddExtRefToObject(const IfcExternalReference* reference, const std::shared_ptr<ifcapi::TIfcObject>& record,
                        int& errorCount);
 std::shared_ptr<ifcapi::TIfcObject> ExternalReferenceToObject(const IfcExternalReference* reference, int& errorCount);
-/// The lists "ColNames" and "ColUnits", and a list "Row n" for each single cell outside the headings, counted from 0.
+// The lists "ColNames" and "ColUnits", and a list "Row n" for each single cell outside the headings, counted from 0.
 std::shared_ptr<ifcapi::TIfcObject> TableToObject(const IfcTable* table, int& errorCount);
 std::shared_ptr<ifcapi::TIfcObject> AddressToObject(const IfcAddress* address, int depth, ErrorLines* errors);
 
-/// For a member of IfcClassificationSelect or IfcClassificationReferenceSelect.
+// For a member of IfcClassificationSelect or IfcClassificationReferenceSelect.
 std::shared_ptr<ifcapi::TClassificationSelect> ClassificationSelectToObject(const BuildingEntity* item,
                                                                             int& errorCount);
-/// A reference without a location stands for the document that it refers to.
+// A reference without a location stands for the document that it refers to.
 std::shared_ptr<ifcapi::TDocumentSelect> DocumentSelectToObject(const BuildingEntity* item, int& errorCount);
 std::shared_ptr<ifcapi::TDocumentInformation> DocumentInfoToObject(const IfcDocumentInformation* document,
                                                                    int& errorCount);
-/// A reference without a location stands for the library that it refers to.
+// A reference without a location stands for the library that it refers to.
 std::shared_ptr<ifcapi::TLibrarySelect> LibrarySelectToObject(const BuildingEntity* item, int& errorCount);
 std::shared_ptr<ifcapi::TLibraryInformation> LibraryInfoToObject(const IfcLibraryInformation* library, int& errorCount);
 
@@ -48,7 +48,7 @@ std::shared_ptr<ifcapi::TMaterialConstituent> MaterialConstituentToObject(const 
                                                                           int depth, ErrorLines* errors);
 std::shared_ptr<ifcapi::TMaterialConstituentSet> MaterialConstituentSetToObject(const IfcMaterialConstituentSet* set,
                                                                                 ErrorLines* errors);
-/// The profile definition is given only by its STEP id, as is the composite profile of a set.
+// The profile definition is given only by its STEP id, as is the composite profile of a set.
 std::shared_ptr<ifcapi::TMaterialProfile> MaterialProfileToObject(const IfcMaterialProfile* profile, int depth,
                                                                   ErrorLines* errors);
 std::shared_ptr<ifcapi::TMaterialProfileSet> MaterialProfileSetToObject(const IfcMaterialProfileSet* set, int depth,
@@ -58,34 +58,34 @@ std::shared_ptr<ifcapi::TMaterialProfileSetUsage> MaterialProfileSetUsageToObjec
 std::shared_ptr<ifcapi::TMaterialProfileSetUsageTapering> MaterialProfileSetUsageTaperingToObject(
     const IfcMaterialProfileSetUsageTapering* usage, ErrorLines* errors);
 std::shared_ptr<ifcapi::TMaterialSelect> MaterialSelectToObject(const BuildingEntity* item, ErrorLines* errors);
-/// Knows only materials and plain layers.
+// Knows only materials and plain layers.
 std::shared_ptr<ifcapi::TIfcObject> ObjectReferenceSelectToObject(const BuildingEntity* item, int depth,
                                                                   ErrorLines* errors);
 
-/// With its members and with the children "Classifications", "Documents" and "Libraries".
+// With its members and with the children "Classifications", "Documents" and "Libraries".
 std::shared_ptr<ifcapi::TPropertySetDefinition> PropertiesToObject(const IfcPropertySetDefinition* definition,
                                                                    ErrorLines* errors);
 
-/// `set` lists the property, or a complex property around it, and leads to the templates.
+// `set` lists the property, or a complex property around it, and leads to the templates.
 std::shared_ptr<ifcapi::TProperty> PropertyTypeToObject(const IfcProperty* property, const IfcPropertySet* set,
                                                         int depth, ErrorLines* errors);
-/// Appends to the children "HasProperties".
+// Appends to the children "HasProperties".
 void AddPropertiesToObject(std::span<const IfcProperty* const> properties, const IfcPropertySet* set,
                            const std::shared_ptr<ifcapi::TIfcObject>& parent, int depth, ErrorLines* errors);
-/// Adds the measure types and units of the first simple template with the property's name and kind, if there is one.
+// Adds the measure types and units of the first simple template with the property's name and kind, if there is one.
 bool AddTemplateToProperty(std::span<const IfcPropertyTemplate* const> templates, const IfcProperty* property,
                            const std::shared_ptr<ifcapi::TProperty>& record, int& errorCount);
 std::shared_ptr<ifcapi::TPropertyEnumeration> PropertyEnumerationToObject(const IfcPropertyEnumeration* enumeration,
                                                                           int& errorCount);
 
-/// Never null. `owner` lists the quantity, or a complex quantity around it, and leads to the templates.
+// Never null. `owner` lists the quantity, or a complex quantity around it, and leads to the templates.
 std::shared_ptr<ifcapi::TQuantity> QuantityTypeToObject(const IfcPhysicalQuantity* quantity,
                                                         const IfcElementQuantity* owner, int depth, ErrorLines* errors);
-/// Appends to the children "Quantities" or, without `asQuantities`, "HasQuantities".
+// Appends to the children "Quantities" or, without `asQuantities`, "HasQuantities".
 void AddQuantiesToObject(std::span<const IfcPhysicalQuantity* const> quantities, const IfcElementQuantity* owner,
                          const std::shared_ptr<ifcapi::TIfcObject>& parent, bool asQuantities, int depth,
                          ErrorLines* errors);
-/// Adds as "Formula" the expression of the first simple quantity template of that name that has one, if any does.
+// Adds as "Formula" the expression of the first simple quantity template of that name that has one, if any does.
 bool AddTemplateToQuantity(std::span<const IfcPropertyTemplate* const> templates, std::string_view name,
                            const std::shared_ptr<ifcapi::TQuantity>& record, int& errorCount);
 
@@ -94,7 +94,7 @@ std::shared_ptr<ifcapi::TIfcObject> SecReinforPropertyToObject(const IfcSectionR
 std::shared_ptr<ifcapi::TIfcObject> ReinforBarPropertyToObject(const IfcReinforcementBarProperties* bar,
                                                                ErrorLines* errors);
 
-/// Never null. For a member of IfcProcessSelect.
+// Never null. For a member of IfcProcessSelect.
 std::shared_ptr<ifcapi::TProcess> ProcessToObject(const BuildingEntity* process, ErrorLines* errors);
 std::shared_ptr<ifcapi::TGroup> GroupToObject(const IfcGroup* group, ErrorLines* errors);
 

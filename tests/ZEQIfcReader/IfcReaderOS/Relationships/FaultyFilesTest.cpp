@@ -9,7 +9,7 @@
 namespace ifcapi {
 namespace {
 
-/// Beside the lines there is a wall #1. Each "~" stands for a text with half a surrogate pair.
+// Beside the lines there is a wall #1. Each "~" stands for a text with half a surrogate pair.
 IfcRelationships WallWith(const std::string& lines, bool collectErrors = true) {
   std::string text = "#1=IFCWALL('wall');";
   for (const char c : lines) text += c == '~' ? R"('a\X2\D800\X0\')" : std::string(1, c);
@@ -24,7 +24,7 @@ std::size_t RecordCount(const TIfcObject& record) {
   return count;
 }
 
-/// Entities from #10 on, in each of which "*" stands for the next one.
+// Entities from #10 on, in each of which "*" stands for the next one.
 std::string Chain(const std::string& entity, int length) {
   std::string lines;
   for (int id = 10; id < 10 + length; ++id) {

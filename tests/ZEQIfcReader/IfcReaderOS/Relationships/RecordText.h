@@ -5,7 +5,7 @@
 
 #include "ZEQIfcReader/IfcProjectTree/IfcRelationships.h"
 
-/// A record's attributes and lists on one line, and its children on indented lines below.
+// A record's attributes and lists on one line, and its children on indented lines below.
 inline std::string TreeText(const ifcapi::TIfcObject& record, const std::string& indent = "") {
   std::string text;
   for (const auto& [name, value] : record.attributes) text += " " + name + "=" + value + ";";
@@ -19,7 +19,7 @@ inline std::string TreeText(const ifcapi::TIfcObject& record, const std::string&
   return text;
 }
 
-/// The trees of the records, each on a new line after its kind.
+// The trees of the records, each on a new line after its kind.
 std::string Trees(const auto& records) {
   std::string text;
   for (const auto& record : records) text += "\n" + std::to_string(record->kind) + ":" + TreeText(*record);
@@ -33,7 +33,7 @@ std::vector<int> KindsOfChildren(const ifcapi::TIfcObject& record, const std::st
   return kinds;
 }
 
-/// Each error line on a new line.
+// Each error line on a new line.
 inline std::string Errors(const ifcapi::IfcRelationships& relationships) {
   std::string text;
   for (auto line = relationships.ErrorBegin(); line != relationships.ErrorEnd(); ++line) text += "\n" + *line;
