@@ -36,6 +36,21 @@ bool FitsType(const Value& value, MbeAttributeType type) {
   }
 }
 
+MbePrompt PromptOf(MbeAttributeType type) {
+  switch (type) {
+    case at_Identifier: return pt_Identifier;
+    case at_Color: return pt_Color;
+    case at_Width: return pt_Thickness;
+    case at_Style: return pt_Style;
+    case at_Selected: return pt_Selectivity;
+    case at_Visible: return pt_Visibility;
+    case at_Changed: return pt_Modification;
+    case at_Density: return pt_Density;
+    case at_UpdateStamp: return pt_UpdateTime;
+    default: return pt_Undefined;
+  }
+}
+
 std::unique_ptr<MbAttribute> MakeOfClass(MbeAttributeType type, Value value, std::string prompt) {
   const Texts* texts = std::get_if<Texts>(&value);
   switch (type) {
@@ -66,7 +81,7 @@ std::unique_ptr<MbAttribute> MbAttribute::Create(MbeAttributeType type, Value va
                                                  MbePrompt promptCode) {
   if (!FitsType(value, type)) return nullptr;
   std::unique_ptr<MbAttribute> attribute = MakeOfClass(type, std::move(value), std::move(prompt));
-  attribute->m_promptCode = promptCode;
+  attribute->m_promptCode = promptCode == pt_Undefined ? PromptOf(type) : promptCode;
   return attribute;
 }
 

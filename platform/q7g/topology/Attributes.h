@@ -6,28 +6,68 @@
 #include <variant>
 #include <vector>
 
-// The codes are stored in model images. Codes without a name here are valid too; they carry no value.
+// The codes are stored in model images. Any code is valid, but only those that `MbAttribute::Create` knows a class for
+// carry a value. The first and the last code of a group stand for the group itself.
 enum MbeAttributeType : int32_t {
   at_Undefined = 0,
+
+  at_Elementary = 101,
   at_Identifier = 102,
   at_Color = 103,
   at_Width = 104,
   at_Style = 105,
+  at_Visual = 106,
   at_Selected = 107,
   at_Visible = 108,
+  at_WireCount = 109,
   at_Changed = 110,
   at_Density = 111,
+  at_Name = 112,
   at_UpdateStamp = 113,
+  at_LastElementary = 200,
+
+  at_Common = 201,
   at_BoolAttribute = 202,
   at_IntAttribute = 203,
   at_DoubleAttribute = 204,
   at_StringAttribute = 205,
+  at_Geom = 206,
+
+  at_Linking = 301,
+  at_Anchor = 302,
+
+  at_Directive = 401,
+  at_KeepUniqueKey = 402,
+
+  at_Product = 501,
+  at_ModelInfo = 502,
   at_PersonOrganizationInfo = 503,
   at_ProductInfo = 504,
+  at_StepTestDescription = 505,
+  at_StepReferenceHolder = 506,
+
+  at_User = 601,
+  at_FirstUserDefined = 602,
+  at_LastUserDefined = 900,
+
+  at_External = 901,
+  at_ExternalDefined = 902,
+  at_FreeItem = 1000,
 };
 
-// The number of a caption.
-enum MbePrompt : int32_t {};
+// The number of a caption. Only those of the simple attributes have a name here.
+enum MbePrompt : int32_t {
+  pt_Undefined = 0,
+  pt_Density = 325,
+  pt_Color = 326,
+  pt_Thickness = 327,
+  pt_Style = 328,
+  pt_Identifier = 330,
+  pt_Selectivity = 331,
+  pt_Visibility = 332,
+  pt_Modification = 333,
+  pt_UpdateTime = 337,
+};
 
 // A typed value on an item or a face. Its type code decides both its class and the kind of its value.
 class MbAttribute {
@@ -36,6 +76,7 @@ class MbAttribute {
   using Value = std::variant<std::monostate, bool, int32_t, double, std::string, Texts>;
 
   // An attribute of the class that belongs to the code; null when the value is of the wrong kind for it.
+  // Without a prompt code a simple attribute gets that of its type.
   static std::unique_ptr<MbAttribute> Create(MbeAttributeType type, Value value = {}, std::string prompt = {},
                                              MbePrompt promptCode = {});
   virtual ~MbAttribute() = default;

@@ -39,6 +39,8 @@ class MbFace final : public MbRefItem, public MbAttributeContainer {
   bool IsPolygon() const;
   // The unit normal of a planar face.
   MbVector3D GetPlaneNormal() const;
+  // The unit normal at parameters of the surface.
+  MbVector3D Normal(const MbCartPoint& uv) const { return m_surface->Normal(uv) * (m_sameSense ? 1 : -1); }
 
   // Each edge once, in the order of first use.
   std::vector<const MbCurveEdge*> GetEdges() const;

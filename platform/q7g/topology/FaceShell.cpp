@@ -12,7 +12,7 @@ using Faces = std::vector<SPtr<MbFace>>;
 Faces MapFaces(const Faces& faces, SPtr<MbFace> (MbFace::*make)() const) {
   Faces made;
   made.reserve(faces.size());
-  for (const SPtr<MbFace>& face : faces) made.push_back((face.get()->*make)());
+  for (const SPtr<MbFace>& face : faces) made.push_back(face ? (face.get()->*make)() : nullptr);
   return made;
 }
 

@@ -10,7 +10,7 @@ ShellIndex::ShellIndex(std::span<const SPtr<MbFace>> faces) : m_edges(2 * faces.
   m_forwardSurplus.reserve(2 * faces.size());
   m_firstUse.push_back(0);
   for (const SPtr<MbFace>& face : faces) {
-    for (const MbLoop& loop : face->GetLoops()) {
+    for (const MbLoop& loop : face ? std::span(face->GetLoops()) : std::span<const MbLoop>()) {
       for (const MbOrientedEdge& use : loop.edges) {
         const auto [number, isNew] = m_edges.Add(use.edge.get());
         if (isNew) m_forwardSurplus.push_back(0);

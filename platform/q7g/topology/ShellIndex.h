@@ -10,6 +10,7 @@
 // Edges do not know their faces, since several shells may share them.
 class ShellIndex {
  public:
+  // A null face counts as one without edges.
   explicit ShellIndex(std::span<const SPtr<MbFace>> faces);
 
   const KeyIndex<const MbCurveEdge*>& Edges() const { return m_edges; }

@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "ZEQKernel/CoreQ7G/PropertiesNaming.h"
+#include "ZEQKernel/CoreQ7G/PropertiesReading.h"
 #include "ZEQKernel/UidGenerator.h"
 #include "q7g/image/Image.h"
 
@@ -59,6 +61,10 @@ ImporterQ7G::Q7GFormat ImporterQ7G::GetFormat(ModelFormat::Enum format) {
     default: return Q7GFormat::Undefined;
   }
 }
+
+std::string ImporterQ7G::GetItemTypeName(MbeSpaceType type) { return Q7G::GetItemTypeName(type); }
+
+PropertyList ImporterQ7G::ReadProperties(MbAttributeContainer& container) { return Q7G::ReadProperties(container); }
 
 std::string ImporterQ7G::GetUid(MbAttributeContainer& container) {
   if (UidAttributes(container).empty()) SetUid(container, UidGenerator::New());
