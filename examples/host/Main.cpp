@@ -3,6 +3,7 @@
 #include <iostream>
 #include <tuple>
 
+#include "Clashes.h"
 #include "Model.h"
 #include "Output.h"
 
@@ -12,6 +13,7 @@ constexpr char kUsage[] = R"(Usage:
   qostra-host parse FILE.ifc [--obj FILE.obj]         show the spatial tree of a building
   qostra-host diff OLD.ifc NEW.ifc [--obj FILE.obj]   show what was added (+), changed (~) and removed (-)
   qostra-host import FILE [--obj FILE.obj]            read a STEP, IGES, STL or VRML model
+  qostra-host clash A B [MM] [--obj FILE.obj]         list what clashes in two buildings or models, by MM or more
   qostra-host cloud FILE DATABASE                     write a LAS, LAZ or E57 point cloud to an SQLite file
 With --obj, the meshes that arrived are written to a Wavefront OBJ file.
 )";
@@ -50,6 +52,8 @@ bool RunCommand(const std::vector<std::string>& words) {
     Diff(words[1], words[2]);
   } else if (words.size() == 2 && words[0] == "import") {
     Import(words[1]);
+  } else if ((words.size() == 3 || words.size() == 4) && words[0] == "clash") {
+    FindClashes(words[1], words[2], words.size() == 4 ? std::atof(words[3].c_str()) : 0);
   } else if (words.size() == 3 && words[0] == "cloud") {
     parse_laz_file(words[1].c_str(), words[2].c_str(), "", ShowProgress);
   } else {

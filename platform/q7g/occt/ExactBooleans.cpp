@@ -3,12 +3,16 @@
 #include <BOPAlgo_Alerts.hxx>
 #include <BOPAlgo_BOP.hxx>
 #include <BOPAlgo_Splitter.hxx>
+#include <BOPTools_AlgoTools3D.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepGProp_Face.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BoundedSurface.hxx>
+#include <IntTools_Context.hxx>
 #include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include "q7g/meshing/MassProperties.h"
@@ -135,6 +139,29 @@ bool HasStrayFace(const MbFaceShell& result, const MbMatrix3D& into, const BOPAl
   });
 }
 
+// To Open CASCADE, a sheet that faces a solid and touches it has a common part with it.
+bool LiesAgainstTools(const BOPAlgo_BOP& algorithm) {
+  const Handle(IntTools_Context) context = new IntTools_Context;
+  for (TopExp_Explorer faces(algorithm.Shape(), TopAbs_FACE); faces.More(); faces.Next()) {
+    const TopoDS_Face& face = TopoDS::Face(faces.Current());
+    gp_Pnt point;
+    gp_Pnt2d uv;
+    if (BOPTools_AlgoTools3D::PointInFace(face, point, uv, context) != 0) return false;
+    gp_Vec normal;
+    BRepGProp_Face(face).Normal(uv.X(), uv.Y(), point, normal);
+    const gp_Pnt behind = point.Translated(normal.Normalized() * -kWidestGap);
+    for (const TopoDS_Shape& tool : algorithm.Tools()) {
+      if (BRepClass3d_SolidClassifier(tool, behind, Precision::Confusion()).State() != TopAbs_OUT) return false;
+    }
+  }
+  return true;
+}
+
+bool IsFilm(const MbFaceShell& body, double tolerance) {
+  const auto measures = MeasureShell(body);
+  return body.IsClosed() && 2 * std::abs(measures.volume) <= tolerance * measures.area;
+}
+
 // Tries with growing tolerances until an attempt has succeeded. Nothing that Open CASCADE throws gets past.
 template <class Attempt>
 MbResultType RunFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, const Attempt& attempt) {
@@ -193,6 +220,9 @@ MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation
     if (!workspace.Run(algorithm, fuzz, deadline)) return false;
     result = workspace.Return(algorithm.Shape());
     if (result && workspace.HasSplines() && HasStrayFace(*result, workspace.Into(), algorithm)) return false;
+    if (result && operation == Operation::kIntersection) {
+      if (first.IsClosed() ? IsFilm(*result, fuzz) : LiesAgainstTools(algorithm)) result = nullptr;
+    }
     return !bounds || bounds->Allow(result.get());
   });
 }

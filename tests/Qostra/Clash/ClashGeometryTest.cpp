@@ -115,6 +115,33 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
   }
 }
 
+// The sheet looks down, like the bottom of a body whose other faces are lost.
+TEST(ClashGeometry, ASheetClashesInABodyButNotOnTopOfIt) {
+  const SPtr<MbSolid> column = CylinderSolid({}, {0, 0, 100}, 100);
+  const auto sheetsAt = [](const SPtr<MbSolid>& body, double z) {
+    std::vector<SPtr<MbFace>> floor = body->GetShell()->GetFaces();
+    std::erase_if(floor, [](const SPtr<MbFace>& face) { return !face->IsPlanar() || face->GetPlaneNormal().z > -0.5; });
+    return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(floor))->Transformed(MbMatrix3D::Translation({10, 10, z}));
+  };
+  for (const SPtr<MbSolid>& body : {CubeAt(0), column}) {
+    for (const double z : {0, 50, 100}) {
+      TestHost a, b;
+      a.solids["body"] = Stored({body});
+      b.solids["sheet"] = Stored({sheetsAt(body, z)});
+      EXPECT_THAT(a.DetectCollision(b).clashes, SizeIs(z < 100 ? 1 : 0)) << body->GetFacesCount() << " faces, z " << z;
+    }
+  }
+}
+
+TEST(ClashGeometry, PipesClashWhereTheyCrossButNotWhereTheyTouch) {
+  TestHost a, b;
+  a.solids["pipe"] = Stored({CylinderSolid({-500, 0, 0}, {1000, 0, 0}, 50)});
+  b.solids = {{"crossing", Stored({CylinderSolid({0, -500, 0}, {0, 1000, 0}, 30)})},
+              {"resting", Stored({CylinderSolid({200, -400, 300}, {0, 800, -600}, 30)->Transformed(MbMatrix3D::Translation({0, 48, 64}))})},
+              {"next", Stored({CylinderSolid({500, 0, 0}, {1000, 0, 0}, 50)})}};
+  EXPECT_THAT(a.DetectCollision(b).clashes, testing::ElementsAre(testing::Field(&Clash::second, "crossing")));
+}
+
 TEST(ClashGeometry, PlacesEachPieceAndThenTheModel) {
   TestHost a, b;
   a.solids["a"] = Stored({CubeAt(0), CubeAt(0), CubeAt(0)});
