@@ -8,6 +8,7 @@
 #include <array>
 
 #include "base/Ascii.h"
+#include "q7g/exchange/IgesLayouts.h"
 #include "q7g/exchange/Reading.h"
 
 namespace q7g::exchange {
@@ -21,6 +22,8 @@ constexpr size_t kLineLength = 80;
 constexpr size_t kSectionColumn = 72;
 constexpr size_t kParameterColumns = 64;
 constexpr size_t kFieldWidth = 8;
+constexpr size_t kFormField = 4;
+constexpr size_t kLargestCode = 1'000'000;
 
 Sections SplitSections(std::string_view content) {
   Sections sections;
@@ -55,20 +58,32 @@ char DelimiterOf(const Sections& sections) {
   return isNamed ? sections[kGlobal].front()[2] : ',';
 }
 
-// An integer is a count, a pointer or a code, and none of those can exceed the size of the file.
-void ScreenParameters(std::string_view text, char delimiter, size_t fileSize, size_t entity) {
-  for (SkipAny(text, " "); !text.empty(); SkipAny(text, " ")) {
-    const std::string_view start = text;
-    const std::optional<double> number = TakeNumber(text);
-    const bool isInteger = number && start.substr(0, start.size() - text.size()).find_first_of(".eE") == text.npos;
-    if (isInteger && std::abs(*number) > static_cast<double>(fileSize)) FailEntity(entity, "has an impossible count");
-    if (number && !IsPlausible(*number)) FailEntity(entity, "has an impossible number");
-    if (isInteger && *number > 0 && text.starts_with('H')) {
-      text.remove_prefix(std::min(text.size(), static_cast<size_t>(*number) + 1));
-    }
-    TakeUntil(text, {&delimiter, 1});
-    SkipAny(text, {&delimiter, 1});
+// An integer is a count, a pointer or a code, and none of those is far beyond the size of the file.
+std::vector<double> ParametersOf(std::string text, char delimiter, size_t fileSize, size_t entity) {
+  std::ranges::replace(text, 'D', 'E');
+  std::vector<double> parameters;
+  const char ends[] = {delimiter, ';'};
+  for (std::string_view rest = text; !rest.empty(); rest.remove_prefix(1)) {
+    SkipAny(rest, " ");
+    const std::string_view start = rest;
+    const double number = TakeNumber(rest).value_or(0);
+    const bool isInteger = start.substr(0, start.size() - rest.size()).find_first_of(".eE") == rest.npos;
+    if (isInteger && std::abs(number) > static_cast<double>(std::max(fileSize, kLargestCode)))
+      FailEntity(entity, "has an impossible count");
+    if (!IsPlausible(number)) FailEntity(entity, "has an impossible number");
+    const bool isText = number > 0 && rest.starts_with('H');
+    if (isText) rest.remove_prefix(std::min(rest.size(), static_cast<size_t>(number) + 1));
+    parameters.push_back(isText ? 0 : number);
+    TakeUntil(rest, {ends, std::size(ends)});
+    if (!rest.starts_with(delimiter)) break;
   }
+  return parameters;
+}
+
+// A code of the directory; 0 where it is out of bounds.
+int CodeOf(std::string_view line, size_t field) {
+  const double code = FieldOf(line, field);
+  return std::abs(code) <= kLargestCode ? static_cast<int>(code) : 0;
 }
 
 bool IsGeometry(int type) {
@@ -104,6 +119,7 @@ void ScreenIgesText(std::string_view content) {
   const Sections sections = SplitSections(content);
   const std::vector<std::string_view>&directory = sections[kDirectory], &parameters = sections[kParameters];
   if (directory.size() % 2 != 0) throw FormatError("its directory is damaged");
+  std::vector<IgesEntity> entities;
   size_t next = 0;
   for (size_t line = 0; line < directory.size(); line += 2) {
     std::string text;
@@ -111,12 +127,19 @@ void ScreenIgesText(std::string_view content) {
          ++next) {
       text += parameters[next].substr(0, kParameterColumns);
     }
-    std::string_view rest = base::TrimSpaces(text);
-    const double type = FieldOf(directory[line], 0);
-    if (type != 0 && TakeNumber(rest) != type) FailEntity(line + 1, "lacks its parameters");
-    ScreenParameters(rest, DelimiterOf(sections), content.size(), line + 1);
+    IgesEntity entity{CodeOf(directory[line], 0), CodeOf(directory[line + 1], kFormField),
+                      ParametersOf(std::move(text), DelimiterOf(sections), content.size(), line + 1)};
+    if (entity.type != 0) {
+      if (entity.parameters.empty() || entity.parameters.front() != entity.type)
+        FailEntity(line + 1, "lacks its parameters");
+      entity.parameters.erase(entity.parameters.begin());
+    }
+    entities.push_back(std::move(entity));
   }
   if (next != parameters.size()) throw FormatError("it has parameters of no entity");
+  for (size_t i = 0; i < entities.size(); ++i) {
+    if (!FitsItsLayout(entities[i], entities)) FailEntity(2 * i + 1, "is damaged");
+  }
 }
 
 void ScreenIgesModel(const Handle(IGESData_IGESModel) & model) {

@@ -3,6 +3,7 @@
 #include <locale.h>
 
 #include <BRep_Builder.hxx>
+#include <IGESBasic_Group.hxx>
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
@@ -191,6 +192,8 @@ bool WriteIges(const MbModel& model, const std::string& path) {
     for (TopoDS_Iterator solid(solids.Compound()); solid.More(); solid.Next()) {
       if (!writer.AddShape(solid.Value())) throw FormatError("a solid cannot be translated");
     }
+    // A file must hold at least one entity.
+    if (solids.Compound().NbChildren() == 0) writer.AddEntity(new IGESBasic_Group);
     return writer.Write(path.c_str());
   });
 }

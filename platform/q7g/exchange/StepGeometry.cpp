@@ -71,10 +71,18 @@ SPtr<MbCurve3D> PartAtHeightsOf(const MbCurve3D& line, const MbAxis3D& axis, con
   return box.IsEmpty() ? nullptr : line.Trimmed(least, most);
 }
 
-// The half of a double cone that lies on the same side of the apex as a point.
-SPtr<MbSurface> NappeAround(const MbCartPoint3D& point, const MbPlacement3D& placement, double radius, double slope) {
-  const double side = radius + slope * placement.GetPointInto(point).z < 0 ? -1 : 1;
+// The half of a double cone on which the face lies.
+SPtr<MbSurface> NappeOf(const Geometry::FaceExtent& face, const MbPlacement3D& placement, double radius, double slope) {
+  double sumOfRadii = 0;
+  for (const MbCartPoint3D& point : face.points) sumOfRadii += radius + slope * placement.GetPointInto(point).z;
+  const double side = sumOfRadii < 0 ? -1 : 1;
   return MakeSPtr<MbConeSurface>(placement, side * radius, side * slope);
+}
+
+double DistanceOf(const Geometry::FaceExtent& face, const MbSurface& surface) {
+  double sum = 0;
+  for (const MbCartPoint3D& point : face.points) sum += surface.DistanceToPoint(point);
+  return sum;
 }
 
 // The plane, cylinder or cone of a line that lies in one plane with the axis; else null.
@@ -94,7 +102,7 @@ SPtr<MbSurface> SurfaceOfMeridianLine(const MbCurve3D& line, const MbAxis3D& axi
       MbMatrix3D(start - armOf(start), outward, around, axis.direction * (rise > 0 ? 1 : -1)));
   const double slope = Dot(along, outward) / std::abs(rise);
   if (std::abs(slope) < Math::angleEpsilon) return MakeSPtr<MbCylinderSurface>(placement, armOf(start).Length());
-  return NappeAround(face.middle, placement, armOf(start).Length(), slope);
+  return NappeOf(face, placement, armOf(start).Length(), slope);
 }
 
 }  // namespace
@@ -223,19 +231,33 @@ SPtr<MbCurveEdge> Geometry::Edge(const Value& reference, SPtr<MbVertex> begin, S
   return begin == end ? nullptr : MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end));
 }
 
-SPtr<MbCurve3D> Geometry::Profile(const Value& reference) {
-  const auto [entity, sameSense] = BasisOf(reference);
-  return sameSense ? Curve(entity) : Curve(entity)->Reversed();
+// A trim is a point, an angle or both.
+double Geometry::ParameterAt(const MbCurve3D& arc, const Value& trim) {
+  const std::span<const Value> choices = trim.Members();
+  const auto point = std::ranges::find_if(choices, &Value::IsReference);
+  if (point != choices.end()) return arc.NearestParam(Point(*point));
+  return choices.empty() ? 0 : choices.front().Number() * m_units.angle;
 }
 
-SPtr<MbSurface> Geometry::Cone(const Entity& entity, const MbCartPoint3D& inside) {
+// Only arcs keep their trims: the rest of a circle may lie across the axis about which it is turned.
+SPtr<MbCurve3D> Geometry::Profile(const Value& reference) {
+  const auto [entity, sameSense] = BasisOf(reference);
+  const SPtr<MbCurve3D> curve = Curve(entity);
+  if (const Entity trimmed = m_file.Get(reference); trimmed.Is("TRIMMED_CURVE") && curve->As<MbArc3D>()) {
+    return curve->Trimmed(ParameterAt(*curve, trimmed[2]), ParameterAt(*curve, trimmed[3]), sameSense ? 1 : -1);
+  }
+  return sameSense ? curve : curve->Reversed();
+}
+
+SPtr<MbSurface> Geometry::Cone(const Entity& entity, const FaceExtent& face) {
   const double slope = std::tan(entity[3].Number() * m_units.angle);
   if (std::abs(slope) < Math::angleEpsilon) return MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2));
-  return NappeAround(inside, Placement(entity[1]), Length(entity[2]), slope);
+  return NappeOf(face, Placement(entity[1]), Length(entity[2]), slope);
 }
 
 SPtr<MbSurface> Geometry::Extrusion(const Entity& entity) {
   const SPtr<MbCurve3D> profile = Profile(entity[1]);
+  if (!profile) return nullptr;
   if (profile->IsBounded()) return MakeSPtr<MbExtrusionSurface>(profile, Vector(entity[2]));
   return MakeSPtr<MbPlane>(profile->PointOn(0), profile->FirstDer(0), Vector(entity[2]));
 }
@@ -244,7 +266,7 @@ SPtr<MbSurface> Geometry::Revolution(const Entity& entity, const FaceExtent& fac
   const Entity placement = m_file.Get(entity[2], "AXIS1_PLACEMENT");
   const MbAxis3D axis(Point(placement[1]), Direction(placement[2]));
   SPtr<MbCurve3D> profile = Profile(entity[1]);
-  if (!profile->IsBounded()) {
+  if (profile && !profile->IsBounded()) {
     if (SPtr<MbSurface> elementary = SurfaceOfMeridianLine(*profile, axis, face)) return elementary;
     profile = PartAtHeightsOf(*profile, axis, face.box);
   }
@@ -264,30 +286,28 @@ SPtr<MbSurface> Geometry::SplineSurface(const Entity& entity) {
                                  WeightsOf(entity, "RATIONAL_B_SPLINE_SURFACE"));
 }
 
-SPtr<MbSurface> Geometry::NewSurface(const Entity& entity, const FaceExtent& face) {
-  if (entity.Is("PLANE")) return MakeSPtr<MbPlane>(Placement(entity[1]));
-  if (entity.Is("CYLINDRICAL_SURFACE")) return MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2));
-  if (entity.Is("CONICAL_SURFACE")) return Cone(entity, face.middle);
-  if (entity.Is("SPHERICAL_SURFACE")) return MakeSPtr<MbSphereSurface>(Placement(entity[1]), Radius(entity, 2));
-  if (entity.Is("TOROIDAL_SURFACE") || entity.Is("DEGENERATE_TOROIDAL_SURFACE")) return Torus(entity);
-  if (entity.Is("SURFACE_OF_LINEAR_EXTRUSION")) return Extrusion(entity);
-  if (entity.Is("SURFACE_OF_REVOLUTION")) return Revolution(entity, face);
-  if (!IsSpline(entity, "SURFACE")) entity.FailAsUnknown("a surface");
-  return SplineSurface(entity);
-}
-
-// Where the tube passes through the axis, the torus is only its outer or its inner part. The inner one may also be
-// given by a negative major radius.
-SPtr<MbSurface> Geometry::Torus(const Entity& entity) {
+// Where the tube passes through the axis, a face lies on the outer or on the inner part. A degenerate torus names its
+// part, and so does a negative major radius; the inner part then faces outward.
+Geometry::OrientedSurface Geometry::Torus(const Entity& entity, const FaceExtent& face) {
   const MbPlacement3D placement = Placement(entity[1]);
   const double major = std::abs(Length(entity[2])), minor = Radius(entity, 3);
-  if (major >= minor) return MakeSPtr<MbTorusSurface>(placement, major, minor);
-  const bool isOuter = entity.Is("TOROIDAL_SURFACE") ? entity[2].Number() >= 0 : entity[4].Flag();
-  const double centre = isOuter ? major : -major, halfAngle = std::acos(-centre / minor);
-  const auto tube = MakeSPtr<MbArc3D>(placement.GetOrigin() + placement.GetAxisX() * centre,
-                                      placement.GetAxisX() * minor, placement.GetAxisZ() * minor);
-  return MakeSPtr<MbRevolutionSurface>(tube->Trimmed(-halfAngle, halfAngle),
-                                       MbAxis3D(placement.GetOrigin(), placement.GetAxisZ()));
+  if (major >= minor) return {MakeSPtr<MbTorusSurface>(placement, major, minor), entity[2].Number() > 0};
+  const SPtr<MbSurface> outer = SpindleTorusPart(placement, major, minor, true);
+  const SPtr<MbSurface> inner = SpindleTorusPart(placement, major, minor, false);
+  if (entity.Is("DEGENERATE_TOROIDAL_SURFACE")) return {entity[4].Flag() ? outer : inner, entity[4].Flag()};
+  return {DistanceOf(face, *inner) < DistanceOf(face, *outer) ? inner : outer, entity[2].Number() >= 0};
+}
+
+Geometry::OrientedSurface Geometry::NewSurface(const Entity& entity, const FaceExtent& face) {
+  if (entity.Is("PLANE")) return {MakeSPtr<MbPlane>(Placement(entity[1]))};
+  if (entity.Is("CYLINDRICAL_SURFACE")) return {MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2))};
+  if (entity.Is("CONICAL_SURFACE")) return {Cone(entity, face)};
+  if (entity.Is("SPHERICAL_SURFACE")) return {MakeSPtr<MbSphereSurface>(Placement(entity[1]), Radius(entity, 2))};
+  if (entity.Is("TOROIDAL_SURFACE") || entity.Is("DEGENERATE_TOROIDAL_SURFACE")) return Torus(entity, face);
+  if (entity.Is("SURFACE_OF_LINEAR_EXTRUSION")) return {Extrusion(entity)};
+  if (entity.Is("SURFACE_OF_REVOLUTION")) return {Revolution(entity, face)};
+  if (!IsSpline(entity, "SURFACE")) entity.FailAsUnknown("a surface");
+  return {SplineSurface(entity)};
 }
 
 Geometry::OrientedSurface Geometry::Surface(const Value& reference, const FaceExtent& face) {
@@ -301,12 +321,13 @@ Geometry::OrientedSurface Geometry::Surface(const Value& reference, const FaceEx
     if (entity.Is("OFFSET_SURFACE")) offset += sameSense ? Length(entity[2]) : -Length(entity[2]);
     entity = m_file.Get(entity[1]);
   }
-  SPtr<MbSurface> surface = NewSurface(entity, face);
-  if (surface && offset != 0) surface = occt::OffsetSurface(*surface, offset, face.box);
+  auto [surface, basisSense] = NewSurface(entity, face);
+  if (surface && offset != 0) surface = occt::OffsetSurface(*surface, basisSense ? offset : -offset, face.box);
   if (!surface) entity.Fail("is no valid surface");
-  const bool dependsOnFace = offset != 0 || entity.Is("SURFACE_OF_REVOLUTION") || entity.Is("CONICAL_SURFACE");
-  if (!dependsOnFace) m_surfaces[reference.Reference()] = {surface, sameSense};
-  return {surface, sameSense};
+  const OrientedSurface oriented{surface, sameSense == basisSense};
+  // Other kinds are cheap to make again, and may depend on the face.
+  if (IsSpline(entity, "SURFACE") && offset == 0) m_surfaces[reference.Reference()] = oriented;
+  return oriented;
 }
 
 }  // namespace q7g::step

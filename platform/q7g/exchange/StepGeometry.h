@@ -15,7 +15,7 @@ struct Units {
 
 Units UnitsOfContext(File& file, const Value& context);
 
-// Makes the points, curves and surfaces of one representation, each curve and surface once.
+// Makes the points, curves and surfaces of one representation, each spline once.
 class Geometry {
  public:
   Geometry(File& file, const Units& units) : m_file(file), m_units(units) {}
@@ -30,10 +30,10 @@ class Geometry {
     SPtr<MbSurface> surface;
     bool sameSense = true;
   };
-  // Where a face lies: the box around its bounds, and the mean of its vertices.
+  // Where a face lies: the box around its bounds, and some points of them.
   struct FaceExtent {
     MbCube box;
-    MbCartPoint3D middle;
+    std::vector<MbCartPoint3D> points;
   };
   // The untrimmed surface for a face; of the kinds that ours cannot hold whole, the part where the face lies.
   OrientedSurface Surface(const Value& reference, const FaceExtent& face);
@@ -57,11 +57,12 @@ class Geometry {
   SPtr<MbCurve3D> NewCurve(const Entity& entity);
   SPtr<MbCurve3D> Spline(const Entity& entity);
   SPtr<MbCurve3D> OpenConic(const Entity& entity, const MbCartPoint3D& from, const MbCartPoint3D& to);
+  double ParameterAt(const MbCurve3D& arc, const Value& trim);
   SPtr<MbCurve3D> Profile(const Value& reference);
 
-  SPtr<MbSurface> NewSurface(const Entity& entity, const FaceExtent& face);
-  SPtr<MbSurface> Cone(const Entity& entity, const MbCartPoint3D& inside);
-  SPtr<MbSurface> Torus(const Entity& entity);
+  OrientedSurface NewSurface(const Entity& entity, const FaceExtent& face);
+  SPtr<MbSurface> Cone(const Entity& entity, const FaceExtent& face);
+  OrientedSurface Torus(const Entity& entity, const FaceExtent& face);
   SPtr<MbSurface> Extrusion(const Entity& entity);
   SPtr<MbSurface> Revolution(const Entity& entity, const FaceExtent& face);
   SPtr<MbSurface> SplineSurface(const Entity& entity);

@@ -18,13 +18,16 @@ struct Bound {
   bool isOuter = false;
 };
 
-MbCartPoint3D MeanOfVertices(const std::vector<MbLoop>& loops) {
-  MbCartPoint3D mean;
-  double count = 0;
+std::vector<MbCartPoint3D> SomePointsOf(const std::vector<MbLoop>& loops) {
+  std::vector<MbCartPoint3D> points;
   for (const MbLoop& loop : loops) {
-    for (const MbOrientedEdge& use : loop.edges) mean = Lerp(mean, use.GetBegPoint(), 1 / ++count);
+    for (const MbOrientedEdge& use : loop.edges) {
+      points.push_back(use.GetBegPoint());
+      const SPtr<MbCurve3D>& curve = use.edge->GetCurve();
+      if (curve) points.push_back(curve->PointOn(curve->GetTMin() + curve->GetSpan() / 2));
+    }
   }
-  return mean;
+  return points;
 }
 
 // Makes the faces of one solid, on common vertices and edges.
@@ -148,8 +151,8 @@ class FaceReader {
       return MakeSPtr<MbFace>(std::move(loops), std::move(plane), true);
     }
     const Attributes own = entity.Own("FACE_SURFACE", 2);
-    auto [surface, sameSense] = m_geometry.Surface(own[0], {box, MeanOfVertices(loops)});
-    if (loops.empty()) return FaceOnSurface(surface, sameSense == own[1].Flag());
+    auto [surface, sameSense] = m_geometry.Surface(own[0], {box, SomePointsOf(loops)});
+    if (loops.empty() && !surface->IsBounded()) return nullptr;
     return MakeSPtr<MbFace>(std::move(loops), std::move(surface), sameSense == own[1].Flag());
   }
 

@@ -85,6 +85,13 @@ SPtr<MbSurface> ConeOf(const gp_Cone& cone, const MbRect& area) {
                                  side * std::tan(cone.SemiAngle()));
 }
 
+SPtr<MbSurface> TorusOf(const gp_Torus& torus, const MbRect& area) {
+  const double major = torus.MajorRadius(), minor = torus.MinorRadius();
+  if (major >= minor) return MakeSPtr<MbTorusSurface>(PlacementOf(torus.Position()), major, minor);
+  return SpindleTorusPart(PlacementOf(torus.Position()), major, minor,
+                          major + minor * std::cos(area.GetCentre().y) > 0);
+}
+
 // The curve that a surface sweeps: whole where it is bounded.
 SPtr<MbCurve3D> ProfileOf(const GeomAdaptor_Surface& swept, double first, double last) {
   const Handle(Geom_Curve) curve = Handle(Geom_SweptSurface)::DownCast(swept.Surface())->BasisCurve();
@@ -123,9 +130,7 @@ SPtr<MbSurface> FromOcct(const Handle(Geom_Surface) & surface, const MbRect& are
     case GeomAbs_Cone: return ConeOf(basis.Cone(), area);
     case GeomAbs_Sphere:
       return MakeSPtr<MbSphereSurface>(PlacementOf(basis.Sphere().Position()), basis.Sphere().Radius());
-    case GeomAbs_Torus:
-      return MakeSPtr<MbTorusSurface>(PlacementOf(basis.Torus().Position()), basis.Torus().MajorRadius(),
-                                      basis.Torus().MinorRadius());
+    case GeomAbs_Torus: return TorusOf(basis.Torus(), area);
     case GeomAbs_SurfaceOfExtrusion:
       return MakeSPtr<MbExtrusionSurface>(ProfileOf(basis, area.pmin.x, area.pmax.x), FromOcct(basis.Direction()));
     case GeomAbs_SurfaceOfRevolution:

@@ -166,9 +166,19 @@ OrientedSurface TorusOf(const MbTorusSurface& torus) {
   });
 }
 
+// Files lose the ends of an arc, and the whole of one that reaches the axis would sweep two surfaces.
+Handle(Geom_Curve) ProfileOf(const MbRevolutionSurface& revolution) {
+  if (const auto* arc = revolution.GetCurve()->As<MbArc3D>()) {
+    const MbAxis3D& axis = revolution.GetAxis();
+    const double distance = Cross(arc->GetCentre() - axis.origin, axis.direction).Length();
+    if (!arc->IsClosed() && distance < arc->GetPrincipalAxes().major.Length()) return SplineOf(arc->NurbsCurve());
+  }
+  return BoundedCurveOf(*revolution.GetCurve());
+}
+
 OrientedSurface RevolutionOf(const MbRevolutionSurface& revolution) {
   const gp_Ax1 axis(ToOcct(revolution.GetAxis().origin), ToOcct(revolution.GetAxis().direction));
-  const Handle(Geom_Surface) surface = new Geom_SurfaceOfRevolution(BoundedCurveOf(*revolution.GetCurve()), axis);
+  const Handle(Geom_Surface) surface = new Geom_SurfaceOfRevolution(ProfileOf(revolution), axis);
   if (revolution.GetMatrix().IsSingleEps(kRelativeEpsilon)) return {surface};
   return Mapped(surface, revolution.GetMatrix());
 }

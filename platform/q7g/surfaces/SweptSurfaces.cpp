@@ -1,5 +1,6 @@
 #include "q7g/surfaces/SweptSurfaces.h"
 
+#include "q7g/curves/Arc.h"
 #include "q7g/curves/Sampling.h"
 
 namespace {
@@ -163,4 +164,13 @@ std::vector<double> MbRuledSurface::GetSeeds(int axis) const {
   }
   std::ranges::sort(seeds);
   return seeds;
+}
+
+SPtr<MbSurface> SpindleTorusPart(const MbPlacement3D& placement, double major, double minor, bool isOuter) {
+  const double centre = isOuter ? major : -major, halfAngle = std::acos(-centre / minor);
+  const auto tube = MakeSPtr<MbArc3D>(placement.GetOrigin() + placement.GetAxisX() * centre,
+                                      placement.GetAxisX() * minor, placement.GetAxisZ() * minor);
+  return MakeSPtr<MbRevolutionSurface>(
+      isOuter ? tube->Trimmed(-halfAngle, halfAngle) : tube->Trimmed(halfAngle, -halfAngle, -1),
+      MbAxis3D(placement.GetOrigin(), placement.GetNormal()));
 }

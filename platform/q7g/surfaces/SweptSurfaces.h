@@ -91,3 +91,10 @@ class MbRuledSurface final : public MbSurface {
   SPtr<MbCurve3D> m_first;
   SPtr<MbCurve3D> m_second;
 };
+
+class MbPlacement3D;
+
+// The outer or the inner part of a torus whose tube passes through its axis, with the normals that the torus's own
+// parameters give it: in a right-handed placement, outward on the outer part and inward on the inner one.
+// Precondition: an orthonormal placement, and 0 <= major < minor.
+SPtr<MbSurface> SpindleTorusPart(const MbPlacement3D& placement, double major, double minor, bool isOuter);

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+namespace q7g::exchange {
+
+struct IgesEntity {
+  int type = 0;
+  int form = 0;
+  // Without the type. A text or an omitted parameter is 0.
+  std::vector<double> parameters;
+};
+
+// Whether an entity has as many parameters as its counts announce, and points to entities of the right types.
+// Only geometry and its groups are looked at.
+bool FitsItsLayout(const IgesEntity& entity, std::span<const IgesEntity> all);
+
+}  // namespace q7g::exchange

@@ -1,0 +1,78 @@
+#include <gmock/gmock.h>
+
+#include "support/ScratchFolder.h"
+#include "support/TestHost.h"
+
+namespace test_host {
+namespace {
+
+using testing::ElementsAre;
+using testing::StartsWith;
+
+constexpr char kPins[] = QOSTRA_TEST_DATA "/models/pins.step";
+constexpr char kGlobalId[] = "0000000000000000000001";
+
+std::vector<std::pair<int, int>> StagesOf(const Model& model) {
+  std::vector<std::pair<int, int>> stages;
+  for (const ProgressReport& report : model.job.progress) stages.emplace_back(report.stage, report.percent);
+  return stages;
+}
+
+TEST(ModelImport, SendsOneMeshAndStoresEachOccurrenceInABoxThatEnclosesIt) {
+  TestHost host;
+  host.Import(kPins, "Pins", kGlobalId);
+  EXPECT_THAT(host.job.calls, ElementsAre(StartsWith("storeSolid"), StartsWith("mesh"), StartsWith("storeSolid"),
+                                          "setProperty SolidElementId", StartsWith("add")));
+  EXPECT_EQ(host.solidProperties["SolidElementId"], kGlobalId);
+  const Node& node = host[kGlobalId];
+  EXPECT_EQ(node.className, "Other3DModel");
+  EXPECT_EQ(node.name, "Pins");
+  ASSERT_EQ(node.meshes.size(), 2u);
+  EXPECT_EQ(node.meshes[0].uuid, node.meshes[1].uuid);
+  EXPECT_EQ(node.meshes[0].color, 0xFF3300FFu);
+  EXPECT_TRUE(IsClosed(node.meshes));
+  ASSERT_EQ(host.solids.size(), 2u);
+  for (const auto& [globalId, solid] : host.solids) {
+    EXPECT_EQ(solid.type, 1202);
+    ASSERT_THAT(solid.placements, ElementsAre(testing::AnyOf(node.meshes[0].placement, node.meshes[1].placement)));
+    const double x = solid.placements[0][3], y = solid.placements[0][7];
+    EXPECT_THAT(solid.box, ElementsAre(testing::Le(x - 25.4), testing::Le(y - 25.4), testing::Le(0),
+                                       testing::Ge(x + 25.4), testing::Ge(y + 25.4), testing::Ge(0)));
+    EXPECT_GE(solid.box[5] - solid.box[2], 76.2 - 1e-9);
+  }
+}
+
+TEST(ModelImport, SendsTheMeshesOfSolidsWithoutASolidStorage) {
+  TestHost host;
+  host.solidStorage = {};
+  host.Import(kPins, "Pins", kGlobalId);
+  EXPECT_THAT(host.job.calls, ElementsAre(StartsWith("mesh"), StartsWith("add")));
+  EXPECT_EQ(host[kGlobalId].meshes.size(), 2u);
+}
+
+TEST(ModelImport, NestsPlacementsAndReportsTenths) {
+  std::string text = "#VRML V2.0 utf8\nTransform { scale 2 2 2 children [ DEF A Shape { geometry Box {} }";
+  for (int i = 1; i < 25; ++i) text += "Transform { translation " + std::to_string(i) + " 0 0 children USE A }";
+  const ScratchFolder folder;
+  TestHost host;
+  host.Import(folder.Write("row.wrl", text + "] }"), "Row", kGlobalId);
+  EXPECT_EQ(Box(host[kGlobalId].meshes), (Bounds{-2000, -2000, -2000, 50000, 2000, 2000}));
+  EXPECT_TRUE(host.solids.empty());
+  std::vector<std::pair<int, int>> stages{{1, 0}, {1, 100}};
+  for (int percent = 0; percent <= 100; percent += 10) stages.emplace_back(3, percent);
+  EXPECT_EQ(StagesOf(host), stages);
+}
+
+TEST(ModelImport, AnEmptyModelIsAnElementButAFailureIsAnError) {
+  const ScratchFolder folder;
+  TestHost host;
+  host.Import(folder.Write("empty.stl", "solid\nendsolid"), "Empty", kGlobalId);
+  EXPECT_THAT(host.job.calls, ElementsAre("setProperty SolidElementId", StartsWith("add")));
+  host.Import(folder.Write("part.jt", ""), "Part", kGlobalId);
+  EXPECT_THAT(host.job.calls, ElementsAre());
+  EXPECT_THAT(host.job.error, testing::Optional(testing::HasSubstr("JT files are not read")));
+  EXPECT_EQ(host.job.progress.back().stage, QOSTRA_STAGE_FAILED);
+}
+
+}  // namespace
+}  // namespace test_host
