@@ -61,19 +61,21 @@ FileFormat FormatOf(const std::string& path) {
   throw UnsupportedFormat(std::string(known == std::end(kFormats) ? "such" : known->name) + " files are not " + verb);
 }
 
-// Refuses items that would stand for more than can be walked through.
+// Refuses items that would stand for more than can be walked through or placed.
 class SizeGauge {
  public:
   struct Size {
     size_t occurrences = 1;
     int height = 0;
+    double magnification = 1;
   };
 
   Size SizeOf(std::span<const SPtr<MbItem>> items, int depth = 0) {
     Size size;
     for (const SPtr<MbItem>& item : items) {
       const Size member = SizeOf(item.get(), depth + 1);
-      size = {size.occurrences + member.occurrences, std::max(size.height, member.height + 1)};
+      size = {size.occurrences + member.occurrences, std::max(size.height, member.height + 1),
+              std::max(size.magnification, member.magnification)};
       if (size.occurrences > kMostOccurrences) throw FormatError("it places its parts too often");
     }
     return size;
@@ -90,9 +92,12 @@ class SizeGauge {
     }
     if (known != m_sizes.end()) return known->second;
     if (const auto* assembly = ItemAs<MbAssembly>(item)) return m_sizes[item] = SizeOf(assembly->GetItems(), depth);
-    if (const auto* instance = ItemAs<MbInstance>(item))
-      return m_sizes[item] = SizeOf({&instance->GetItem(), 1}, depth);
-    return {};
+    const auto* instance = ItemAs<MbInstance>(item);
+    if (!instance) return {};
+    Size size = SizeOf({&instance->GetItem(), 1}, depth);
+    size.magnification *= instance->GetPlacement().GetMatrixFrom().MaxScale();
+    if (!IsPlausible(size.magnification)) throw FormatError("it magnifies a part beyond measure");
+    return m_sizes[item] = size;
   }
 
   std::unordered_map<const MbItem*, Size> m_sizes;

@@ -267,6 +267,11 @@ TEST_F(Exchange, BadFilesFailWithTheirReason) {
       {"a.stl", "solid\n" + Replaced(kFacet, "3", "nan") + "endsolid", "impossible coordinate"},
       {"a.stl", std::string(84, '\xFF'), "cut short"},
       {"a.wrl", doubling, "too often"},
+      {"a.wrl",
+       kVrml +
+           std::string(
+               "Transform { scale 1e9 1 1 children Transform { scale 1e9 1 1 children Shape { geometry Box {} } } }"),
+       "beyond measure"},
       {"a.wrl", nested, "too deeply"},
       {"a.wrl", kVrml + std::string("PROTO A [] { A {} } A {}"), "too deeply"},
       {"a.wrl",
