@@ -11,6 +11,7 @@ namespace q7g::exchange {
 namespace {
 
 constexpr int kSplineCurve = 126, kSplineSurface = 128, kAssociativity = 402;
+constexpr double kLeastWeight = 1e-9;
 constexpr int kGroupForms[] = {1, 7, 14, 15};
 
 // In a layout '.' is any number, '+' a positive one, 'n' a count and 'N' a positive count, by which
@@ -144,7 +145,8 @@ bool IsWholeSpline(std::span<const double> parameters, size_t directions) {
     next += count;
     points *= static_cast<size_t>(last) + 1;
   }
-  return next + kNumbersPerPoint * points <= parameters.size();
+  return next + kNumbersPerPoint * points <= parameters.size() &&
+         std::ranges::min(parameters.subspan(next, points)) >= kLeastWeight;
 }
 
 }  // namespace
