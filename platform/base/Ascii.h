@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-/// Character classes and letter case in ASCII. Unlike <cctype>, these are blind to the host's locale.
+// Character classes and letter case in ASCII. Unlike <cctype>, these are blind to the host's locale.
 namespace base {
 
 constexpr bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -36,7 +36,7 @@ constexpr bool StartsWithIgnoringCase(std::string_view text, std::string_view pr
   return EqualsIgnoringCase(text.substr(0, prefix.size()), prefix);
 }
 
-/// Without the spaces at both ends. Other white space stays.
+// Without the spaces at both ends. Other white space stays.
 constexpr std::string_view TrimSpaces(std::string_view text) {
   const std::size_t first = text.find_first_not_of(' ');
   return first == text.npos ? std::string_view() : text.substr(first, text.find_last_not_of(' ') + 1 - first);

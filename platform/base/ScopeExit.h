@@ -4,7 +4,7 @@
 
 namespace base {
 
-/// Runs an action, which must not throw, when the scope ends: `const ScopeExit close([&] { Close(file); });`
+// Runs an action, which must not throw, when the scope ends: `const ScopeExit close([&] { Close(file); });`
 template <class Action>
 class [[nodiscard]] ScopeExit {
  public:

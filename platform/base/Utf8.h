@@ -14,15 +14,15 @@ constexpr char32_t JoinSurrogates(char32_t high, char32_t low) {
   return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00);
 }
 
-/// True for the code points that UTF-8 can hold.
+// True for the code points that UTF-8 can hold.
 constexpr bool IsScalarValue(char32_t code) {
   return code <= kLastCodePoint && !IsHighSurrogate(code) && !IsLowSurrogate(code);
 }
 
-/// The number of bytes that follow the first in the encoding of `code`.
+// The number of bytes that follow the first in the encoding of `code`.
 constexpr int Utf8TrailLength(char32_t code) { return (code >= 0x80) + (code >= 0x800) + (code >= 0x10000); }
 
-/// Appends nothing and returns false when `code` is not a scalar value.
+// Appends nothing and returns false when `code` is not a scalar value.
 inline bool AppendUtf8(std::string& text, char32_t code) {
   if (!IsScalarValue(code)) return false;
   constexpr char32_t kLeadMarks[] = {0x00, 0xC0, 0xE0, 0xF0};
@@ -32,7 +32,7 @@ inline bool AppendUtf8(std::string& text, char32_t code) {
   return true;
 }
 
-/// Takes the first code point off a non-empty text. An invalid, overlong or truncated sequence is left in place.
+// Takes the first code point off a non-empty text. An invalid, overlong or truncated sequence is left in place.
 inline std::optional<char32_t> TakeUtf8(std::string_view& text) {
   constexpr char32_t kLeadPayloads[] = {0x7F, 0x1F, 0x0F, 0x07};
   const auto lead = static_cast<unsigned char>(text.front());

@@ -9,10 +9,10 @@
 
 namespace ifc {
 
-/// Hands out zeroed memory and frees all of it at once.
+// Hands out zeroed memory and frees all of it at once.
 class Arena {
  public:
-  /// `size` bytes aligned to `alignment` (a power of two, at most a slot), with `prefix` more bytes before them.
+  // `size` bytes aligned to `alignment` (a power of two, at most a slot), with `prefix` more bytes before them.
   char* Allocate(std::size_t size, std::size_t alignment = alignof(Slot), std::size_t prefix = 0) {
     if (m_capacity - m_used < prefix + alignment + size) AddBlock(prefix + alignment + size);
     const std::size_t start = (m_used + prefix + alignment - 1) & ~(alignment - 1);
@@ -20,7 +20,7 @@ class Arena {
     return m_block + start;
   }
 
-  /// A copy of the items in the layout of `List`; unset if there are none.
+  // A copy of the items in the layout of `List`; unset if there are none.
   template <class T>
   Slot StoreList(const T* items, std::size_t count) {
     if (count == 0) return 0;
@@ -30,7 +30,7 @@ class Arena {
     return std::bit_cast<Slot>(copy);
   }
 
-  /// A copy of the characters in the layout of `Text`.
+  // A copy of the characters in the layout of `Text`.
   Slot StoreText(std::string_view text) {
     char* copy = Allocate(text.size() + 1, 1, sizeof(Count));
     text.copy(copy, text.size());

@@ -15,10 +15,10 @@
 
 namespace ifc {
 
-/// Every member fills one slot, and an unset member is a slot of zero bits.
+// Every member fills one slot, and an unset member is a slot of zero bits.
 using Slot = std::uint64_t;
 
-/// A number, truth value or enumerator that may be unset, with the vocabulary of `std::optional`.
+// A number, truth value or enumerator that may be unset, with the vocabulary of `std::optional`.
 template <class T>
 class Scalar {
  public:
@@ -42,10 +42,10 @@ class Scalar {
   }
   T operator*() const { return value_or(T{}); }
 
-  /// Whether the value is set. Truth values lack this test, which would be mistaken for their value.
+  // Whether the value is set. Truth values lack this test, which would be mistaken for their value.
   explicit operator bool() const requires(!std::is_same_v<T, bool>) { return has_value(); }
 
-  /// An unset value equals another unset value and nothing else.
+  // An unset value equals another unset value and nothing else.
   bool operator==(const Scalar& other) const { return has_value() == other.has_value() && **this == *other; }
   bool operator==(T value) const { return has_value() && **this == value; }
 
@@ -76,13 +76,13 @@ template <class E>
 struct Enum : Scalar<E> {
   using Scalar<E>::Scalar;
 
-  /// The enumerator's name without dots; empty if unset.
+  // The enumerator's name without dots; empty if unset.
   std::string toString() const {
     return this->has_value() ? InfoOf(kTypeOf<E>).enumerators[static_cast<std::size_t>(**this)] : "";
   }
 };
 
-/// The type of the count that precedes the items of a list and the characters of a text in memory.
+// The type of the count that precedes the items of a list and the characters of a text in memory.
 using Count = std::uint32_t;
 
 inline Count CountBefore(const void* items) {
@@ -91,7 +91,7 @@ inline Count CountBefore(const void* items) {
   return count;
 }
 
-/// Valid UTF-8. An empty text is set; `$` is not.
+// Valid UTF-8. An empty text is set; `$` is not.
 class Text {
  public:
   bool has_value() const { return m_characters != nullptr; }
@@ -109,8 +109,8 @@ class Text {
   const char* m_characters = nullptr;
 };
 
-/// A list or set in the order of the file; it converts to `std::span<const T>`. An unset list is empty, and no item
-/// is null.
+// A list or set in the order of the file; it converts to `std::span<const T>`. An unset list is empty, and no item
+// is null.
 template <class T>
 class List {
  public:
@@ -122,7 +122,7 @@ class List {
   const T* begin() const { return m_items; }
   const T* end() const { return m_items + size(); }
 
-  /// Beyond the end these give zero, null or an empty list: the third coordinate of a 2D point is 0.
+  // Beyond the end these give zero, null or an empty list: the third coordinate of a 2D point is 0.
   T operator[](std::size_t index) const { return index < size() ? m_items[index] : T{}; }
   T front() const { return (*this)[0]; }
   T back() const { return (*this)[size() - 1]; }
@@ -131,7 +131,7 @@ class List {
   const T* m_items = nullptr;
 };
 
-/// Whether a member of any type is set, for generic code.
+// Whether a member of any type is set, for generic code.
 template <class Member>
 bool IsSet(const Member& member) {
   return std::bit_cast<Slot>(member) != 0;

@@ -14,7 +14,7 @@ constexpr std::size_t kSmallestMappedBlock = kHugePage / 4;
 
 std::size_t RoundUpToHugePage(std::size_t size) { return (size + kHugePage - 1) / kHugePage * kHugePage; }
 
-/// Maps one page more than is needed, then gives back what lies outside the aligned part.
+// Maps one page more than is needed, then gives back what lies outside the aligned part.
 void* MapHugePages(std::size_t size) {
   void* mapping = mmap(nullptr, size + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (mapping == MAP_FAILED) return nullptr;

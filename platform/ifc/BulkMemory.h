@@ -5,8 +5,8 @@
 
 namespace ifc {
 
-/// Zeroed memory. A large block is put on huge pages where the system allows it: touching ordinary pages for the
-/// first time would take longer than parsing the file that fills them.
+// Zeroed memory. A large block is put on huge pages where the system allows it: touching ordinary pages for the
+// first time would take longer than parsing the file that fills them.
 void* AllocateBulk(std::size_t size);
 void FreeBulk(void* block, std::size_t size);
 
@@ -23,7 +23,7 @@ struct BulkAllocator {
   bool operator==(const BulkAllocator&) const = default;
 };
 
-/// For arrays that grow with the size of the file.
+// For arrays that grow with the size of the file.
 template <class T>
 using BulkVector = std::vector<T, BulkAllocator<T>>;
 

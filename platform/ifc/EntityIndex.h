@@ -8,12 +8,12 @@
 
 namespace ifc {
 
-/// Finds entities by id, in constant time unless the ids crowd into a tiny part of their range.
+// Finds entities by id, in constant time unless the ids crowd into a tiny part of their range.
 class EntityIndex {
  public:
   EntityIndex() = default;
 
-  /// The entities are in ascending order of their ids, which are distinct and not negative.
+  // The entities are in ascending order of their ids, which are distinct and not negative.
   explicit EntityIndex(BulkVector<const BuildingEntity*> entities);
 
   std::span<const BuildingEntity* const> Entities() const { return m_entities; }

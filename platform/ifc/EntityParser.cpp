@@ -19,7 +19,7 @@ constexpr char kWrongType[] = "has a value of the wrong type";
 constexpr char kOutOfRange[] = "has a number out of range";
 constexpr char kUnknownEnumerator[] = "has an unknown enumerator";
 
-/// The names of the schema differ most in their length and their last characters.
+// The names of the schema differ most in their length and their last characters.
 std::size_t HashName(std::string_view name, int bits) {
   constexpr std::uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
   std::uint64_t tail = 0;
@@ -33,14 +33,14 @@ std::size_t HashName(std::string_view name, int bits) {
 
 bool IsValueKind(Kind kind) { return kind != Kind::None && kind != Kind::Entity && kind != Kind::Select; }
 
-/// Which attribute of the class the parameter at `index` sets, or null.
+// Which attribute of the class the parameter at `index` sets, or null.
 const AttributeInfo* AttributeAt(std::span<const AttributeInfo> attributes, const LegacyClass* legacy,
                                  std::size_t index) {
   if (legacy) index = index < legacy->positions.size() ? legacy->positions[index] : kDropped;
   return index < attributes.size() ? &attributes[index] : nullptr;
 }
 
-/// The first editions of IFC4 had indices into `Normals` where `PnIndex` is now. The normals mean nothing without them.
+// The first editions of IFC4 had indices into `Normals` where `PnIndex` is now. The normals mean nothing without them.
 bool IsNormalIndex(const BuildingEntity& entity, const AttributeInfo& attribute, StepScanner ahead) {
   return Is<IfcTriangulatedFaceSet>(&entity) && attribute.name == std::string_view("PnIndex") && ahead.Take('(') &&
          ahead.Take('(');

@@ -11,16 +11,16 @@
 
 namespace ifc {
 
-/// Reads the statements of a data section straight into entities, whose references are still unlinked.
+// Reads the statements of a data section straight into entities, whose references are still unlinked.
 class EntityParser {
  public:
   EntityParser(StepScanner& scanner, SchemaVersion version, Arena& arena, ErrorLog& errors)
       : m_scanner(scanner), m_version(version), m_arena(arena), m_errors(errors) {}
 
-  /// Reads what follows "#id="; null if it is malformed. A statement that is passed over gives a `Placeholder`.
+  // Reads what follows "#id="; null if it is malformed. A statement that is passed over gives a `Placeholder`.
   const BuildingEntity* ReadEntity(int id);
 
-  /// An entity of `Type::UNDEFINED`: it holds an id, so that references to that id raise no further error.
+  // An entity of `Type::UNDEFINED`: it holds an id, so that references to that id raise no further error.
   const BuildingEntity* Placeholder(int id) { return NewEntity(Type::UNDEFINED, id); }
 
  private:

@@ -13,7 +13,7 @@ bool IsPlaceholder(const BuildingEntity* entity) { return entity->type() == Type
 
 using EntityWithId = std::pair<int, const BuildingEntity*>;
 
-/// A stable radix sort: many exporters write their entities in no order.
+// A stable radix sort: many exporters write their entities in no order.
 BulkVector<EntityWithId> SortedById(std::span<const BuildingEntity* const> entities) {
   constexpr int kDigitBits = 11;
   constexpr int kDigitCount = 1 << kDigitBits;
@@ -51,7 +51,7 @@ void SortByDistinctIds(BulkVector<const BuildingEntity*>& entities, ErrorLog& er
   }
 }
 
-/// Gathers the members of inverse attributes, then stores each list in one piece.
+// Gathers the members of inverse attributes, then stores each list in one piece.
 class InverseLists {
  public:
   void Add(Slot& list, const BuildingEntity& source) {

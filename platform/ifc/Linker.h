@@ -7,8 +7,8 @@
 
 namespace ifc {
 
-/// Takes parsed entities in the order of the file, turns their references into pointers and fills the inverse
-/// attributes. Placeholders are dropped, and of several entities with one id all but the first.
+// Takes parsed entities in the order of the file, turns their references into pointers and fills the inverse
+// attributes. Placeholders are dropped, and of several entities with one id all but the first.
 EntityIndex Link(BulkVector<const BuildingEntity*> entities, SchemaVersion version, Arena& arena, ErrorLog& errors);
 
 }  // namespace ifc

@@ -10,12 +10,12 @@
 
 namespace ifc {
 
-/// `Ifc2x3` stands for every older schema too, `Later` for IFC4X2 and its successors.
+// `Ifc2x3` stands for every older schema too, `Later` for IFC4X2 and its successors.
 enum class SchemaVersion { Unknown, Ifc2x3, Ifc4, Ifc4x1, Later };
 
-/// The header section of a file, in UTF-8. The items of a list field are joined by ", ".
+// The header section of a file, in UTF-8. The items of a list field are joined by ", ".
 struct FileHeader {
-  std::string text;  ///< All statements of the section as they are written, one to a line.
+  std::string text;  // All statements of the section as they are written, one to a line.
   std::string description;
   std::string implementationLevel;
   std::string name;
@@ -25,29 +25,29 @@ struct FileHeader {
   std::string preprocessorVersion;
   std::string originatingSystem;
   std::string authorization;
-  std::string schema;  ///< As the file spells it, such as "IFC2X3".
+  std::string schema;  // As the file spells it, such as "IFC2X3".
   SchemaVersion schemaVersion = SchemaVersion::Unknown;
 };
 
 }  // namespace ifc
 
-/// The content of one IFC file. It owns every entity, never changes, and may be read from several threads at once.
+// The content of one IFC file. It owns every entity, never changes, and may be read from several threads at once.
 class BuildingModel {
  public:
   BuildingModel(ifc::FileHeader header, ifc::Arena arena, ifc::EntityIndex index, std::vector<std::string> errors);
 
   const ifc::FileHeader& Header() const { return m_header; }
 
-  /// What was wrong with the file: one line each, in UTF-8.
+  // What was wrong with the file: one line each, in UTF-8.
   const std::vector<std::string>& Errors() const { return m_errors; }
 
-  /// In ascending order of id.
+  // In ascending order of id.
   std::span<const BuildingEntity* const> Entities() const { return m_index.Entities(); }
 
-  /// The entity with that id, or null.
+  // The entity with that id, or null.
   const BuildingEntity* Find(int id) const { return m_index.Find(id); }
 
-  /// The entities of class `T` and its subclasses in ascending order of id. Each call walks the whole model.
+  // The entities of class `T` and its subclasses in ascending order of id. Each call walks the whole model.
   template <class T>
   std::vector<const T*> All() const {
     std::vector<const T*> found;
@@ -57,7 +57,7 @@ class BuildingModel {
     return found;
   }
 
-  /// The project with the lowest id, or null.
+  // The project with the lowest id, or null.
   const IfcProject* getIfcProject() const { return m_project; }
 
  private:

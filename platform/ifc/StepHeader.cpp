@@ -33,7 +33,7 @@ SchemaVersion VersionOf(std::string_view schema) {
   return SchemaVersion::Unknown;
 }
 
-/// The text of the string or list of strings that the scanner stands before.
+// The text of the string or list of strings that the scanner stands before.
 std::string FieldText(StepScanner scanner) {
   const bool isList = scanner.Take('(');
   std::string text;

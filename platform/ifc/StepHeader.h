@@ -5,7 +5,7 @@
 
 namespace ifc {
 
-/// Reads one statement of the header section into `header`; false if it is malformed.
+// Reads one statement of the header section into `header`; false if it is malformed.
 bool ReadHeaderStatement(StepScanner& scanner, FileHeader& header);
 
 }  // namespace ifc

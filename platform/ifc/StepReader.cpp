@@ -13,7 +13,7 @@
 namespace ifc {
 namespace {
 
-/// All that the statements of a file say. It does not refer to the file's text.
+// All that the statements of a file say. It does not refer to the file's text.
 struct ParsedFile {
   FileHeader header;
   Arena arena;
@@ -23,7 +23,7 @@ struct ParsedFile {
 
 class FileParser {
  public:
-  /// A zero byte must follow the text.
+  // A zero byte must follow the text.
   FileParser(std::string_view text, ParsedFile& file)
       : m_text(text), m_scanner(text), m_file(file), m_rereadAllowance(2 * text.size()) {}
 
@@ -38,7 +38,7 @@ class FileParser {
   }
 
  private:
-  /// Takes a statement that opens or closes a section, with its parameters if it has any.
+  // Takes a statement that opens or closes a section, with its parameters if it has any.
   bool TakeMarker(std::string_view word) {
     if (!m_scanner.TakeWord(word)) return false;
     if (m_scanner.Peek() == '(') m_scanner.SkipParameter();
@@ -57,7 +57,7 @@ class FileParser {
     }
   }
 
-  /// Whether the end marker was reached.
+  // Whether the end marker was reached.
   bool ParseData() {
     EntityParser parser(m_scanner, m_file.header.schemaVersion, m_file.arena, m_file.errors);
     while (!m_scanner.AtEnd()) {

@@ -26,7 +26,7 @@ const char* EndOfKeyword(const char* position) {
   return position;
 }
 
-/// The apostrophe that completes `\S\` is doubled by some writers only, so what follows has to tell.
+// The apostrophe that completes `\S\` is doubled by some writers only, so what follows has to tell.
 bool ClosesString(std::string_view before, std::size_t apostropheCount, char following) {
   if (before.ends_with("\\S\\") && !before.ends_with("\\\\S\\")) return following == ',' || following == ')';
   return apostropheCount % 2 == 1;

@@ -9,11 +9,11 @@
 
 namespace ifc {
 
-/// Splits the text of a STEP file into tokens. Each operation first passes over blanks and comments, and one that
-/// finds no token of its kind takes nothing else.
+// Splits the text of a STEP file into tokens. Each operation first passes over blanks and comments, and one that
+// finds no token of its kind takes nothing else.
 class StepScanner {
  public:
-  /// A zero byte must follow the text.
+  // A zero byte must follow the text.
   explicit StepScanner(std::string_view text) : m_position(text.data()), m_end(text.data() + text.size()) {}
 
   const char* Position() const { return m_position; }
@@ -21,7 +21,7 @@ class StepScanner {
 
   bool AtEnd() { return Peek() == '\0' && m_position == m_end; }
 
-  /// The first character of the next token; zero at the end.
+  // The first character of the next token; zero at the end.
   char Peek() {
     if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') SkipBlanks();
     return *m_position;
@@ -33,29 +33,29 @@ class StepScanner {
     return true;
   }
 
-  /// Takes a fixed word such as "END-ISO-10303-21", in any letter case.
+  // Takes a fixed word such as "END-ISO-10303-21", in any letter case.
   bool TakeWord(std::string_view word);
 
-  /// Letters, digits and underscores after a letter; empty if there are none.
+  // Letters, digits and underscores after a letter; empty if there are none.
   std::string_view TakeKeyword();
 
-  /// The number after "#"; `kIdOutOfRange` if it is too large for an int.
+  // The number after "#"; `kIdOutOfRange` if it is too large for an int.
   std::optional<int> TakeId();
   static constexpr int kIdOutOfRange = -1;
 
-  /// An integer or a real; infinite if it is too large for a double.
+  // An integer or a real; infinite if it is too large for a double.
   std::optional<double> TakeNumber();
 
-  /// What stands between the apostrophes, undecoded.
+  // What stands between the apostrophes, undecoded.
   std::optional<std::string_view> TakeString();
   std::optional<std::string_view> TakeEnumerator() { return TakeEnclosed('.'); }
   std::optional<std::string_view> TakeBinary() { return TakeEnclosed('"'); }
 
-  /// Passes over one parameter of any kind and depth; false if it is malformed.
+  // Passes over one parameter of any kind and depth; false if it is malformed.
   bool SkipParameter();
 
-  /// Moves on to the next thing that looks like the start of a statement. Apostrophes are not trusted: a stray one
-  /// must not turn the rest of the file inside out.
+  // Moves on to the next thing that looks like the start of a statement. Apostrophes are not trusted: a stray one
+  // must not turn the rest of the file inside out.
   void SkipToNextStatement();
 
  private:

@@ -21,7 +21,7 @@ void AppendCharacter(std::string& text, char32_t code) {
   base::AppendUtf8(text, base::IsScalarValue(code) ? code : kReplacementCharacter);
 }
 
-/// Takes one UTF-8 sequence from the front of the bytes, or else one byte as Latin-1.
+// Takes one UTF-8 sequence from the front of the bytes, or else one byte as Latin-1.
 char32_t TakeRawCharacter(std::string_view& bytes) {
   if (const auto code = base::TakeUtf8(bytes)) return *code;
   const auto latin1 = static_cast<unsigned char>(bytes.front());

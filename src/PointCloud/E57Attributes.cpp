@@ -64,8 +64,8 @@ class FileSurvey {
       Cover(m_color, channel, colors[channel]);
     }
     const auto [red, green, blue] = colors;
-    return {scanIndex, intensity.min,   ExtentOf(intensity), red.min,       ExtentOf(red),
-            green.min, ExtentOf(green), blue.min,            ExtentOf(blue)};
+    return {scanIndex,       intensity.min, ExtentOf(intensity), red.min, ExtentOf(red), green.min,
+            ExtentOf(green), blue.min,      ExtentOf(blue)};
   }
 
   const MbCube& Bounds() const { return m_bounds; }

@@ -6,7 +6,7 @@
 
 namespace ZEQ::IfcTypes {
 
-/// The number of an IFC type name; also the type code that hosts receive.
+// The number of an IFC type name; also the type code that hosts receive.
 enum Enum : std::uint32_t {
 #define ZEQ_IFC_TYPE(name, supertype, isSimple) name,
 #include "ZEQIfcTypes/IfcTypeList.inc"
@@ -14,25 +14,25 @@ enum Enum : std::uint32_t {
   UNDEFINED
 };
 
-/// The name as the schema spells it, or "UNDEFINED". The reference is valid until the library is unloaded.
+// The name as the schema spells it, or "UNDEFINED". The reference is valid until the library is unloaded.
 const std::string& ToString(Enum type);
 
-/// Builds the index of names ahead of the first lookup, which otherwise does so.
+// Builds the index of names ahead of the first lookup, which otherwise does so.
 void InitStringMap();
 
-/// The type of a name in any letter case, or UNDEFINED.
+// The type of a name in any letter case, or UNDEFINED.
 Enum FromString(std::string_view name);
 
-/// The type of a name that is all in upper case, or UNDEFINED.
+// The type of a name that is all in upper case, or UNDEFINED.
 Enum FromUpperString(std::string_view name);
 
-/// The direct supertype, or UNDEFINED.
+// The direct supertype, or UNDEFINED.
 Enum Parent(Enum type);
 
-/// True for the defined value types and the few selects that stand for plain values.
+// True for the defined value types and the few selects that stand for plain values.
 bool IsSimple(Enum type);
 
-/// True when `type` is `ancestor` or one of its subtypes. UNDEFINED is an ancestor of every type that is not simple.
+// True when `type` is `ancestor` or one of its subtypes. UNDEFINED is an ancestor of every type that is not simple.
 bool IsEqualTypeWithParentTo(Enum type, Enum ancestor);
 
 }  // namespace ZEQ::IfcTypes

@@ -7,7 +7,7 @@ namespace ZEQ {
 
 class VariantMap;
 
-/// An axis-aligned box. It is empty, as a new one is, while a minimum exceeds its maximum.
+// An axis-aligned box. It is empty, as a new one is, while a minimum exceeds its maximum.
 struct BoundingBox {
   struct Corner {
     float x, y, z;
@@ -27,9 +27,9 @@ struct BoundingBox {
   }
   void Unite(const BoundingBox& other);
 
-  /// "min" and "max" with three numbers each; no keys for an empty box.
+  // "min" and "max" with three numbers each; no keys for an empty box.
   VariantMap Serialize() const;
-  /// The empty box when the map is not of that form.
+  // The empty box when the map is not of that form.
   static BoundingBox Deserialize(const VariantMap& map);
 
   float GetVolume() const;

@@ -5,21 +5,21 @@
 
 namespace ZEQ {
 
-/// Measures the processor time of the whole process.
+// Measures the processor time of the whole process.
 class Timer {
  public:
   explicit Timer(bool start) { Start(start); }
 
   void Start(bool start);
-  /// In seconds.
+  // In seconds.
   double GetElapsedTime() const;
 
  private:
   std::clock_t m_start = 0;
 };
 
-/// Traces and times a scope under the name `message`, or `function` when that is null.
-/// While tracing and counting are off it allocates nothing and reads no clock.
+// Traces and times a scope under the name `message`, or `function` when that is null.
+// While tracing and counting are off it allocates nothing and reads no clock.
 class CodeBlockTracer {
  public:
   CodeBlockTracer(const char* function, const char* file, unsigned long line, const char* message);

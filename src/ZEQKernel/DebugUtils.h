@@ -4,7 +4,7 @@
 
 namespace ZEQ {
 
-/// Only `Trace` makes assertions write; the other modes are accepted and kept.
+// Only `Trace` makes assertions write; the other modes are accepted and kept.
 struct AssertMode {
   enum Enum : std::uint32_t { None, Trace, Assert, Break };
 };
@@ -13,7 +13,7 @@ struct LogStreamType {
   enum Enum : std::uint32_t { Null, Cerr, Cout, Internal };
 };
 
-/// The diagnostic settings, read afresh from the environment. An unset or unknown word gives the fallback.
+// The diagnostic settings, read afresh from the environment. An unset or unknown word gives the fallback.
 namespace DebugUtils {
 
 AssertMode::Enum GetAssertMode(AssertMode::Enum fallback);

@@ -2,11 +2,11 @@
 
 namespace ZEQ {
 
-/// Reports a failed assertion, but only while the assertion mode is "trace". `message` may be null.
+// Reports a failed assertion, but only while the assertion mode is "trace". `message` may be null.
 void AssertError(const char* expression, const char* function, const char* file, unsigned long line,
                  const char* message);
 
-/// Reports a failed check in every mode. `message` may be null.
+// Reports a failed check in every mode. `message` may be null.
 void WriteCheckFailed(const char* expression, const char* function, const char* file, unsigned long line,
                       const char* message);
 

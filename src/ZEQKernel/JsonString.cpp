@@ -27,7 +27,7 @@ void AppendEscape(std::string& json, char c) {
   json += kHexDigits[c % kHexDigits.size()];
 }
 
-/// Reads a backslash, the letter u and four hexadecimal digits.
+// Reads a backslash, the letter u and four hexadecimal digits.
 std::optional<char32_t> ReadCodeUnit(const char*& cursor) {
   constexpr std::size_t kLength = 6;
   const std::string_view escape(cursor, strnlen(cursor, kLength));

@@ -43,7 +43,7 @@ void Account(LogTracer::PerfoStatistics& statistics, bool success, double second
 
 }  // namespace
 
-/// The internal buffer. Nothing empties it in a long-lived host, so it forgets its older half whenever it is full.
+// The internal buffer. Nothing empties it in a long-lived host, so it forgets its older half whenever it is full.
 class LogTracer::RecentText : public std::streambuf {
  public:
   const std::string& Text() const { return m_text; }

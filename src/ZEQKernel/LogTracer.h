@@ -14,11 +14,11 @@
 
 namespace ZEQ {
 
-/// The process-wide diagnostics object: report streams, a nested trace log and statistics per block name.
-/// It reads its settings from the environment on first use. Every operation is safe on any thread.
+// The process-wide diagnostics object: report streams, a nested trace log and statistics per block name.
+// It reads its settings from the environment on first use. Every operation is safe on any thread.
 class LogTracer {
  public:
-  /// Passes pieces of text on to a stream, each piece whole, or drops them when it has none.
+  // Passes pieces of text on to a stream, each piece whole, or drops them when it has none.
   class OutputStream {
    public:
     constexpr explicit OutputStream(std::ostream* stream = nullptr) : m_stream(stream) {}
@@ -53,27 +53,27 @@ class LogTracer {
   static LogTracer& Instance();
 
   AssertMode::Enum GetAssertMode() const { return m_assertMode; }
-  /// Returns the previous mode.
+  // Returns the previous mode.
   AssertMode::Enum SetAssertMode(AssertMode::Enum mode) { return m_assertMode.exchange(mode); }
 
   bool IsCountingPerfo() const { return m_perfoCount; }
   bool IsTracing() const { return m_traceLog; }
   void SetMode(bool perfoCount, bool traceLog);
 
-  /// Begins an indented trace line and returns the stream for its pieces: `NoOutputStream` while tracing is off.
+  // Begins an indented trace line and returns the stream for its pieces: `NoOutputStream` while tracing is off.
   OutputStream& Log();
   void StartBlock(const std::string& name);
   void FinishBlock(const std::string& name);
 
   void AccountPerfo(PerfoStatistics& statistics, bool success, double seconds);
-  /// The returned entry lives until `ResetStatistics`.
+  // The returned entry lives until `ResetStatistics`.
   PerfoStatistics& AccountPerfo(const std::string& name, bool success, double seconds);
 
-  /// Empties the statistics and the internal buffer.
+  // Empties the statistics and the internal buffer.
   void ResetStatistics();
 
-  /// Writes one line per block name while counting is on, then the internal buffer while tracing is on.
-  /// With a positive `*total`, each line shows its share of it.
+  // Writes one line per block name while counting is on, then the internal buffer while tracing is on.
+  // With a positive `*total`, each line shows its share of it.
   void OutputStatistics(std::ostream& out, const double* total);
 
  private:

@@ -17,7 +17,7 @@ bool HasQ7GOrOCC() { return IsQ7GAvailable() || IsOCCAvailable(); }
 
 struct FormatRow {
   std::string_view name;
-  /// Unused places are empty.
+  // Unused places are empty.
   std::array<std::string_view, 4> extensions;
   bool (*isSupported)();
   bool isComparable = false;

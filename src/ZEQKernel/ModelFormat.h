@@ -17,7 +17,7 @@ bool IsAssimpAvailable();
 bool IsJXDAvailable();
 bool IsTQHAvailable();
 
-/// The known 3D file formats. Every lookup that finds none gives `Unknown`.
+// The known 3D file formats. Every lookup that finds none gives `Unknown`.
 class ModelFormat {
  public:
   enum Enum : std::uint32_t {
@@ -42,14 +42,14 @@ class ModelFormat {
   };
 
   static std::string ToString(Enum format);
-  /// Letter case counts.
+  // Letter case counts.
   static Enum FromString(std::string_view name);
   static Enum findFirstOf(std::function<bool(Enum)> predicate);
 
   static bool IsComparable(Enum format);
   static bool IsSupported(Enum format);
 
-  /// Extensions have no point, and match in any letter case.
+  // Extensions have no point, and match in any letter case.
   static std::vector<std::string> GetExtensions(Enum format);
   static Enum GetByExtension(std::string_view extension);
   static Enum GetByFileName(std::string_view path);

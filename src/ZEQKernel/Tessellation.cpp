@@ -58,8 +58,8 @@ Point Mapped(const Point& point, const Transformation::Matrix& m) {
   return {static_cast<float>(row(0) * scale), static_cast<float>(row(4) * scale), static_cast<float>(row(8) * scale)};
 }
 
-/// The inverse transpose of the linear part, up to a positive factor that brings its entries to about 1.
-/// Made of cofactors, it also serves a transformation that flattens the mesh.
+// The inverse transpose of the linear part, up to a positive factor that brings its entries to about 1.
+// Made of cofactors, it also serves a transformation that flattens the mesh.
 Transformation::Matrix NormalMatrix(const Transformation::Matrix& m) {
   const auto linear = [&](std::size_t row, std::size_t column) { return m[4 * (row % 3) + column % 3]; };
   Transformation::Matrix result{};
@@ -86,7 +86,7 @@ Triangle Shifted(const Triangle& triangle, std::uint32_t offset) {
 Edge Shifted(const Edge& edge, std::uint32_t offset) { return {edge.begin + offset, edge.end + offset}; }
 Face Shifted(const Face& face, std::uint32_t offset) { return {face.begin + offset, face.end + offset}; }
 
-/// `source` may be `list` itself.
+// `source` may be `list` itself.
 template <class Item, class Change>
 void Append(std::vector<Item>& list, const std::vector<Item>& source, Change change) {
   const std::size_t start = list.size();
@@ -100,25 +100,7 @@ void AppendShifted(std::vector<Item>& list, const std::vector<Item>& source, std
   Append(list, source, [offset](const Item& item) { return Shifted(item, offset); });
 }
 
-/// Extends existing normals over the face vertices that the triangles from `firstTriangle` on have brought.
-void CompleteNormals(Tessellation& record, std::size_t firstTriangle) {
-  const std::vector<Point>& vertices = record.faceVertices;
-  std::vector<Point>& normals = record.normals;
-  const std::size_t known = normals.size();
-  if (known == 0 || known >= vertices.size()) return;
-  normals.resize(vertices.size());
-  for (std::size_t i = firstTriangle; i < record.triangles.size(); ++i) {
-    const auto [a, b, c] = record.triangles[i];
-    if (!mesh::AreCornersBelow(record.triangles[i], vertices.size())) continue;
-    const Point normal = mesh::AreaNormal(vertices[a], vertices[b], vertices[c]);
-    for (const std::int32_t corner : {a, b, c}) {
-      if (!mesh::IsIndexBelow(corner, known)) normals[corner] = mesh::Sum(normals[corner], normal);
-    }
-  }
-  for (Point& normal : std::span(normals).subspan(known)) normal = mesh::Normalized(normal);
-}
-
-/// Takes the numbers in groups, one for each record; an incomplete last group is ignored.
+// Takes the numbers in groups, one for each record; an incomplete last group is ignored.
 template <class Record, class Number>
 std::vector<Record> Grouped(const std::vector<Number>& numbers) {
   constexpr std::size_t kFields = sizeof(Record) / sizeof(Number);
@@ -134,7 +116,7 @@ std::vector<Record> Grouped(const std::vector<Number>& numbers) {
   return records;
 }
 
-/// Adds one edge or one face. Cells that are there without any vertices are replaced.
+// Adds one edge or one face. Cells that are there without any vertices are replaced.
 template <class Cell, class Range>
 void AddRange(std::vector<Point>& points, std::vector<Cell>& cells, std::vector<Range>& ranges,
               const std::vector<float>& coordinates, const std::vector<int>& indices) {
@@ -176,7 +158,7 @@ BoundingBox BoxOf(const Tessellation& record, Map map) {
   return box;
 }
 
-/// The numbers of an array, or those that binary data holds in the machine's byte order.
+// The numbers of an array, or those that binary data holds in the machine's byte order.
 template <class Number>
 std::vector<Number> ReadNumbers(const Variant& value, Number (Variant::*convert)(Number) const) {
   std::vector<Number> numbers;
@@ -280,7 +262,7 @@ void Tessellation::Add(const Tessellation& other, std::shared_ptr<const Transfor
   AppendShifted(faces, other.faces, firstTriangle);
   AppendShifted(triangles, other.triangles, Count(faceVertices));
   Append(faceVertices, other.faceVertices, place);
-  CompleteNormals(*this, firstTriangle);
+  if (!normals.empty()) mesh::CompleteNormals(*this, firstTriangle);
 }
 
 void Tessellation::AddEdge(const std::vector<float>& vertices, const std::vector<int>& indices) {
@@ -289,7 +271,7 @@ void Tessellation::AddEdge(const std::vector<float>& vertices, const std::vector
 
 void Tessellation::AddFace(const std::vector<float>& vertices, const std::vector<int>& indices) {
   AddRange(faceVertices, triangles, faces, vertices, indices);
-  CompleteNormals(*this, faces.back().begin);
+  if (!normals.empty()) mesh::CompleteNormals(*this, faces.back().begin);
 }
 
 void Tessellation::AddEmptyFace() { faces.push_back({Count(triangles), Count(triangles)}); }

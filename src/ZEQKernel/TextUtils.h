@@ -8,20 +8,20 @@
 
 namespace ZEQ {
 
-/// One byte per character; a character outside ASCII becomes a blank.
+// One byte per character; a character outside ASCII becomes a blank.
 std::string ws2bts(std::wstring_view text);
 std::string ws2ss(std::wstring_view text);
 std::string WStrToStr(std::wstring_view text);
 
-/// One character per byte, read as a signed number. Meant for ASCII, such as GlobalIds.
+// One character per byte, read as a signed number. Meant for ASCII, such as GlobalIds.
 std::wstring ss2ws(std::string_view text);
 std::wstring StrToWStr(std::string_view text);
 
-/// To and from UTF-8. A text that cannot be converted gives "UNKNOWN" and raises `errors` by one.
+// To and from UTF-8. A text that cannot be converted gives "UNKNOWN" and raises `errors` by one.
 std::string ws2utf(std::wstring_view text, int& errors);
 std::wstring ss2utf(std::string_view utf8, int& errors);
 
-/// For callers that do not count failures.
+// For callers that do not count failures.
 std::string ws2utf(std::wstring_view text);
 
 std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts);
@@ -31,10 +31,10 @@ using base::ToLowerCase;
 using base::ToUpperCase;
 std::string ToFirstLetterLowerCase(const char* text);
 
-/// The position of the first occurrence, or `npos`. Nothing is found in an empty text.
+// The position of the first occurrence, or `npos`. Nothing is found in an empty text.
 std::size_t FindCaseInsensitive(std::string_view text, std::string_view part);
 
-/// What follows the last byte of `text` that is one of `chars`; empty when there is none.
+// What follows the last byte of `text` that is one of `chars`; empty when there is none.
 std::string GetPartAfter(std::string_view text, std::string_view chars);
 
 }  // namespace ZEQ

@@ -2,10 +2,10 @@
 
 namespace ZEQ {
 
-/// Two values that differ by less than this count as equal.
+// Two values that differ by less than this count as equal.
 inline constexpr double Equal = 1e-8;
 
-/// A size counts only above this.
+// A size counts only above this.
 inline constexpr double Less = 1e-8;
 
 }  // namespace ZEQ

@@ -28,7 +28,7 @@ Uuid NewVersion4() {
   return uuid;
 }
 
-/// Replaces each 'x' of `pattern` by a digit of the 128-bit number, most significant first.
+// Replaces each 'x' of `pattern` by a digit of the 128-bit number, most significant first.
 template <int BitsPerDigit>
 std::string Spell(const Uuid& uuid, std::string pattern, std::string_view digits) {
   Number128 number = 0;

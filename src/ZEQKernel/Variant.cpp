@@ -17,7 +17,7 @@ constexpr double kDoubleTolerance = 1e-14;
 
 constinit const Variant kMissing;
 
-/// Towards zero. A number out of range gives the nearest integer in range, and NaN gives 0.
+// Towards zero. A number out of range gives the nearest integer in range, and NaN gives 0.
 template <class Integer>
 Integer Truncated(double value) {
   using Limits = std::numeric_limits<Integer>;

@@ -14,7 +14,7 @@ class Tessellation;
 class VariantArray;
 class VariantMap;
 
-/// A dynamically typed value. It owns its payload, and copies are deep.
+// A dynamically typed value. It owns its payload, and copies are deep.
 class Variant {
  public:
   enum class Type : std::uint32_t {
@@ -46,25 +46,25 @@ class Variant {
   Variant(Tessellation tessellation);
   Variant(VariantArray array);
   Variant(VariantMap map);
-  /// Any other pointer would silently become a `Bool`.
+  // Any other pointer would silently become a `Bool`.
   Variant(const void*) = delete;
 
   Variant(const Variant& other);
   Variant(Variant&& other) noexcept : m_type(other.m_type), m_payload(other.m_payload) { other.m_type = Type::Invalid; }
-  /// The new value is made before the old one is freed, so it may be a part of the old one.
+  // The new value is made before the old one is freed, so it may be a part of the old one.
   Variant& operator=(Variant other) noexcept;
   ~Variant() { Clear(); }
 
-  /// An `Array` of `count` numbers or texts.
+  // An `Array` of `count` numbers or texts.
   template <class T>
   static Variant Array(const T* items, std::size_t count);
 
-  /// The value of a whole JSON text, or `Invalid`. Every number becomes a `Double`.
+  // The value of a whole JSON text, or `Invalid`. Every number becomes a `Double`.
   static Variant Parse(const std::string& text);
 
   Type GetType() const { return m_type; }
   bool Is(Type type) const { return m_type == type; }
-  /// `Bool` is not a number.
+  // `Bool` is not a number.
   bool IsNumber() const { return m_type <= Type::Double && m_type != Type::Bool; }
 
   void Clear() noexcept;
@@ -99,7 +99,7 @@ class Variant {
   float AsFloat(float fallback = 0) const;
   double AsDouble(double fallback = 0) const;
 
-  /// The texts among the elements of an `Array`.
+  // The texts among the elements of an `Array`.
   std::vector<std::string> AsStringArray() const;
 
   // Access without copying. Each throws `std::logic_error` for a value of another kind.
@@ -111,7 +111,7 @@ class Variant {
   VariantArray& ShareArray();
   VariantMap& ShareMap();
 
-  /// True for an `Array` whose elements all pass; an empty one passes unless `nonEmpty` is set.
+  // True for an `Array` whose elements all pass; an empty one passes unless `nonEmpty` is set.
   template <class Predicate>
   bool IsArrayOf(Predicate predicate, bool nonEmpty) const;
   bool IsStringArray(bool nonEmpty) const;
@@ -120,13 +120,13 @@ class Variant {
   bool IsMapArray(bool nonEmpty) const;
   bool IsNumberArray(bool nonEmpty) const;
 
-  /// Turns a `Map` into the `Array` of its values in key order; false for any other kind.
+  // Turns a `Map` into the `Array` of its values in key order; false for any other kind.
   bool TransformMapToArray();
 
-  /// Same kind and content, a `Float` within 1e-6 and a `Double` within 1e-14.
+  // Same kind and content, a `Float` within 1e-6 and a `Double` within 1e-14.
   bool IsEqualTo(const Variant& other) const;
 
-  /// The JSON text; `Output` writes the compact form.
+  // The JSON text; `Output` writes the compact form.
   std::string ToString(bool pretty) const;
   void Output(std::ostream& out) const;
 
@@ -154,7 +154,7 @@ class VariantArray : public std::vector<Variant> {
  public:
   using vector::vector;
 
-  /// Appends an empty `Map` and returns it for filling.
+  // Appends an empty `Map` and returns it for filling.
   VariantMap& AddMap();
 
   std::string ToString(bool pretty) const;
@@ -164,9 +164,9 @@ class VariantMap : public std::map<std::string, Variant, std::less<>> {
  public:
   using map::map;
 
-  /// The value under the key, or an `Invalid` one. Never inserts.
+  // The value under the key, or an `Invalid` one. Never inserts.
   const Variant& operator()(std::string_view key) const;
-  /// Sets the value under the key; calls can be chained.
+  // Sets the value under the key; calls can be chained.
   VariantMap& operator()(std::string key, Variant value);
 
   bool ContainsString(std::string_view key) const { return (*this)(key).Is(Variant::Type::String); }
@@ -201,7 +201,7 @@ bool Variant::IsArrayOf(Predicate predicate, bool nonEmpty) const {
   return array.empty() ? !nonEmpty : std::all_of(array.begin(), array.end(), predicate);
 }
 
-/// Read a run of decimal digits, as an integer or as the digits after a point, and move the cursor past it.
+// Read a run of decimal digits, as an integer or as the digits after a point, and move the cursor past it.
 double ParseInt(const char** cursor);
 double ParseDecimal(const char** cursor);
 

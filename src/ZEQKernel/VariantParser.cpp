@@ -11,7 +11,7 @@ namespace {
 constexpr int kMaxDepth = 512;
 constexpr double kRadix = 10;
 
-/// Ends within some 650 steps whatever the exponent: by then the value is zero or infinite.
+// Ends within some 650 steps whatever the exponent: by then the value is zero or infinite.
 double ScaledByPowerOfTen(double value, double exponent, bool isNegative) {
   for (; exponent > 0 && value != 0 && !std::isinf(value); --exponent) {
     value = isNegative ? value / kRadix : value * kRadix;
@@ -19,7 +19,7 @@ double ScaledByPowerOfTen(double value, double exponent, bool isNegative) {
   return value;
 }
 
-/// Each `Read` function gives `Invalid` for malformed text.
+// Each `Read` function gives `Invalid` for malformed text.
 class JsonReader {
  public:
   explicit JsonReader(const std::string& text) : m_cursor(text.c_str()), m_end(m_cursor + text.size()) {}
@@ -107,7 +107,7 @@ class JsonReader {
     return TakeToken('}') ? Variant(std::move(map)) : Variant();
   }
 
-  /// A key with nothing after its colon is how an `Invalid` entry is written.
+  // A key with nothing after its colon is how an `Invalid` entry is written.
   bool TakeEntry(VariantMap& map, int depth) {
     if (NextToken() != '"') return false;
     std::optional<std::string> key = ReadJsonString(m_cursor);

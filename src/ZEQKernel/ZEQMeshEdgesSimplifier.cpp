@@ -19,11 +19,11 @@ using Triangle = Tessellation::IndexedTriangle;
 
 constexpr std::uint32_t kNoId = std::numeric_limits<std::uint32_t>::max();
 
-/// Gives points within the tolerance of each other one id. Ids ascend by x, then y, then z.
-///
-/// The points are sorted exactly along one axis after another and split at every gap. That never parts two close
-/// points, but a dense run can hold distant ones together; so a second round over the axes also splits a run as soon
-/// as it is a tolerance long.
+// Gives points within the tolerance of each other one id. Ids ascend by x, then y, then z.
+//
+// The points are sorted exactly along one axis after another and split at every gap. That never parts two close
+// points, but a dense run can hold distant ones together; so a second round over the axes also splits a run as soon
+// as it is a tolerance long.
 class PointWelder {
  public:
   explicit PointWelder(const std::vector<Point>& points) : m_ids(points.size(), kNoId) {
@@ -36,7 +36,7 @@ class PointWelder {
     Split<0>(vertices);
   }
 
-  /// `kNoId` for a point that is not finite.
+  // `kNoId` for a point that is not finite.
   std::uint32_t IdOf(std::int32_t index) const { return m_ids[index]; }
   std::uint32_t IdCount() const { return m_idCount; }
 
@@ -74,21 +74,21 @@ class PointWelder {
   std::uint32_t m_idCount = 0;
 };
 
-/// A side of a triangle, filed under the lower id of its two ends.
+// A side of a triangle, filed under the lower id of its two ends.
 struct Edge {
   std::uint32_t higherId;
   std::uint8_t startsAtHigherId;
   std::uint8_t startCorner;
   std::uint32_t triangle;
 
-  /// Of two sides that join the same points, the one that starts at the lower id comes first.
+  // Of two sides that join the same points, the one that starts at the lower id comes first.
   bool operator<(const Edge& other) const {
     return std::tie(higherId, startsAtHigherId, triangle) <
            std::tie(other.higherId, other.startsAtHigherId, other.triangle);
   }
 };
 
-/// Calls `visit(lower id, edge)` for each side that joins two distinct points of a sound triangle.
+// Calls `visit(lower id, edge)` for each side that joins two distinct points of a sound triangle.
 template <class Visit>
 void ForEachEdge(const Tessellation& record, const PointWelder& welder, Visit visit) {
   for (std::uint32_t i = 0; i < record.triangles.size(); ++i) {
@@ -104,7 +104,7 @@ void ForEachEdge(const Tessellation& record, const PointWelder& welder, Visit vi
   }
 }
 
-/// All edges, counting-sorted by their lower id.
+// All edges, counting-sorted by their lower id.
 class EdgeTable {
  public:
   EdgeTable(const Tessellation& record, const PointWelder& welder) : m_starts(welder.IdCount() + 1) {
@@ -124,7 +124,7 @@ class EdgeTable {
   std::vector<Edge> m_edges;
 };
 
-/// Calls `visit(edge, twin)` once for each pair of points that `edges` join in both directions.
+// Calls `visit(edge, twin)` once for each pair of points that `edges` join in both directions.
 template <class Visit>
 void ForEachTwinPair(std::span<Edge> edges, Visit visit) {
   std::sort(edges.begin(), edges.end());
@@ -138,7 +138,7 @@ void ForEachTwinPair(std::span<Edge> edges, Visit visit) {
   }
 }
 
-/// The edge's triangle, turned so that the edge runs from `a` to `b`.
+// The edge's triangle, turned so that the edge runs from `a` to `b`.
 Triangle TriangleAlong(const Tessellation& record, const Edge& edge) {
   const auto [a, b, c] = record.triangles[edge.triangle];
   const Triangle turns[] = {{a, b, c}, {b, c, a}, {c, a, b}};

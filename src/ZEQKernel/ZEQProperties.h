@@ -7,7 +7,7 @@
 
 namespace ZEQ {
 
-/// The property that holds a `T`. Use it by one of the twelve names below.
+// The property that holds a `T`. Use it by one of the twelve names below.
 template <class T>
 class TypedProperty final : public Property {
  public:
@@ -18,7 +18,7 @@ class TypedProperty final : public Property {
   }
 
   void Accept(Visitor& visitor) const override;
-  /// A list becomes an array. Children become a map, in which the last of one name wins; null ones are left out.
+  // A list becomes an array. Children become a map, in which the last of one name wins; null ones are left out.
   Variant AsVariant() const override;
 
   const T& Value() const { return m_value; }
@@ -26,7 +26,7 @@ class TypedProperty final : public Property {
     m_value = std::move(value);
     return std::static_pointer_cast<TypedProperty>(Ptr());
   }
-  /// Appends to a list of texts.
+  // Appends to a list of texts.
   template <std::same_as<std::vector<std::string>> = T>
   std::shared_ptr<TypedProperty> Add(T values) {
     m_value.insert(m_value.end(), std::move_iterator(values.begin()), std::move_iterator(values.end()));

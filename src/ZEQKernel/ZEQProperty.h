@@ -15,8 +15,8 @@ class Visitor;
 
 using PropertyList = std::vector<std::shared_ptr<const Property>>;
 
-/// A named, typed value. Its kinds are in ZEQProperties.h. It must be owned by a shared pointer that was made for its
-/// concrete class: the destructor is not virtual.
+// A named, typed value. Its kinds are in ZEQProperties.h. It must be owned by a shared pointer that was made for its
+// concrete class: the destructor is not virtual.
 class Property : public std::enable_shared_from_this<Property> {
  public:
   enum class PropertyType : std::uint32_t {
@@ -34,7 +34,7 @@ class Property : public std::enable_shared_from_this<Property> {
     CompositeArray
   };
 
-  /// Visits this property alone, not its children.
+  // Visits this property alone, not its children.
   virtual void Accept(Visitor& visitor) const;
   virtual Variant AsVariant() const = 0;
 
@@ -46,10 +46,10 @@ class Property : public std::enable_shared_from_this<Property> {
   std::shared_ptr<const Property> ConstPtr() const { return shared_from_this(); }
   std::shared_ptr<Property> Name(const std::string& name);
 
-  /// Sets one entry for each property's name, and keeps the other entries of the map.
+  // Sets one entry for each property's name, and keeps the other entries of the map.
   static void SerializeProperties(const PropertiesHolder& holder, VariantMap& map);
-  /// New properties in the order of the keys. Empty arrays are left out, and so, with an assertion, is every value
-  /// that no kind of property holds.
+  // New properties in the order of the keys. Empty arrays are left out, and so, with an assertion, is every value
+  // that no kind of property holds.
   static PropertyList DeserializeProperties(const VariantMap& map);
 
  protected:

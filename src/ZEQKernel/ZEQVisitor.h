@@ -4,7 +4,7 @@
 
 namespace ZEQ {
 
-/// `Property::Accept` calls the operation of the property's kind. Those not overridden go on to `VisitProperty`.
+// `Property::Accept` calls the operation of the property's kind. Those not overridden go on to `VisitProperty`.
 class Visitor {
  public:
   virtual ~Visitor() = default;

@@ -19,7 +19,7 @@ std::vector<Tessellation::IndexedLineSegment> Creases(Tessellation mesh, double 
   return mesh.segments;
 }
 
-/// Two triangles with vertices of their own that meet along the x axis, the second `gap` away in x.
+// Two triangles with vertices of their own that meet along the x axis, the second `gap` away in x.
 Tessellation Fold(double degrees, float gap = 0) {
   const double angle = degrees * std::numbers::pi / 180;
   const auto y = static_cast<float>(-std::cos(angle));

@@ -16,15 +16,15 @@ struct IfcFileOptions {
   std::string schema = "IFC4";
   std::string lengthUnit = "IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)";
   std::string angleUnit = "IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.)";
-  bool hasSkeleton = true;  ///< Without it the file holds nothing but the lines given.
+  bool hasSkeleton = true;  // Without it the file holds nothing but the lines given.
 };
 
-/// Wraps hand-written data lines into a file with a project, units, a context, a site, a building and a storey.
-///
-/// Ids below 9000 are the test's own. In any line, `@guid` stands for a new GlobalId in apostrophes, and these
-/// stand for references: `@project`, `@site`, `@building`, `@storey`, `@context`, `@zero` (a point), `@up` (a
-/// direction), `@origin` (an IfcAxis2Placement3D) and `@placement` (an IfcLocalPlacement). Files that are built in
-/// the same order get the same ids and GlobalIds.
+// Wraps hand-written data lines into a file with a project, units, a context, a site, a building and a storey.
+//
+// Ids below 9000 are the test's own. In any line, `@guid` stands for a new GlobalId in apostrophes, and these
+// stand for references: `@project`, `@site`, `@building`, `@storey`, `@context`, `@zero` (a point), `@up` (a
+// direction), `@origin` (an IfcAxis2Placement3D) and `@placement` (an IfcLocalPlacement). Files that are built in
+// the same order get the same ids and GlobalIds.
 class IfcFile {
  public:
   explicit IfcFile(std::string_view lines = {}, IfcFileOptions options = {}) : m_schema(std::move(options.schema)) {
@@ -42,20 +42,20 @@ class IfcFile {
 
   void AddLines(std::string_view lines) { m_lines += Expanded(std::string(lines)) + "\n"; }
 
-  /// Adds "IFCDIRECTION((0.,1.))" under a new id and gives the reference, such as "#10000".
+  // Adds "IFCDIRECTION((0.,1.))" under a new id and gives the reference, such as "#10000".
   std::string Add(std::string_view entity) {
     std::string reference = "#" + std::to_string(m_nextId++);
     AddLines(reference + "=" + std::string(entity) + ";");
     return reference;
   }
 
-  /// Adds a product definition shape whose body has the items, given as "#1,#2".
+  // Adds a product definition shape whose body has the items, given as "#1,#2".
   std::string AddShape(const std::string& items, const std::string& type = "SweptSolid") {
     const std::string body = Add("IFCSHAPEREPRESENTATION(@context,'Body','" + type + "',(" + items + "))");
     return Add("IFCPRODUCTDEFINITIONSHAPE($,$,(" + body + "))");
   }
 
-  /// Adds an element to the storey. Its GlobalId is `GuidOf(name)`; without items it has no shape.
+  // Adds an element to the storey. Its GlobalId is `GuidOf(name)`; without items it has no shape.
   std::string AddElement(const std::string& keyword, const std::string& name, const std::string& items = "",
                          const std::string& placement = "@placement") {
     const std::string shape = items.empty() ? "$" : AddShape(items);
@@ -65,7 +65,7 @@ class IfcFile {
     return element;
   }
 
-  /// The GlobalId of the element of that name, or of "Project", "Site", "Building" or "Storey".
+  // The GlobalId of the element of that name, or of "Project", "Site", "Building" or "Storey".
   static std::string GuidOf(std::string_view name) {
     constexpr std::size_t kGuidLength = 22;
     std::string guid = "0";
@@ -74,7 +74,7 @@ class IfcFile {
     return guid;
   }
 
-  /// The number in a reference that `Add` gave.
+  // The number in a reference that `Add` gave.
   static int IdOf(const std::string& reference) { return std::stoi(reference.substr(1)); }
 
   std::string Text() const {
@@ -83,10 +83,10 @@ class IfcFile {
            m_schema + "'));\nENDSEC;\nDATA;\n" + m_lines + "ENDSEC;\nEND-ISO-10303-21;\n";
   }
 
-  /// Needs the layer `ifc`.
+  // Needs the layer `ifc`.
   std::shared_ptr<const BuildingModel> Read() const { return ifc::ReadStepText(Text()); }
 
-  /// Writes the text as it is now to a temporary file, which lives as long as this object.
+  // Writes the text as it is now to a temporary file, which lives as long as this object.
   const std::string& Path() const {
     if (m_path.empty()) {
       constexpr std::string_view kExtension = ".ifc";

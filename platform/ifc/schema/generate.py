@@ -264,7 +264,7 @@ def tables_source(schema, legacy):
 def code_pages_header():
     pages = [bytes(range(128, 256)).decode(f"iso8859-{part}", "replace") for part in range(1, 10)]
     rows = ["{" + ", ".join(f"{ord(character):#x}" for character in page) + "}" for page in pages]
-    return ("#pragma once\n\n#include <array>\n\nnamespace ifc {\n\n/// The upper halves of ISO 8859-1 to 8859-9.\n" +
+    return ("#pragma once\n\n#include <array>\n\nnamespace ifc {\n\n// The upper halves of ISO 8859-1 to 8859-9.\n" +
             array("inline constexpr std::array<char16_t, 128> kCodePages", rows) + "\n}  // namespace ifc\n")
 
 

@@ -8,7 +8,7 @@
 #include "q7g/surfaces/SweptData.h"
 #include "q7g/values/Result.h"
 
-// Every function here delivers a solid that faces outward. On a failure `result` is null.
+// Every function here delivers a solid that faces outward. On a failure but `rt_SelfIntersection`, `result` is null.
 //
 // The closed contours of a section may run either way; one inside another is a hole. An open contour gives a thin wall
 // when the values have a thickness, and else an open sheet.

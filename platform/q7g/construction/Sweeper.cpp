@@ -25,6 +25,13 @@ MbVector3D ArmOf(const MbCartPoint3D& point, const MbAxis3D& axis) {
 }
 MbCartPoint3D FootOf(const MbCartPoint3D& point, const MbAxis3D& axis) { return point - ArmOf(point, axis); }
 
+// The middle of a curve may touch the axis, where it has no direction of turning.
+double ParamOffAxis(const MbCurve3D& curve, const MbAxis3D& axis) {
+  const auto paramAt = [&](double share) { return std::lerp(curve.GetTMin(), curve.GetTMax(), share); };
+  return std::ranges::max({paramAt(0.5), paramAt(0.25)}, {},
+                          [&](double t) { return ArmOf(curve.PointOn(t), axis).Length2(); });
+}
+
 const MbArc3D* ArcOf(const MbCurveEdge& edge) { return edge.GetCurve() ? edge.GetCurve()->As<MbArc3D>() : nullptr; }
 
 // Null for a line that is skew to the axis.
@@ -46,10 +53,10 @@ SPtr<MbSurface> SurfaceOfTurnedArc(const MbArc3D& arc, const MbAxis3D& axis) {
   const double radius = arc.GetRadius();
   const double tilt = std::abs(Dot(normal, axis.direction)) + std::abs(Dot(normal, arm)) / (radius + arm.Length());
   if (!IsCircle(arc.GetU(), arc.GetV()) || tilt > kSpecial) return nullptr;
-  const MbVector3D outward = ArmOf(arc.PointOn(arc.GetAngle() / 2), axis);
+  const MbVector3D outward = ArmOf(arc.PointOn(ParamOffAxis(arc, axis)), axis);
   const MbPlacement3D placement(FootOf(arc.GetCentre(), axis), axis.direction, outward);
   if (arm.Length() <= kSpecial * radius) return MakeSPtr<MbSphereSurface>(placement, radius);
-  if (arm.Length() > radius) return MakeSPtr<MbTorusSurface>(placement, arm.Length(), radius);
+  if (arm.Length() > radius * (1 + kSpecial)) return MakeSPtr<MbTorusSurface>(placement, arm.Length(), radius);
   return nullptr;
 }
 
@@ -138,9 +145,9 @@ Sweeper::Side Sweeper::RevolvedSide(const MbCurveEdge& edge, const MbAxis3D& axi
   // The general surface has the turn as its first parameter, and a side has the edge as its first.
   if (!special) return {MakeSPtr<MbRevolutionSurface>(curve, axis, angle), false};
 
-  const double middle = curve->GetTMin() + curve->GetSpan() / 2;
-  const MbCartPoint3D point = curve->PointOn(middle);
-  const MbVector3D outward = Cross(curve->FirstDer(middle), Cross(axis.direction, point - axis.origin));
+  const double t = ParamOffAxis(*curve, axis);
+  const MbCartPoint3D point = curve->PointOn(t);
+  const MbVector3D outward = Cross(curve->FirstDer(t), Cross(axis.direction, point - axis.origin));
   return {special, Dot(special->Normal(special->NearestParams(point)), outward) > 0};
 }
 
@@ -168,6 +175,8 @@ void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const
     if (from.edges[i] == to.edges[i] && side.surface->IsA() == MbeSurfaceType::Plane) {
       loops = LoopsOfFlatRing(loops[0], from.edges[i].get());
     }
+    // A closed curve that starts on the axis and makes a full turn covers its surface whole.
+    if (from.edges[i] == to.edges[i] && from.Next(i) == i && !rails[i]) loops.clear();
     m_faces.push_back(MakeSPtr<MbFace>(std::move(loops), std::move(side.surface), side.sameSense));
   }
 }

@@ -86,14 +86,22 @@ class FaceBulges {
 
   MbVector3D OfSide(uint32_t a, uint32_t b) {
     if (const MbVector3D* onEdge = m_edges.Find(m_grid.points[a], m_grid.points[b])) return *onEdge;
-    return m_projects ? ToSurface(Lerp(m_grid.points[a], m_grid.points[b], 0.5)) : FromNormals(a, b);
+    return m_projects
+               ? ToSurface(Lerp(m_grid.points[a], m_grid.points[b], 0.5), Distance(m_grid.points[a], m_grid.points[b]))
+               : FromNormals(a, b);
   }
   // What is left to do in the middle of a triangle whose sides are bent.
-  MbVector3D OfCentre(const MbCartPoint3D& centre) { return m_projects ? ToSurface(centre) : MbVector3D(); }
+  MbVector3D OfCentre(const MbCartPoint3D& centre, double size) {
+    return m_projects ? ToSurface(centre, size) : MbVector3D();
+  }
 
  private:
-  MbVector3D ToSurface(const MbCartPoint3D& point) {
+  // The search from the last answer may end on the far wall of a tube, farther than a piece of this size can bulge.
+  MbVector3D ToSurface(const MbCartPoint3D& point, double size) {
     m_lastParams = m_surface.NearestParams(point, m_lastParams);
+    const MbVector3D bulge = m_surface.PointOn(*m_lastParams) - point;
+    if (bulge.Length() <= size * kCoarsestAngle / 4) return bulge;
+    m_lastParams = m_surface.NearestParams(point);
     return m_surface.PointOn(*m_lastParams) - point;
   }
 
@@ -123,7 +131,8 @@ void AddBentTriangles(const MbGrid& grid, FaceBulges bulges, const MbCartPoint3D
   for (const auto& [a, b, c] : grid.triangles) {
     const MbVector3D first = grid.points[b] - grid.points[a], second = grid.points[c] - grid.points[a];
     const MbVector3D ab = 4 * bulges.OfSide(a, b), bc = 4 * bulges.OfSide(b, c), ca = 4 * bulges.OfSide(c, a);
-    const MbVector3D swelling = 27 * bulges.OfCentre(grid.points[a] + (first + second) / 3 + (ab + bc + ca) / 9);
+    const MbVector3D swelling = 27 * bulges.OfCentre(grid.points[a] + (first + second) / 3 + (ab + bc + ca) / 9,
+                                                     first.Length() + second.Length());
     const MbVector3D normal = grid.normals[a] + grid.normals[b] + grid.normals[c];
     for (const auto& [s, t, weight] : kGaussPoints) {
       const double r = 1 - s - t;

@@ -4,7 +4,6 @@
 
 // The kinds of item. The codes are stored in model images.
 enum MbeSpaceType : int32_t {
-  st_Undefined = 0,
   st_Solid = 505,
   st_Instance = 506,
   st_Assembly = 507,

@@ -22,7 +22,7 @@ class MbVertex final : public MbRefItem {
 };
 
 // How an edge came to be. Other values are kept as they are given.
-enum MbeCurveBuildType : int32_t { cbt_Boundary = -1, cbt_Ordinary = 0, cbt_Specific = 2 };
+enum MbeCurveBuildType : int32_t { cbt_Boundary = -1, cbt_Ordinary = 0 };
 
 // A piece of curve between two vertices, which are one vertex when the curve is closed.
 class MbCurveEdge final : public MbRefItem {

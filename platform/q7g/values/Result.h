@@ -10,12 +10,4 @@ enum MbResultType : int {
   rt_TimeLimit = 3,
   // A sweep or loft that passes through itself. The solid is delivered all the same.
   rt_SelfIntersection = 24,
-  // The operands of a Boolean have no common body, or a cutting surface misses its solid.
-  rt_NoIntersect = 25,
-  // Nothing is left of the first operand.
-  rt_EmptyResult = 26,
-  // The operands of a Boolean only touch.
-  rt_OnlyTouch = 47,
-  // A Boolean failed, but may succeed with its operands exchanged.
-  rt_TryExchanged = 58,
 };

@@ -21,7 +21,6 @@ constexpr int kAxes = 3;
 
 template <class Object>
 unsigned ContextFor(const Object& object, unsigned jobContextId) {
-  if (jobContextId == 0) return 0;
   return ifcapi::ChooseGeometryContext({object.RepresentationBegin(), object.RepresentationEnd()}, jobContextId);
 }
 

@@ -1,7 +1,6 @@
 #include "Qostra/Parser/ObjectComparison.h"
 
 #include <algorithm>
-#include <cmath>
 #include <initializer_list>
 #include <string_view>
 
@@ -12,6 +11,7 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/ProjectUnits.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
+#include "base/Numbers.h"
 
 namespace Qostra {
 namespace {
@@ -47,16 +47,14 @@ bool HaveSameAttributes(const Handle& first, const Handle& second, std::initiali
   });
 }
 
-bool IsSameNumber(double first, double second) { return first == second || (std::isnan(first) && std::isnan(second)); }
-
 bool IsSameAxis(const GridObject::GridAxis& first, const GridObject::GridAxis& second) {
   return first.curveKind == second.curveKind && first.tag == second.tag &&
-         std::ranges::equal(first.coordinates, second.coordinates, IsSameNumber);
+         std::ranges::equal(first.coordinates, second.coordinates, base::IsSameNumber);
 }
 
 bool IsSameGrid(const GridObject* first, const GridObject* second) {
   if (!first || !second) return first == second;
-  return std::ranges::equal(first->placement, second->placement, IsSameNumber) &&
+  return std::ranges::equal(first->placement, second->placement, base::IsSameNumber) &&
          std::ranges::equal(first->axes, second->axes, IsSameAxis);
 }
 
@@ -86,6 +84,8 @@ using Tree = std::shared_ptr<ifcapi::IfcProjectTree>;
 
 std::shared_ptr<ifcapi::TIfcReader> ReaderOf(const Tree& tree) { return tree ? tree->GetIfcFileReader() : nullptr; }
 
+unsigned JobContextOf(const Tree& tree) { return tree ? tree->GetNearest3DContextId() : 0; }
+
 // Millimetres per length unit and radians per angle unit.
 std::pair<double, double> UnitFactors(const Tree& tree) {
   const auto reader = ReaderOf(tree);
@@ -93,17 +93,32 @@ std::pair<double, double> UnitFactors(const Tree& tree) {
   return {get_scale_factor(tree), ifcapi::ParseIFCAngleToRadiansFactor(reader->GetProject(), nullptr)};
 }
 
+// For each item of an object, whether it lies in the context in which the object is drawn.
+std::vector<bool> DrawnItems(std::span<const ifcapi::TIfcRepresentation> records, unsigned jobContextId) {
+  const unsigned contextId = ifcapi::ChooseGeometryContext(records, jobContextId);
+  std::vector<bool> isDrawn;
+  for (const ifcapi::TIfcRepresentation& record : records) {
+    isDrawn.insert(isDrawn.end(), record.Items.size() + record.MappedItems.size(),
+                   contextId == 0 || record.ContextId == contextId);
+  }
+  return isDrawn;
+}
+
 }  // namespace
 
 ObjectComparison::ObjectComparison(const Tree& first, const Tree& second)
     : m_shapes(std::make_unique<ifcapi::IfcRepresentationDiffer>(ReaderOf(first), ReaderOf(second))),
-      m_haveSameUnits(UnitFactors(first) == UnitFactors(second)) {}
+      m_haveSameUnits(UnitFactors(first) == UnitFactors(second)),
+      m_firstContextId(JobContextOf(first)),
+      m_secondContextId(JobContextOf(second)) {}
 
 ObjectComparison::~ObjectComparison() = default;
 
 template <class Handle>
 bool ObjectComparison::HaveSameShape(const Handle& first, const Handle& second) {
-  return (m_haveSameUnits || first.RepresentationCount() == 0) && m_shapes->IsRepresentationEquals(first, second);
+  return (m_haveSameUnits || first.RepresentationCount() == 0) && m_shapes->IsRepresentationEquals(first, second) &&
+         DrawnItems(first.GetRepresentations(), m_firstContextId) ==
+             DrawnItems(second.GetRepresentations(), m_secondContextId);
 }
 
 bool ObjectComparison::is_equals(const IfcStructure& first, const IfcStructure& second) {

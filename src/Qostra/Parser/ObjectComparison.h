@@ -13,20 +13,20 @@ class IfcRepresentationDiffer;
 
 namespace Qostra {
 
-/// Tells whether an object of the old file is the same as its namesake in the new one. STEP numbers do not count.
-/// It remembers elements by address, so both project trees must outlive it.
+// Tells whether an object of the old file is the same as its namesake in the new one. STEP numbers do not count.
+// It remembers elements by address, so both project trees must outlive it.
 class ObjectComparison {
  public:
-  /// Either tree may be missing; nothing is equal then.
+  // Either tree may be missing; nothing is equal then.
   ObjectComparison(const std::shared_ptr<ifcapi::IfcProjectTree>& first,
                    const std::shared_ptr<ifcapi::IfcProjectTree>& second);
   ~ObjectComparison();
 
-  /// Kind, parent, attributes, property sets, grid, placement and shape.
+  // Kind, parent, attributes, property sets, grid, placement and shape.
   bool is_equals(const IfcStructure& first, const IfcStructure& second);
 
-  /// Flags, attributes, placement and shape, of the two elements and of all that their relations lead to: coverings,
-  /// connections, openings, projections and parts. Relations may form loops. Property sets are not compared.
+  // Flags, attributes, placement and shape, of the two elements and of all that their relations lead to: coverings,
+  // connections, openings, projections and parts. Relations may form loops. Property sets are not compared.
   bool is_equals(const ifcapi::TIfcElement& first, const ifcapi::TIfcElement& second);
 
  private:
@@ -38,6 +38,8 @@ class ObjectComparison {
 
   std::unique_ptr<ifcapi::IfcRepresentationDiffer> m_shapes;
   bool m_haveSameUnits;
+  unsigned m_firstContextId;
+  unsigned m_secondContextId;
   std::map<ElementPair, bool> m_isEqual;
 };
 

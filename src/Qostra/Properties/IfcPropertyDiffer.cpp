@@ -1,12 +1,11 @@
 #include "Qostra/Properties/IfcPropertyDiffer.h"
 
 #include <algorithm>
-#include <cmath>
+
+#include "base/Numbers.h"
 
 namespace Qostra {
 namespace {
-
-bool SameNumber(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 // Two versions of a set mostly keep their order, so the same position is tried before a search.
 const IfcElementProperty* FindNamesake(const IfcElementPropertySet& set, const std::string& name, size_t position) {
@@ -33,9 +32,9 @@ bool IfcPropertyDiffer::ArePropertiesEquals(const PropertySetMap& a, const Prope
 
 bool IfcPropertyDiffer::equal(const PropertyValue& a, const PropertyValue& b) const {
   if (a.index() != b.index()) return false;
-  if (const auto* number = std::get_if<double>(&a)) return SameNumber(*number, std::get<double>(b));
+  if (const auto* number = std::get_if<double>(&a)) return base::IsSameNumber(*number, std::get<double>(b));
   if (const auto* numbers = std::get_if<std::vector<double>>(&a)) {
-    return std::ranges::equal(*numbers, std::get<std::vector<double>>(b), SameNumber);
+    return std::ranges::equal(*numbers, std::get<std::vector<double>>(b), base::IsSameNumber);
   }
   return a == b;
 }

@@ -7,7 +7,7 @@
 
 namespace ZEQ {
 
-/// A debugging aid: gathers kernel objects and saves them as numbered model files. Null adds nothing.
+// A debugging aid: gathers kernel objects and saves them as numbered model files. Null adds nothing.
 class TracingModel {
  public:
   TracingModel& Add(const SPtr<MbSolid>& solid);
@@ -17,7 +17,7 @@ class TracingModel {
   TracingModel& Add(const SPtr<MbPoint3D>& point);
   TracingModel& Add(const MbCartPoint3D& point);
 
-  /// Writes all that was added so far to `prefix`_000.q7g, then _001 and so on. All models share the count.
+  // Writes all that was added so far to `prefix`_000.q7g, then _001 and so on. All models share the count.
   void SaveToFile(const std::string& prefix) const;
 
  private:

@@ -18,11 +18,11 @@ class Tessellation;
 struct Transformation;
 
 namespace Q7G {
-/// The prompt of the string attribute that holds an item's identifier.
+// The prompt of the string attribute that holds an item's identifier.
 inline constexpr char ZEQ_ITEM_UID[] = "ZEQ_ITEM_UID";
 }  // namespace Q7G
 
-/// Joins kernel models to the rest of the library: their files, their identifiers and their tessellation.
+// Joins kernel models to the rest of the library: their files, their identifiers and their tessellation.
 class ImporterQ7G {
  public:
   enum class Q7GFormat : int32_t { Native, ACIS, IGES, JT, Parasolid, STEP, STL, VRML, GRDECL, PointCloud, Undefined };
@@ -31,25 +31,25 @@ class ImporterQ7G {
   static std::string GetItemTypeName(MbeSpaceType type);
   static std::vector<std::shared_ptr<const Property>> ReadProperties(MbAttributeContainer& container);
 
-  /// Attaches a new identifier where there is none.
+  // Attaches a new identifier where there is none.
   static std::string GetUid(MbAttributeContainer& container);
   static bool SetUid(MbAttributeContainer& container, const std::string& uid);
-  /// True when the container already had an identifier; otherwise it gets a new one.
+  // True when the container already had an identifier; otherwise it gets a new one.
   static bool CheckAttachUid(MbAttributeContainer& container);
-  /// True when the container had no identifier, and so got this one.
+  // True when the container had no identifier, and so got this one.
   static bool CheckAttachUid(MbAttributeContainer& container, const std::string& uid);
-  /// True when all items, nested items and faces already had one.
+  // True when all items, nested items and faces already had one.
   static bool CheckAttachUid(MbModel& model);
 
-  /// Finishes the import of a file: an assembly that is the model's only item gives way to its items.
+  // Finishes the import of a file: an assembly that is the model's only item gives way to its items.
   static bool ImportModel(const std::string& path, Q7GFormat format, MbModel& model);
-  /// A damaged image gives false and leaves the model as it was.
+  // A damaged image gives false and leaves the model as it was.
   static bool ReadModel(const std::string& path, MbModel& model);
   static bool ReadModel(std::istream& input, MbModel& model);
   static bool WriteModel(const std::string& path, const MbModel& model);
   static bool WriteModel(std::ostream& output, const MbModel& model);
 
-  /// The sag that suits an object of this size.
+  // The sag that suits an object of this size.
   static double GetTessellationPrecision(const MbCube& box);
   static double GetTessellationPrecision(const MbItem& item);
   static double GetTessellationPrecision(const MbModel& model);
@@ -62,7 +62,7 @@ class ImporterQ7G {
   static void AddPolygonTessellation(Tessellation& tessellation, const MbPolygon3D& polygon);
   static void AddCurveTessellation(Tessellation& tessellation, const MbCurve3D& curve, const MbStepData& step);
   static void AddEdgeTessellation(Tessellation& tessellation, const MbEdge& edge, const MbStepData& step);
-  /// Normals that the grid lacks come from its triangles, wherever others would otherwise be out of place.
+  // Normals that the grid lacks come from its triangles, wherever others would otherwise be out of place.
   static void AddGridTessellation(Tessellation& tessellation, const MbGrid& grid);
   static void AddMeshTessellation(Tessellation& tessellation, const MbMesh& mesh, bool grids, bool polygons,
                                   bool apexes);
@@ -74,10 +74,10 @@ class ImporterQ7G {
                                    const MbStepData& step);
   static void AddSolidEdgesTessellation(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step);
   static bool BuildSolidTessellation(SPtr<MbSolid> solid, Tessellation& tessellation, bool withEdges);
-  /// A negative sag stands for the one that suits the item.
+  // A negative sag stands for the one that suits the item.
   static void AddItemTessellation(Tessellation& tessellation, const MbItem& item, const MbStepData& step, bool grids,
                                   bool polygons, bool apexes);
-  /// Only the builder's triangles, and all its faces.
+  // Only the builder's triangles, and all its faces.
   static void AddTrianglesBRepTessellation(Tessellation& tessellation, const IfcFacetedBRepConverter& builder,
                                            const MbStepData& step, bool withEdges, bool emptyFace);
   static void AddBRepTessellation(Tessellation& tessellation, const IfcFacetedBRepConverter& builder,
@@ -86,10 +86,10 @@ class ImporterQ7G {
   static void MakeGridFromTessellation(MbGrid& grid, const Tessellation& tessellation);
   static void MakeMeshFromTessellation(MbMesh& mesh, const Tessellation& tessellation);
 
-  /// The elements in the kernel's order, so with the translation at 12, 13 and 14. Never null.
+  // The elements in the kernel's order, so with the translation at 12, 13 and 14. Never null.
   static std::shared_ptr<Transformation> ConvertTransformation(const MbMatrix3D& matrix);
 
-  /// Makes the segments index the face vertices, and adds the face vertices that this needs.
+  // Makes the segments index the face vertices, and adds the face vertices that this needs.
   static void SimplifyEdgeTessellation(Tessellation& tessellation);
 };
 

@@ -1,9 +1,9 @@
 #include <algorithm>
-#include <span>
 
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/PointMath.h"
 #include "ZEQKernel/Tessellation.h"
+#include "ZEQKernel/Tolerances.h"
 #include "ZEQKernel/Transformation.h"
 #include "q7g/meshing/Meshing.h"
 #include "q7g/values/KeyIndex.h"
@@ -14,9 +14,7 @@ namespace {
 using Point = Tessellation::Point;
 
 constexpr double kPrecisionPerSize = 1e-4;
-constexpr double kIdentityTolerance = 1e-8;
 constexpr double kKeyPrecision = 10000;
-constexpr Point kLineNormal{0, 0, 1};
 
 Point Narrowed(const auto& point) {
   return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
@@ -32,24 +30,6 @@ void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count
   const size_t start = target.size();
   target.resize(start + count);
   for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i]);
-}
-
-// Gives the face vertices without a normal those of their triangles, which begin at `firstTriangle` or later.
-void CompleteNormals(Tessellation& mesh, size_t firstTriangle) {
-  const size_t given = mesh.normals.size();
-  if (given >= mesh.faceVertices.size()) return;
-  mesh.normals.resize(mesh.faceVertices.size());
-  for (const auto& triangle : std::span(mesh.triangles).subspan(firstTriangle)) {
-    if (!mesh::AreCornersBelow(triangle, mesh.faceVertices.size())) continue;
-    const Point normal =
-        mesh::AreaNormal(mesh.faceVertices[triangle.a], mesh.faceVertices[triangle.b], mesh.faceVertices[triangle.c]);
-    for (const size_t corner : {triangle.a, triangle.b, triangle.c}) {
-      if (corner >= given) mesh.normals[corner] = mesh::Sum(mesh.normals[corner], normal);
-    }
-  }
-  for (Point& normal : std::span(mesh.normals).subspan(given)) {
-    normal = mesh::Dot(normal, normal) > 0 ? mesh::Normalized(normal) : kLineNormal;
-  }
 }
 
 void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step, bool faces, bool edges) {
@@ -123,13 +103,13 @@ void ImporterQ7G::AddGridTessellation(Tessellation& tessellation, const MbGrid& 
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
   const bool hasNormals = !grid.normals.empty() || !tessellation.normals.empty();
-  if (hasNormals) CompleteNormals(tessellation, 0);
+  if (hasNormals) mesh::CompleteNormals(tessellation, 0);
   AppendNarrowed(tessellation.faceVertices, grid.points, grid.points.size());
   AppendNarrowed(tessellation.normals, grid.normals, std::min(grid.normals.size(), grid.points.size()));
   for (const auto& [a, b, c] : grid.triangles) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
   }
-  if (hasNormals) CompleteNormals(tessellation, firstTriangle);
+  if (hasNormals) mesh::CompleteNormals(tessellation, firstTriangle);
   tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
 }
 
@@ -195,7 +175,7 @@ void ImporterQ7G::MakeMeshFromTessellation(MbMesh& mesh, const Tessellation& tes
 
 std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatrix3D& matrix) {
   auto transformation = std::make_shared<Transformation>();
-  if (matrix.IsSingleEps(kIdentityTolerance)) return transformation;
+  if (matrix.IsSingleEps(Equal)) return transformation;
   transformation->isIdentity = false;
   for (int i = 0; i < 16; ++i) transformation->matrix[i] = matrix.El(i / 4, i % 4);
   return transformation;
@@ -215,10 +195,10 @@ void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   for (const Point& point : tessellation.edgeVertices) {
     const auto [key, isNew] = keys.Add(MergeKey(point));
     if (isNew) {
-      CompleteNormals(tessellation, 0);
+      mesh::CompleteNormals(tessellation, 0);
       vertexOfKey.push_back(static_cast<int32_t>(tessellation.faceVertices.size()));
       tessellation.faceVertices.push_back(point);
-      tessellation.normals.push_back(kLineNormal);
+      tessellation.normals.push_back(mesh::kNormalWithoutFace);
     }
     newIndices.push_back(vertexOfKey[key]);
   }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ZEQKernel/Diagnostics.h"
+#include "ZEQKernel/Tolerances.h"
 #include "q7g/booleans/Booleans.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 
@@ -12,7 +13,6 @@ namespace {
 
 using Solids = std::vector<SPtr<MbSolid>>;
 
-constexpr double kIdentityTolerance = 1e-8;
 constexpr double kShortestAxis2 = 1e-16;
 // A void must reach this far into a solid's box to be cut from it.
 constexpr double kLeastVoidOverlap = 1e-4;
@@ -23,6 +23,9 @@ bool Succeeded(MbResultType code, const char* function, const char* operation) {
   AssertError("err == rt_Success", function, __FILE__, __LINE__, message.c_str());
   return false;
 }
+
+// A plain `return` of an rvalue-reference parameter would empty the caller's handle.
+SPtr<MbSolid> Shared(const SPtr<MbSolid>& solid) { return solid; }
 
 struct OrientedBox {
   OrientedBox(const MbCube& box, const MbMatrix3D& placement) : centre(box.GetCentre() * placement) {
@@ -50,14 +53,14 @@ SPtr<MbSolid> GetDuplicatedSolid(SPtr<MbSolid>&& solid) {
 }
 
 SPtr<MbSolid> GetTransformedSolid(SPtr<MbSolid>&& solid, const MbMatrix3D& matrix) {
-  if (!solid || matrix.IsSingleEps(kIdentityTolerance)) return std::move(solid);
+  if (!solid || matrix.IsSingleEps(Equal)) return std::move(solid);
   if (solid->GetUseCount() >= 2) return solid->Transformed(matrix);
   solid->Transform(matrix);
   return std::move(solid);
 }
 
 SPtr<MbSolid> TransformSolid(const SPtr<MbSolid>& solid, const MbMatrix3D& matrix) {
-  return GetTransformedSolid(SPtr<MbSolid>(solid), matrix);
+  return GetTransformedSolid(Shared(solid), matrix);
 }
 
 bool IsFacePolygon(const MbFace& face) { return face.IsPolygon(); }
@@ -95,10 +98,10 @@ SPtr<MbSolid> GetMergedSolid(Solids&& solids, bool extendedUnion) {
 }
 
 SPtr<MbSolid> GetDifferenceSolid(SPtr<MbSolid>&& solid, SPtr<MbSolid>&& cutter) {
-  if (!solid || !cutter || !cutter->IsClosed()) return solid;
+  if (!solid || !cutter || !cutter->IsClosed()) return Shared(solid);
   SPtr<MbSolid> rest;
   const MbResultType code = BooleanResult(*solid, *cutter, bo_Difference, solid->GetYourNameMaker(), rest);
-  if (!Succeeded(code, __func__, "BooleanResult")) return solid;
+  if (!Succeeded(code, __func__, "BooleanResult")) return Shared(solid);
   for (SPtr<MbSolid>* operand : {&solid, &cutter}) {
     if (*operand && (*operand)->GetUseCount() < 2) operand->reset();
   }
@@ -106,7 +109,7 @@ SPtr<MbSolid> GetDifferenceSolid(SPtr<MbSolid>&& solid, SPtr<MbSolid>&& cutter) 
 }
 
 SPtr<MbSolid> GetDifferenceSolid(SPtr<MbSolid>&& solid, Solids&& cutters, bool extendedUnion) {
-  if (!solid || std::ranges::count(cutters, nullptr, &SPtr<MbSolid>::get) == std::ssize(cutters)) return solid;
+  if (!solid || std::ranges::count(cutters, nullptr, &SPtr<MbSolid>::get) == std::ssize(cutters)) return Shared(solid);
   if (!solid->IsClosed())
     return GetDifferenceSolid(std::move(solid), GetMergedSolid(std::move(cutters), extendedUnion));
 
@@ -117,7 +120,7 @@ SPtr<MbSolid> GetDifferenceSolid(SPtr<MbSolid>&& solid, Solids&& cutters, bool e
     return rest;
   }
   rest = std::move(solid);
-  for (SPtr<MbSolid>& cutter : cutters) rest = GetDifferenceSolid(SPtr<MbSolid>(rest), std::move(cutter));
+  for (SPtr<MbSolid>& cutter : cutters) rest = GetDifferenceSolid(Shared(rest), std::move(cutter));
   cutters.clear();
   return rest;
 }
@@ -155,7 +158,7 @@ void SubtractVoidsFromOneSolid(TransformedSolid& solid, const std::vector<Transf
       cutters.push_back(TransformSolid(opening.solid, opening.placement * intoSolid));
     }
   }
-  solid.solid = GetDifferenceSolid(SPtr<MbSolid>(solid.solid), std::move(cutters), true);
+  solid.solid = GetDifferenceSolid(Shared(solid.solid), std::move(cutters), true);
 }
 
 }  // namespace ZEQ

@@ -172,6 +172,24 @@ TEST(ShapeDiff, NoiseAndStylesAreNoChangeButUnitsAre) {
   EXPECT_GE(CountUpdates(FileOf(block), FileOf(block, {.lengthUnit = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)"})), 1u);
 }
 
+TEST(ShapeDiff, SeesWhichOfTwoBodiesIsDrawn) {
+  const auto version = [](const std::string& contextOfBlock, const std::string& contextOfBall) {
+    IfcFile file(
+        "#1=IFCBLOCK(@origin,1.,1.,1.);#2=IFCSPHERE(@origin,9.);"
+        "#3=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Sketch',3,1.E-5,@origin,$);");
+    const std::string shape =
+        file.Add("IFCPRODUCTDEFINITIONSHAPE($,$,(" +
+                 file.Add("IFCSHAPEREPRESENTATION(" + contextOfBlock + ",'Body','CSG',(#1))") + "," +
+                 file.Add("IFCSHAPEREPRESENTATION(" + contextOfBall + ",'Body','CSG',(#2))") + "))");
+    const std::string wall =
+        file.Add("IFCWALL('" + IfcFile::GuidOf("Wall") + "',$,'Wall',$,$,@placement," + shape + ")");
+    file.Add("IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(" + wall + "),@storey)");
+    return file;
+  };
+  EXPECT_EQ(CountUpdates(version("@context", "#3"), version("@context", "#3")), 0u);
+  EXPECT_EQ(CountUpdates(version("@context", "#3"), version("#3", "@context")), 1u);
+}
+
 TEST(ShapeDiff, EndsOnLoopsAndLongChains) {
   const auto loop = [](const std::string& size) {
     IfcFile file("#1=IFCBOOLEANRESULT(.UNION.,#2,#3);#2=IFCBOOLEANRESULT(.UNION.,#1,#1);#3=IFCSPHERE(@origin," + size +

@@ -23,6 +23,16 @@ TEST(SolidHandles, CopyOnlyWhatOthersHold) {
   EXPECT_EQ(GetTransformedSolid(std::move(shared), move).get(), address);
 }
 
+TEST(SolidHandles, StayWithTheCallerWhenNothingIsSubtracted) {
+  SPtr<MbSolid> solid = BoxSolid({0, 0, 0}, {1, 1, 1});
+  SPtr<MbSolid> sheet = CreateSolidFromFace(solid->GetShell()->GetFaces()[0], true);
+  const SPtr<MbSolid> afterSheet = GetDifferenceSolid(std::move(solid), std::move(sheet));
+  EXPECT_EQ(afterSheet, solid);
+  const SPtr<MbSolid> afterNone = GetDifferenceSolid(std::move(solid), {}, true);
+  EXPECT_EQ(afterNone, solid);
+  EXPECT_TRUE(solid && sheet);
+}
+
 TEST(SolidHelpers, MergeAndSubtractOnlyWhatIsClosed) {
   const auto box = [](double from, double to) { return BoxSolid({from, 0, 0}, {to, 1, 1}); };
   EXPECT_DOUBLE_EQ(Volume(GetMergedSolid({box(0, 2), nullptr, box(1, 3)}, true)), 3);

@@ -6,6 +6,7 @@
 #include "q7g/occt/ExactBooleans.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/topology/ShellIndex.h"
+#include "support/ThroughImage.h"
 
 namespace {
 
@@ -68,8 +69,10 @@ void ExpectInAllPlaces(const Case& test, BooleanWay costliest) {
   for (const MbMatrix3D& place : Places()) {
     const auto [result, way] = Operate(test.first->Transformed(place), test.second->Transformed(place), test.operation);
     EXPECT_LE(way, costliest);
-    EXPECT_TRUE(IsWatertight(result));
-    EXPECT_NEAR(Volume(result) / std::abs(place.Determinant()), test.volume, 1e-4);
+    for (const SPtr<MbSolid>& solid : {result, ThroughImage(result)}) {
+      EXPECT_TRUE(IsWatertight(solid));
+      EXPECT_NEAR(Volume(solid) / std::abs(place.Determinant()), test.volume, 1e-4);
+    }
     ASSERT_EQ(result ? result->GetFacesCount() : 0, test.faces);
     size_t holes = 0;
     for (size_t face = 0; face < test.faces; ++face) {

@@ -10,13 +10,14 @@
 #include "q7g/topology/ShellIndex.h"
 #include "support/KernelShapes.h"
 #include "support/ShellMesh.h"
+#include "support/ThroughImage.h"
 
 namespace {
 
 using Math::kPi;
 using Points = std::vector<MbCartPoint3D>;
 
-void ExpectBody(const SPtr<MbSolid>& solid, double volume, double accuracy = 1e-4) {
+void ExpectClosedWithVolume(const SPtr<MbSolid>& solid, double volume, double accuracy) {
   ASSERT_TRUE(solid);
   EXPECT_TRUE(solid->IsClosed());
   EXPECT_FALSE(ShellIndex(solid->GetShell()->GetFaces()).HasBoundary());
@@ -24,6 +25,15 @@ void ExpectBody(const SPtr<MbSolid>& solid, double volume, double accuracy = 1e-
   const ShellMeshFacts mesh = FactsOfMesh(*solid->GetShell());
   EXPECT_EQ(mesh.openSides + mesh.wrongNormals, 0u);
   EXPECT_NEAR(mesh.volume, volume, 0.04 * volume);
+}
+
+// As it is, and as a clash run sees it: stored, read back, and placed far away under a mirror and a stretch.
+void ExpectBody(const SPtr<MbSolid>& solid, double volume, double accuracy = 1e-4) {
+  ExpectClosedWithVolume(solid, volume, accuracy);
+  const SPtr<MbSolid> stored = ThroughImage(solid);
+  ASSERT_TRUE(stored);
+  const MbMatrix3D place = MbMatrix3D::Scaling(-1, 2, 3) * MbMatrix3D::Translation({1e6, 0, 0});
+  ExpectClosedWithVolume(stored->Transformed(place), 6 * volume, accuracy);
 }
 
 SPtr<MbSolid> Revolved(SPtr<MbContour> contour, double angle) {
@@ -102,6 +112,13 @@ TEST(Revolution, FollowsPappus) {
   }
 }
 
+TEST(Revolution, OfACircleThatTouchesTheAxis) {
+  for (const double centre : {1.0, 1 + 1e-12, -1.0, -1 - 1e-12}) {
+    for (const double angle : {2.0, 2 * kPi})
+      ExpectBody(Revolved(CircleContour({centre, 0}, 1), angle), kPi * angle, 1e-3);
+  }
+}
+
 TEST(Evolution, MitresCornersAndBendsOnArcs) {
   const auto corners = MbPolyline3D::Through({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {10, 10, 10}});
   ExpectBody(Swept(CircleContour({}, 1), corners), 30 * kPi);
@@ -154,19 +171,28 @@ TEST(Loft, JoinsLikeAndUnlikeContours) {
   ExpectBody(Lofted(square, half, turned, ArcAbout(axis, {}, 2).get()), 28.0 / 3 * 20, 1e-3);
 }
 
-TEST(ElementarySolid, HasItsVolumeUnderMirrorAndStretch) {
-  const std::pair<SPtr<MbSolid>, double> bodies[] = {
-      {Elementary(et_Block, {{1, 1, 1}, {3, 1, 1}, {1, 4, 1}, {1, 1, 5}}), 24},
-      {Elementary(et_Pyramid, {{0, 0, 0}, {2, 0, 0}, {2, 3, 0}, {0, 3, 0}, {1, 1, 4}}), 8},
-      {Elementary(et_Cylinder, {{0, 0, 0}, {0, 0, 3}, {2, 0, 0}}), 12 * kPi},
-      {Elementary(et_Cone, {{0, 0, 3}, {0, 0, 0}, {2, 0, 0}}), 4 * kPi},
-      {Elementary(et_Sphere, {{0, 0, 0}, {0, 0, 3}, {3, 0, 0}}), 36 * kPi}};
-  for (const auto& [solid, volume] : bodies) {
-    SCOPED_TRACE(volume);
+TEST(Construction, GivesTheVolumeAreaAndBoxOfTheFormulas) {
+  const auto square = RectangleContour({-2, -2}, {2, 2}), half = RectangleContour({-1, -1}, {1, 1});
+  const struct {
+    SPtr<MbSolid> solid;
+    double volume, area;
+    MbVector3D size;
+  } bodies[] = {
+      {Elementary(et_Block, {{1, 1, 1}, {3, 1, 1}, {1, 4, 1}, {1, 1, 5}}), 24, 52, {2, 3, 4}},
+      {Elementary(et_Pyramid, {{0, 0, 0}, {6, 0, 0}, {6, 6, 0}, {0, 6, 0}, {3, 3, 4}}), 48, 96, {6, 6, 4}},
+      {Elementary(et_Cylinder, {{0, 0, 0}, {0, 0, 3}, {2, 0, 0}}), 12 * kPi, 20 * kPi, {4, 4, 3}},
+      {Elementary(et_Cone, {{0, 0, 4}, {0, 0, 0}, {3, 0, 0}}), 12 * kPi, 24 * kPi, {6, 6, 4}},
+      {Elementary(et_Sphere, {{0, 0, 0}, {0, 0, 3}, {3, 0, 0}}), 36 * kPi, 36 * kPi, {6, 6, 6}},
+      {Extruded({MbPlacement3D(), square}, {0, 3, 4}), 64, 32 + 40 + 32, {4, 7, 4}},
+      {Revolved(CircleContour({4, 0}, 1), kPi), 4 * kPi * kPi, 8 * kPi * kPi + 2 * kPi, {10, 2, 5}},
+      {Swept(half, MbPolyline3D::Through({{0, 0, 0}, {0, 0, 9}, {9, 0, 9}})), 72, 8 * 18 + 8, {10, 2, 10}},
+      {Lofted(square, half, MbPlacement3D(MbCartPoint3D(0, 0, 0.75)), nullptr), 7, 20 + 12 * 1.25, {4, 4, 0.75}}};
+  for (const auto& [solid, volume, area, size] : bodies) {
+    SCOPED_TRACE(area);
     ExpectBody(solid, volume);
-    ExpectBody(solid->Transformed(MbMatrix3D::Scaling(-1, 2, 3) * MbMatrix3D::Translation({1e6, 0, 0})), 6 * volume);
+    EXPECT_NEAR(MeasureShell(*solid->GetShell()).area, area, 1e-4 * area);
+    EXPECT_LT((solid->GetCube().GetSize() - size).Length(), 0.05 * size.Length());
   }
-  EXPECT_NEAR(bodies[4].first->GetCube().GetSize().y, 6, 0.3);
   EXPECT_FALSE(Elementary(et_Cylinder, {{0, 0, 0}, {0, 0, 3}, {0, 0, 0}}));
 }
 

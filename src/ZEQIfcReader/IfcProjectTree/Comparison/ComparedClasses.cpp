@@ -5,6 +5,7 @@
 
 #include "ZEQIfcReader/IfcProjectTree/Comparison/IfcRepresentationDiffer.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
+#include "base/Numbers.h"
 #include "ifc/AllClasses.h"
 
 namespace ifcapi {
@@ -14,9 +15,8 @@ using Differ = IfcRepresentationDiffer;
 
 constexpr double kTolerance = std::numeric_limits<float>::epsilon();
 
-bool Same(Differ&, double a, double b) {
-  return std::abs(a - b) < kTolerance || a == b || (std::isnan(a) && std::isnan(b));
-}
+bool Same(Differ&, double a, double b) { return std::abs(a - b) < kTolerance || base::IsSameNumber(a, b); }
+bool Same(Differ&, bool a, bool b) { return a == b; }
 bool Same(Differ&, int a, int b) { return a == b; }
 bool Same(Differ& differ, const std::convertible_to<ifc::Value> auto& a, const decltype(a)& b) {
   return differ.IsBuildingObjectsEquals(a, b);
@@ -24,7 +24,11 @@ bool Same(Differ& differ, const std::convertible_to<ifc::Value> auto& a, const d
 
 template <class T>
 bool Same(Differ& differ, const ifc::List<T>& a, const ifc::List<T>& b) {
-  return std::ranges::equal(a, b, [&](const T& first, const T& second) { return Same(differ, first, second); });
+  if constexpr (std::convertible_to<T, ifc::Value>) {
+    return differ.IsEqualsSharedVector<T>(a, b);
+  } else {
+    return std::ranges::equal(a, b, [&](const T& first, const T& second) { return Same(differ, first, second); });
+  }
 }
 
 bool SameValue(Differ& differ, ifc::Value a, ifc::Value b) {
@@ -49,7 +53,7 @@ ifc::List<const IfcRepresentationItem*> ItemsOf(const IfcRepresentation* represe
   return representation ? representation->m_Items : ifc::List<const IfcRepresentationItem*>();
 }
 
-int IsDrawn(const IfcRepresentation* representation) { return representation && Is3DRepresentation(*representation); }
+bool IsDrawn(const IfcRepresentation* representation) { return representation && Is3DRepresentation(*representation); }
 
 }  // namespace
 

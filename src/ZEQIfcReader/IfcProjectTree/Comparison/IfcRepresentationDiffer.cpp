@@ -1,7 +1,5 @@
 #include "ZEQIfcReader/IfcProjectTree/Comparison/IfcRepresentationDiffer.h"
 
-#include <algorithm>
-
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/T3DRepresentationType.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
@@ -62,7 +60,7 @@ bool IfcRepresentationDiffer::IsRepresentationEquals(const IfcRepresentationItem
 
 bool IfcRepresentationDiffer::IsRepresentationArrayEquals(std::span<const IfcRepresentationItem* const> a,
                                                           std::span<const IfcRepresentationItem* const> b) {
-  return std::ranges::equal(a, b, [this](auto* first, auto* second) { return IsRepresentationEquals(first, second); });
+  return IsEqualsSharedVector(a, b);
 }
 
 bool IfcRepresentationDiffer::AreShapesEqual(std::string_view firstGlobalId,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <span>
 #include <utility>
@@ -15,14 +16,14 @@ class TIfcReader;
 class TIfcStructure;
 struct TIfcRepresentation;
 
-/// Tells whether objects of two models have the same placement and geometry, attribute by attribute. Numbers are
-/// compared as they are stored, within 2^-23. The first argument is always of the first model.
-///
-/// It remembers its answers by the addresses of the entities, so these must outlive it. Loops and chains of any length
-/// are safe.
+// Tells whether objects of two models have the same placement and geometry, attribute by attribute. Numbers are
+// compared as they are stored, within 2^-23. The first argument is always of the first model.
+//
+// It remembers its answers by the addresses of the entities, so these must outlive it. Loops and chains of any length
+// are safe.
 class IfcRepresentationDiffer : public IfcRepresentationDifferHandler {
  public:
-  /// Without either reader, no two structures or elements are equal.
+  // Without either reader, no two structures or elements are equal.
   IfcRepresentationDiffer(std::shared_ptr<TIfcReader> first, std::shared_ptr<TIfcReader> second);
 
   bool IsRepresentationEquals(const TIfcStructure& a, const TIfcStructure& b);
@@ -31,8 +32,15 @@ class IfcRepresentationDiffer : public IfcRepresentationDifferHandler {
   bool IsRepresentationArrayEquals(std::span<const IfcRepresentationItem* const> a,
                                    std::span<const IfcRepresentationItem* const> b);
 
-  /// Any two objects or values. Unset equals only unset, and objects of different classes are never equal.
+  // Any two objects or values. Unset equals only unset, and objects of different classes are never equal.
   bool IsBuildingObjectsEquals(ifc::Value a, ifc::Value b);
+
+  // Item by item in their order, for sets too.
+  template <class T>
+  bool IsEqualsSharedVector(std::span<const T> a, std::span<const T> b) {
+    return std::ranges::equal(
+        a, b, [this](const T& first, const T& second) { return IsBuildingObjectsEquals(first, second); });
+  }
 
 #define IFC_COMPARE_VALUE(name) bool IsEquals##name(ifc::Value a, ifc::Value b) override;
 #define IFC_COMPARE(name, ...) IFC_COMPARE_VALUE(name)
@@ -52,7 +60,7 @@ class IfcRepresentationDiffer : public IfcRepresentationDifferHandler {
   bool AreRootsEqual(const Pair& pair);
   bool AreEntitiesEqual(const Pair& pair);
   bool Settle(uint32_t pairNumber);
-  /// Hands the pair to the comparison of its exact class.
+  // Hands the pair to the comparison of its exact class.
   bool IsBuildingObjectsEqualsImpl(ifc::Value a, ifc::Value b);
 
   std::shared_ptr<TIfcReader> m_first;

@@ -4,8 +4,8 @@
 
 namespace ifcapi {
 
-/// One comparison for each IFC type, in the order of the type numbers. Each is given two objects of its type, the one
-/// of the first model first, and here finds them equal.
+// One comparison for each IFC type, in the order of the type numbers. Each is given two objects of its type, the one
+// of the first model first, and here finds them equal.
 class IfcRepresentationDifferHandler {
  public:
   virtual ~IfcRepresentationDifferHandler() = default;

@@ -36,6 +36,7 @@ void AddItemsToRepresentation(const IfcRepresentation* representation, TIfcRepre
 }
 
 unsigned ChooseGeometryContext(std::span<const TIfcRepresentation> representations, unsigned jobContextId) {
+  if (jobContextId == 0) return 0;
   const TIfcRepresentation* firstBody = nullptr;
   for (const TIfcRepresentation& record : representations) {
     if (!T3DRepresentationType::instance().Accepts(record.RepresentationIdentifier, record.RepresentationType))

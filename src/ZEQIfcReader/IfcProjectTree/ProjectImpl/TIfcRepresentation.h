@@ -35,7 +35,7 @@ TIfcRepresentation DescribeRepresentation(const IfcRepresentation& representatio
 void AddItemsToRepresentation(const IfcRepresentation* representation, TIfcRepresentation& record);
 
 // The context in which to draw an object: the job's when it has a body there or none at all, otherwise the context
-// of its first body.
+// of its first body. 0 stands for all contexts, in both places.
 unsigned ChooseGeometryContext(std::span<const TIfcRepresentation> representations, unsigned jobContextId);
 
 }  // namespace ifcapi
