@@ -30,6 +30,8 @@ void BoundingBox::Set(float minX, float minY, float minZ, float maxX, float maxY
   max = {maxX, maxY, maxZ};
 }
 
+bool BoundingBox::IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+
 void BoundingBox::Unite(const BoundingBox& other) {
   if (other.IsEmpty()) return;
   UpdateByPoint(other.min.x, other.min.y, other.min.z);

@@ -19,9 +19,10 @@ struct BoundingBox {
   Corner max{-kFarthest, -kFarthest, -kFarthest};
 
   void Set(float minX, float minY, float minZ, float maxX, float maxY, float maxZ);
-  bool IsEmpty() const { return min.x > max.x || min.y > max.y || min.z > max.z; }
+  bool IsEmpty() const;
 
-  void UpdateByPoint(float x, float y, float z) {
+  // Inline for speed, and exported all the same.
+  [[gnu::used]] void UpdateByPoint(float x, float y, float z) {
     min = {x < min.x ? x : min.x, y < min.y ? y : min.y, z < min.z ? z : min.z};
     max = {x > max.x ? x : max.x, y > max.y ? y : max.y, z > max.z ? z : max.z};
   }

@@ -4,6 +4,8 @@
 
 namespace ZEQ {
 
+Timer::Timer(bool start) { Start(start); }
+
 void Timer::Start(bool start) { m_start = start ? std::clock() : 0; }
 
 double Timer::GetElapsedTime() const { return static_cast<double>(std::clock() - m_start) / CLOCKS_PER_SEC; }

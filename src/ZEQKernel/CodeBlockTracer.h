@@ -8,7 +8,7 @@ namespace ZEQ {
 // Measures the processor time of the whole process.
 class Timer {
  public:
-  explicit Timer(bool start) { Start(start); }
+  explicit Timer(bool start);
 
   void Start(bool start);
   // In seconds.

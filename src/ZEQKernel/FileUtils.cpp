@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "ZEQKernel/TextUtils.h"
+#include "base/Ascii.h"
 #include "base/ScopeExit.h"
 
 namespace ZEQ {

@@ -106,6 +106,8 @@ LogTracer::OutputStream LogTracer::Select(LogStreamType::Enum type) {
   }
 }
 
+AssertMode::Enum LogTracer::SetAssertMode(AssertMode::Enum mode) { return m_assertMode.exchange(mode); }
+
 void LogTracer::SetMode(bool perfoCount, bool traceLog) {
   m_perfoCount = perfoCount;
   m_traceLog = traceLog;

@@ -54,7 +54,7 @@ class LogTracer {
 
   AssertMode::Enum GetAssertMode() const { return m_assertMode; }
   // Returns the previous mode.
-  AssertMode::Enum SetAssertMode(AssertMode::Enum mode) { return m_assertMode.exchange(mode); }
+  AssertMode::Enum SetAssertMode(AssertMode::Enum mode);
 
   bool IsCountingPerfo() const { return m_perfoCount; }
   bool IsTracing() const { return m_traceLog; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Ascii.h"
 #include "base/Utf8.h"
 
 namespace ZEQ {
@@ -73,6 +74,10 @@ std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts)
 std::vector<std::string> WStrArrToStrArr(const std::vector<std::wstring>& texts) {
   return Converted<std::vector<std::string>>(texts, WStrToStr);
 }
+
+std::string ToLowerCase(std::string_view text) { return base::ToLowerCase(text); }
+
+std::string ToUpperCase(std::string_view text) { return base::ToUpperCase(text); }
 
 std::string ToFirstLetterLowerCase(const char* text) {
   std::string result(text);

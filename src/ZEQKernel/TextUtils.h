@@ -4,8 +4,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/Ascii.h"
-
 namespace ZEQ {
 
 // One byte per character; a character outside ASCII becomes a blank.
@@ -27,8 +25,9 @@ std::string ws2utf(std::wstring_view text);
 std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts);
 std::vector<std::string> WStrArrToStrArr(const std::vector<std::wstring>& texts);
 
-using base::ToLowerCase;
-using base::ToUpperCase;
+// Only ASCII letters change.
+std::string ToLowerCase(std::string_view text);
+std::string ToUpperCase(std::string_view text);
 std::string ToFirstLetterLowerCase(const char* text);
 
 // The position of the first occurrence, or `npos`. Nothing is found in an empty text.

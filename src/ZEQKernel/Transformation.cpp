@@ -40,6 +40,8 @@ Transformation FromRows(const Matrix& matrix) { return {matrix, matrix == Transf
 
 }  // namespace
 
+void Transformation::MakeIdentity() { *this = {}; }
+
 std::vector<double> Transformation::ToArray(bool transposed) const {
   const Matrix values = transposed ? Transposed(matrix) : matrix;
   return {values.begin(), values.end()};
@@ -78,6 +80,10 @@ void Transformation::FromMatrixMultiplication(const Transformation& left, const 
     return sum;
   }));
 }
+
+void Transformation::Premultiply(const Transformation& left) { FromMatrixMultiplication(left, *this); }
+
+void Transformation::Multiply(const Transformation& right) { FromMatrixMultiplication(*this, right); }
 
 void Transformation::MakeTransformationBetween(const Transformation& from, const Transformation& to) {
   Transformation inverse = from;

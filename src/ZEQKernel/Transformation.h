@@ -18,7 +18,7 @@ struct Transformation {
   // Kept in step with `matrix` by every operation below.
   bool isIdentity = true;
 
-  void MakeIdentity() { *this = {}; }
+  void MakeIdentity();
 
   std::vector<double> ToArray(bool transposed) const;
   // Anything but 16 values gives false and leaves the identity.
@@ -31,8 +31,8 @@ struct Transformation {
 
   // Becomes left × right, which applies `right` first. Either may be this transformation.
   void FromMatrixMultiplication(const Transformation& left, const Transformation& right);
-  void Premultiply(const Transformation& left) { FromMatrixMultiplication(left, *this); }
-  void Multiply(const Transformation& right) { FromMatrixMultiplication(*this, right); }
+  void Premultiply(const Transformation& left);
+  void Multiply(const Transformation& right);
 
   // Becomes the transformation that, applied after `from`, gives `to`.
   void MakeTransformationBetween(const Transformation& from, const Transformation& to);

@@ -99,6 +99,13 @@ Variant& Variant::InitUndefined() {
   return *this;
 }
 
+Variant& Variant::InitBool(bool value) { return *this = value; }
+Variant& Variant::InitInt(int value) { return *this = value; }
+Variant& Variant::InitUnsignedInt(unsigned value) { return *this = value; }
+Variant& Variant::InitFloat(float value) { return *this = value; }
+Variant& Variant::InitDouble(double value) { return *this = value; }
+Variant& Variant::InitString(const std::string& text) { return *this = text; }
+
 VariantMap& Variant::InitMap() { return (*this = VariantMap()).ShareMap(); }
 
 VariantArray& Variant::InitArray() { return (*this = VariantArray()).ShareArray(); }
@@ -204,5 +211,17 @@ VariantMap& VariantMap::operator()(std::string key, Variant value) {
   insert_or_assign(std::move(key), std::move(value));
   return *this;
 }
+
+bool VariantMap::ContainsString(std::string_view key) const { return (*this)(key).Is(Variant::Type::String); }
+bool VariantMap::ContainsMap(std::string_view key) const { return (*this)(key).Is(Variant::Type::Map); }
+bool VariantMap::ContainsArray(std::string_view key) const { return (*this)(key).Is(Variant::Type::Array); }
+bool VariantMap::ContainsBool(std::string_view key) const { return (*this)(key).Is(Variant::Type::Bool); }
+bool VariantMap::ContainsBinaryData(std::string_view key) const { return (*this)(key).Is(Variant::Type::Binary); }
+bool VariantMap::ContainsNumber(std::string_view key) const { return (*this)(key).IsNumber(); }
+bool VariantMap::ContainsArrayOrBinaryData(std::string_view key) const { return ContainsArray(key) || ContainsBinaryData(key); }
+bool VariantMap::ContainsStringArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsStringArray(nonEmpty); }
+bool VariantMap::ContainsMapArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsMapArray(nonEmpty); }
+bool VariantMap::ContainsNumberArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsNumberArray(nonEmpty); }
+bool VariantMap::ContainsBoolArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsBoolArray(nonEmpty); }
 
 }  // namespace ZEQ

@@ -72,12 +72,12 @@ class Variant {
 
   Variant& InitNull();
   Variant& InitUndefined();
-  Variant& InitBool(bool value) { return *this = value; }
-  Variant& InitInt(int value) { return *this = value; }
-  Variant& InitUnsignedInt(unsigned value) { return *this = value; }
-  Variant& InitFloat(float value) { return *this = value; }
-  Variant& InitDouble(double value) { return *this = value; }
-  Variant& InitString(const std::string& text) { return *this = text; }
+  Variant& InitBool(bool value);
+  Variant& InitInt(int value);
+  Variant& InitUnsignedInt(unsigned value);
+  Variant& InitFloat(float value);
+  Variant& InitDouble(double value);
+  Variant& InitString(const std::string& text);
   VariantMap& InitMap();
   VariantArray& InitArray();
 
@@ -169,18 +169,18 @@ class VariantMap : public std::map<std::string, Variant, std::less<>> {
   // Sets the value under the key; calls can be chained.
   VariantMap& operator()(std::string key, Variant value);
 
-  bool ContainsString(std::string_view key) const { return (*this)(key).Is(Variant::Type::String); }
-  bool ContainsMap(std::string_view key) const { return (*this)(key).Is(Variant::Type::Map); }
-  bool ContainsArray(std::string_view key) const { return (*this)(key).Is(Variant::Type::Array); }
-  bool ContainsBool(std::string_view key) const { return (*this)(key).Is(Variant::Type::Bool); }
-  bool ContainsBinaryData(std::string_view key) const { return (*this)(key).Is(Variant::Type::Binary); }
-  bool ContainsNumber(std::string_view key) const { return (*this)(key).IsNumber(); }
-  bool ContainsArrayOrBinaryData(std::string_view key) const { return ContainsArray(key) || ContainsBinaryData(key); }
+  bool ContainsString(std::string_view key) const;
+  bool ContainsMap(std::string_view key) const;
+  bool ContainsArray(std::string_view key) const;
+  bool ContainsBool(std::string_view key) const;
+  bool ContainsBinaryData(std::string_view key) const;
+  bool ContainsNumber(std::string_view key) const;
+  bool ContainsArrayOrBinaryData(std::string_view key) const;
 
-  bool ContainsStringArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsStringArray(nonEmpty); }
-  bool ContainsMapArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsMapArray(nonEmpty); }
-  bool ContainsNumberArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsNumberArray(nonEmpty); }
-  bool ContainsBoolArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsBoolArray(nonEmpty); }
+  bool ContainsStringArray(std::string_view key, bool nonEmpty) const;
+  bool ContainsMapArray(std::string_view key, bool nonEmpty) const;
+  bool ContainsNumberArray(std::string_view key, bool nonEmpty) const;
+  bool ContainsBoolArray(std::string_view key, bool nonEmpty) const;
   template <class Predicate>
   bool ContainsArrayOf(std::string_view key, Predicate predicate, bool nonEmpty) const {
     return (*this)(key).IsArrayOf(predicate, nonEmpty);
