@@ -62,8 +62,6 @@ class MbCurveT : public MbRefItem {
   Vector Normal(double t) const;
   Point GetStartPoint() const { return PointOn(GetTMin()); }
   Point GetEndPoint() const { return PointOn(GetTMax()); }
-  // 1 is the start and 2 the end.
-  Point GetLimitPoint(int number) const { return number == 1 ? GetStartPoint() : GetEndPoint(); }
 
   // The parameter, within the range, of the nearest point.
   virtual double NearestParam(const Point& point) const;

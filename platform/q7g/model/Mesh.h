@@ -32,7 +32,6 @@ struct MbApex3D {
 
 // All coordinates of this kernel are doubles.
 using MbExactGrid = MbGrid;
-using MbExactPolygon3D = MbPolygon3D;
 
 // An item that is only triangles, lines and points.
 class MbMesh final : public MbItemOfType<st_Mesh> {

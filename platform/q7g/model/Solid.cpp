@@ -4,17 +4,6 @@ void MbSolid::AddYourGabaritTo(MbCube& box) const {
   if (m_shell) m_shell->AddYourGabaritTo(box);
 }
 
-void MbSolid::CalculateLocalGabarit(const MbPlacement3D& placement, MbCube& box) const {
-  const MbMatrix3D into = placement.GetMatrixInto();
-  if (into == MbMatrix3D::Translation(ToVector(into.GetOrigin()))) {
-    MbCube moved = GetCube();
-    moved.Transform(into);
-    box.Add(moved);
-  } else if (m_shell) {
-    m_shell->Transformed(into)->AddYourGabaritTo(box);
-  }
-}
-
 SPtr<MbSolid> MbSolid::Duplicate() const { return WithShell(m_shell ? m_shell->Duplicate() : nullptr); }
 
 SPtr<MbSolid> MbSolid::Transformed(const MbMatrix3D& matrix) const {

@@ -24,8 +24,6 @@ class MbSolid final : public MbItemOfType<st_Solid> {
   MbFace* GetFace(size_t index) const { return m_shell ? m_shell->GetFace(index) : nullptr; }
 
   void AddYourGabaritTo(MbCube& box) const override;
-  // Adds the solid's box in the coordinates of the placement.
-  void CalculateLocalGabarit(const MbPlacement3D& placement, MbCube& box) const;
 
   // Copies, with copies of the attributes of the solid and its faces.
   SPtr<MbSolid> Duplicate() const;

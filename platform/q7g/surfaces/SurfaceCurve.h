@@ -13,7 +13,6 @@ class MbSurfaceCurve : public MbCurve3D {
 
   const SPtr<MbSurface>& GetSurface() const { return m_surface; }
   const SPtr<MbCurve>& GetCurve() const { return m_curve; }
-  MbVector3D SurfaceNormal(double t) const { return m_surface->Normal(m_curve->PointOn(t)); }
 
   double GetTMin() const override { return m_curve->GetTMin(); }
   double GetTMax() const override { return m_curve->GetTMax(); }

@@ -12,7 +12,6 @@ class MbPlacement {
   const MbVector& GetAxisX() const { return m_from.GetRow(0); }
   const MbVector& GetAxisY() const { return m_from.GetRow(1); }
   const MbMatrix& GetMatrixFrom() const { return m_from; }
-  void TransformFrom(MbCartPoint& point) const { point = point * m_from; }
 
  private:
   MbMatrix m_from;
