@@ -261,6 +261,10 @@ TEST_F(Conversion, KeepsTheEarlierContentWhenTheDiskIsFull) {
 }
 
 TEST_F(Conversion, CleansUpAfterASignal) {
+#ifdef __SANITIZE_ADDRESS__
+  // A job that ends in a signal does not free what its stack held.
+  const __lsan::ScopedDisabler abandoned;
+#endif
   ASSERT_EQ(Convert(CloudPath("format2.las")), "");
   const std::vector<Rows> earlier = Tables();
   onReport = [](Report report) {
