@@ -1,4 +1,5 @@
 #include <gmock/gmock.h>
+#include <sanitizer/lsan_interface.h>
 #include <sys/resource.h>
 
 #include <csignal>

@@ -60,7 +60,7 @@ TEST_F(IfcSurfaces, KeepThePlacementAndTheParametersOfTheFile) {
                {Extrusion(Open(Polyline({{0, 0, 0}, {4, 0, 2}}))), {0.5, 1}, {0, 2, 16}},
                {Extrusion(Add("IFCARBITRARYCLOSEDPROFILEDEF(.CURVE.,$," + Polyline({{0, 0, 0}, {4, 0, 2}}) + ")")),
                 {1, 0},
-                {0, 4, 7}},
+                {4, 0, 2}},
                {Revolution(Open(Polyline({{2, 0}, {2, 6}}))), {90, 0.5}, {-3, 0, 3}},
                {Revolution(Open(Polyline({{2, 0, 0}, {2, 6, 0}}))), {90, 0.5}, {0, 3, -2}}};
   for (const auto& [surface, uv, expected] : cases) {
