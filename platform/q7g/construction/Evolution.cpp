@@ -15,6 +15,9 @@ using Pieces = std::vector<SPtr<MbCurve3D>>;
 constexpr double kSlightKink = 0.1;
 // A corner sharper than this has no usable mitre.
 constexpr double kSharpestMitre = 0.97 * Math::kPi;
+// A bend that may be straightened for the sake of a mitre, and the room that this gets, as a multiple of its depth.
+constexpr double kGentleBend = 0.4;
+constexpr double kMitreRoom = 1.1;
 // Relative to the length of the spine: pieces too short to have a direction, and ends that meet.
 constexpr double kNegligible = 1e-7;
 constexpr double kLeastSlope = 1e-6;
@@ -43,6 +46,31 @@ Pieces SweepablePieces(const MbCurve3D& spine, double length) {
     } else {
       pieces.push_back(smooth[i]);
     }
+  }
+  return pieces;
+}
+
+// Whether a side is too short for the mitre of the corner before it, and can take in the next side to make room.
+bool ShouldGoOn(const MbCurve3D& before, const MbCurve3D& side, const MbCurve3D& next, double reach) {
+  if (!side.IsStraight() || !next.IsStraight()) return false;
+  const double corner = Kink(before, side), bend = Kink(side, next);
+  return bend < std::min(kGentleBend, corner / 2) &&
+         side.GetMetricLength() < kMitreRoom * reach * (std::tan(corner / 2) + std::tan(bend / 2));
+}
+
+// Joins the short sides beside a corner into one, where the mitre of a section of that reach would pass their ends.
+Pieces WithRoomForMitres(Pieces pieces, double reach) {
+  for (int direction = 0; direction < 2; ++direction) {
+    Pieces joined;
+    for (const SPtr<MbCurve3D>& piece : pieces) {
+      if (joined.size() > 1 && ShouldGoOn(*joined[joined.size() - 2], *joined.back(), *piece, reach)) {
+        joined.back() = MakeSPtr<MbLineSegment3D>(joined.back()->GetStartPoint(), piece->GetEndPoint());
+      } else {
+        joined.push_back(piece);
+      }
+    }
+    pieces = std::move(joined);
+    Reverse(pieces);
   }
   return pieces;
 }
@@ -240,21 +268,23 @@ size_t CountEdges(const std::vector<Section>& sections) {
   return count;
 }
 
-}  // namespace
+// How far the sections extend from the start of the spine.
+double ReachOf(const std::vector<Section>& sections, const MbCartPoint3D& start) {
+  double reach = 0;
+  for (const Section& section : sections) {
+    for (const MbCartPoint3D& point : section.rings.front().ToLoop().Sample(MbStepData(MbStepData::kByAngle, 0))) {
+      reach = std::max(reach, Distance(point, start));
+    }
+  }
+  return reach;
+}
 
-MbResultType EvolutionSolid(const MbSweptData& data, const MbCurve3D& spine, const EvolutionValues& values,
-                            const MbSNameMaker& names, SPtr<MbSolid>& result) {
-  result = nullptr;
-  const double length = spine.IsBounded() ? spine.GetMetricLength() : 0;
-  if (!(length > Math::LengthEps && length < Math::kUnbounded)) return rt_ParameterError;
-  const Pieces pieces = SweepablePieces(spine, length);
-  std::vector<Section> sections = MakeSections(values.wallThickness > 0 ? Hollowed(data, values.wallThickness) : data);
-  if (pieces.empty() || pieces.size() * CountEdges(sections) > kMostFaces) return rt_ParameterError;
-
+MbResultType SweepSections(const std::vector<Section>& sections, const Pieces& pieces, double length,
+                           const EvolutionValues& values, const MbSNameMaker& names, SPtr<MbSolid>& result) {
   const MbVector3D tangent = StartTangent(*pieces.front());
   Sweeper sweeper;
   Evolution evolution(pieces, length, values, sweeper);
-  for (Section& section : sections) {
+  for (Section section : sections) {
     if (values.mode == EvolutionValues::Mode::kPerpendicular) {
       section = section.Moved(TurnBetween(pieces.front()->GetStartPoint(), section.normal, tangent));
     }
@@ -263,4 +293,27 @@ MbResultType EvolutionSolid(const MbSweptData& data, const MbCurve3D& spine, con
     evolution.Sweep(slope < 0 ? section.Reversed() : section);
   }
   return sweeper.Finish(names, result);
+}
+
+}  // namespace
+
+MbResultType EvolutionSolid(const MbSweptData& data, const MbCurve3D& spine, const EvolutionValues& values,
+                            const MbSNameMaker& names, SPtr<MbSolid>& result) {
+  result = nullptr;
+  const double length = spine.IsBounded() ? spine.GetMetricLength() : 0;
+  if (!(length > Math::LengthEps && length < Math::kUnbounded)) return rt_ParameterError;
+  const Pieces pieces = SweepablePieces(spine, length);
+  const std::vector<Section> sections =
+      MakeSections(values.wallThickness > 0 ? Hollowed(data, values.wallThickness) : data);
+  if (pieces.empty() || pieces.size() * CountEdges(sections) > kMostFaces) return rt_ParameterError;
+  const MbResultType code = SweepSections(sections, pieces, length, values, names, result);
+  if (code != rt_SelfIntersection) return code;
+
+  const Pieces eased = WithRoomForMitres(pieces, ReachOf(sections, spine.GetStartPoint()));
+  SPtr<MbSolid> unfolded;
+  if (eased.size() == pieces.size() || SweepSections(sections, eased, length, values, names, unfolded) != rt_Success) {
+    return code;
+  }
+  result = std::move(unfolded);
+  return rt_Success;
 }

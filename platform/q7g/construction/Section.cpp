@@ -35,11 +35,6 @@ Pieces LiftedPieces(const MbContour& contour, const MbPlacement3D& placement, do
   return pieces;
 }
 
-void Reverse(Pieces& pieces) {
-  std::ranges::reverse(pieces);
-  for (SPtr<MbCurve3D>& piece : pieces) piece = piece->Reversed();
-}
-
 double FiniteSize(const MbContour& contour) {
   const double size = contour.IsEmpty() ? 0 : contour.GetBox().GetDiagonal();
   return size < Math::kUnbounded ? size : 0;
@@ -144,6 +139,11 @@ Section Section::Reversed() const {
 
 SPtr<MbFace> Section::StartCap() const { return Cap(*this, false); }
 SPtr<MbFace> Section::EndCap() const { return Cap(*this, true); }
+
+void Reverse(Pieces& pieces) {
+  std::ranges::reverse(pieces);
+  for (SPtr<MbCurve3D>& piece : pieces) piece = piece->Reversed();
+}
 
 Pieces OrientedPieces(const MbContour& contour, const MbPlacement3D& placement, bool counterClockwise) {
   const double size = FiniteSize(contour);

@@ -41,6 +41,9 @@ struct Section {
   SPtr<MbFace> EndCap() const;
 };
 
+// Makes a chain of curves run the other way.
+void Reverse(std::vector<SPtr<MbCurve3D>>& pieces);
+
 // The smooth pieces of a contour in space, counter-clockwise in the placement or clockwise. None without an area.
 std::vector<SPtr<MbCurve3D>> OrientedPieces(const MbContour& contour, const MbPlacement3D& placement,
                                             bool counterClockwise);

@@ -108,6 +108,17 @@ SPtr<MbSurface> PlaneBetween(const MbCurveEdge& from, const MbCurveEdge& to) {
   return warp <= kSpecial * Distance(corners[0], corners[2]) ? PlaneWithNormal(corners[0], normal) : nullptr;
 }
 
+// A curved edge may fall behind its start anywhere between its vertices.
+bool FallsBehind(const MbCurveEdge& from, const MbCurveEdge& to, const MbVector3D& direction) {
+  constexpr int kProbes = 8;
+  if (from.IsStraight() || to.IsStraight()) return false;
+  for (int probe = 1; probe < kProbes; ++probe) {
+    const double t = from.GetCurve()->GetTMin() + from.GetCurve()->GetSpan() * probe / kProbes;
+    if (Dot(to.GetCurve()->PointOn(t) - from.GetCurve()->PointOn(t), direction) < 0) return true;
+  }
+  return false;
+}
+
 // A flat ring needs no seam: its rails are two loops, the longer one outside.
 std::vector<MbLoop> LoopsOfFlatRing(const MbLoop& seamed, const MbCurveEdge* seam) {
   std::vector<MbLoop> loops;
@@ -189,7 +200,10 @@ void Sweeper::Extrude(const Section& from, const Section& to, const MbVector3D& 
       m_runsBackwards |= Dot(rail->GetEndPoint() - rail->GetBegPoint(), direction) < 0;
       return rail;
     };
-    const auto sideOf = [&](size_t i) { return ExtrudedSide(*start.edges[i], direction); };
+    const auto sideOf = [&](size_t i) {
+      m_runsBackwards |= FallsBehind(*start.edges[i], *end.edges[i], direction);
+      return ExtrudedSide(*start.edges[i], direction);
+    };
     Join(start, end, std::cref(railOf), std::cref(sideOf));
   }
 }

@@ -1,6 +1,8 @@
 #include "q7g/topology/Stitching.h"
 
 #include <algorithm>
+#include <array>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <utility>
@@ -15,6 +17,9 @@ namespace {
 constexpr double kOnSide = 1e-6;
 // The search for such corners gives up after this many tests for each loose side.
 constexpr size_t kTestsPerSide = 500;
+// The share of a shell's area that may be missing, and the corners of a gap that is still filled.
+constexpr double kSlightArea = 5e-3;
+constexpr size_t kMostGapCorners = 4;
 // Few sides of a building lie at right angles to this direction, so it spreads the corners well.
 constexpr MbVector3D kSortDirection{0.36, 0.48, 0.8};
 
@@ -45,7 +50,41 @@ class Stitcher {
     return ShellIndex(faces).HasBoundary() ? RebuildFaces() : faces;
   }
 
+  // After `Close` has failed.
+  std::vector<SPtr<MbFace>> MakePatches() const {
+    const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
+    PolyhedronBuilder builder(points);
+    for (const std::vector<uint32_t>& gap : SmallGaps()) {
+      for (size_t i = 2; i < gap.size(); ++i) builder.AddPolygon(std::array{gap[0], gap[i - 1], gap[i]});
+    }
+    return builder.TakeShell()->GetFaces();
+  }
+
  private:
+  // The corners of each ring of loose sides; nothing if the rings branch, or one has too many corners.
+  std::vector<std::vector<uint32_t>> SmallGaps() const {
+    std::map<uint32_t, std::vector<uint32_t>> neighbours;
+    for (uint32_t side = 0; side < m_sides.size(); ++side) {
+      if (!IsLoose(m_sides[side])) continue;
+      const auto one = uint32_t(m_sideNumbers[side] >> 32), other = uint32_t(m_sideNumbers[side]);
+      neighbours[one].push_back(other);
+      neighbours[other].push_back(one);
+    }
+    if (std::ranges::any_of(neighbours, [](const auto& corner) { return corner.second.size() != 2; })) return {};
+    std::vector<std::vector<uint32_t>> gaps;
+    while (!neighbours.empty()) {
+      std::vector<uint32_t>& gap = gaps.emplace_back();
+      for (auto corner = neighbours.begin(); corner != neighbours.end();) {
+        const uint32_t next = corner->second[!gap.empty() && corner->second[0] == gap.back()];
+        gap.push_back(corner->first);
+        neighbours.erase(corner);
+        corner = neighbours.find(next);
+      }
+      if (gap.size() > kMostGapCorners) return {};
+    }
+    return gaps;
+  }
+
   std::vector<SPtr<MbFace>> RebuildFaces() const {
     const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
     PolyhedronBuilder builder(points, m_faces.size());
@@ -240,11 +279,27 @@ class Stitcher {
   std::vector<Side> m_sides;
 };
 
+double AreaWithinOutlines(std::span<const SPtr<MbFace>> faces) {
+  double area = 0;
+  for (const SPtr<MbFace>& face : faces) {
+    if (!face->GetLoops().empty()) area += face->GetLoops().front().GetWinding().Length() / 2;
+  }
+  return area;
+}
+
 }  // namespace
 
 std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces) {
   Stitcher stitcher(faces);
   return stitcher.Close() ? stitcher.MakeFaces() : std::vector<SPtr<MbFace>>();
+}
+
+std::vector<SPtr<MbFace>> PatchesForGaps(std::span<const SPtr<MbFace>> faces) {
+  Stitcher stitcher(faces);
+  if (stitcher.Close()) return {};
+  std::vector<SPtr<MbFace>> patches = stitcher.MakePatches();
+  if (!(AreaWithinOutlines(patches) <= kSlightArea * AreaWithinOutlines(faces))) return {};
+  return patches;
 }
 
 double ConeVolume6(const MbFace& polygon, const MbCartPoint3D& apex) {

@@ -30,7 +30,6 @@ std::vector<IndexedSolid> OrderLeaves(const std::vector<IfcDimensionsSolidStorag
 void CollisionDetectorBVH::BuildTree(const std::vector<IfcDimensionsSolidStorageItem>& boxes,
                                      const std::array<double, 16>& placement) {
   m_nodes.clear();
-  m_nodes.reserve(2 * boxes.size());
   for (const IndexedSolid& solid : OrderLeaves(boxes, placement)) {
     const auto& [globalId, box] = boxes[solid.index];
     m_nodes.push_back({.id = globalId, .box = utils::get_cube_with_placement(box, placement)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "q7g/values/Box.h"
@@ -37,7 +38,8 @@ class CollisionDetectorBVH {
  private:
   std::vector<std::uint32_t> PairUp(const std::vector<std::uint32_t>& level);
 
-  std::vector<BVHNode> m_nodes;  // The leaves first, the root last.
+  // The leaves first, the root last. Small blocks reuse freed memory, where one large block would fault in new pages.
+  std::deque<BVHNode> m_nodes;
 };
 
 }  // namespace Qostra

@@ -72,6 +72,10 @@ class IfcTranslator {
                                                                       unsigned contextId,
                                                                       const StyleCatalogue& styleCatalogue);
 
+  /// The instance for an item's STEP number and the GlobalId, possibly empty, of the element whose openings are to be
+  /// cut from it. The item lies at that element's own placement.
+  IfcSolidInstanceRef InstanceOf(const std::pair<unsigned, std::string>& request) const;
+
   /// A closed solid loses the openings of the element that the instance names. Null if they leave nothing.
   virtual std::shared_ptr<IfcSolid> CreateSolid(const IfcSolidInstanceRef& instance);
   /// The same, for faceted B-reps, surface models and polygonal face sets only.

@@ -46,6 +46,12 @@ ZEQ::TransformedSolid Placed(SPtr<MbSolid> solid, const MbMatrix3D& placement) {
 
 }  // namespace
 
+IfcSolidInstanceRef IfcTranslator::InstanceOf(const std::pair<unsigned, std::string>& request) const {
+  const auto& [id, globalId] = request;
+  const IfcProduct* owner = IsOpen() && !globalId.empty() ? FindProduct(globalId, 0) : nullptr;
+  return {.id = id, .globalId = globalId, .placement = convertPlacement(ZEQ::GetProductTransformation(owner))};
+}
+
 std::shared_ptr<IfcSolid> IfcTranslator::CreateSolid(const IfcSolidInstanceRef& instance) {
   const IfcRepresentationItem* item = FindItem(instance.id);
   if (!item) return nullptr;

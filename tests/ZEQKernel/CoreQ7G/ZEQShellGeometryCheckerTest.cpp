@@ -4,6 +4,8 @@
 #include "q7g/booleans/Booleans.h"
 #include "q7g/checks/Parts.h"
 #include "q7g/checks/ShellProjector.h"
+#include "q7g/exchange/Exchange.h"
+#include "q7g/model/Model.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "support/KernelShapes.h"
@@ -102,6 +104,12 @@ SPtr<MbSolid> WallWithOpenings() {
               CylinderSolid({4000, -1, 1500}, {0, 202, 0}, 400)});
 }
 
+const MbSolid* FirstSolid(const MbItem* item) {
+  if (const auto* assembly = ItemAs<MbAssembly>(item)) return FirstSolid(assembly->GetItems().at(0).get());
+  if (const auto* instance = ItemAs<MbInstance>(item)) return FirstSolid(instance->GetItem().get());
+  return ItemAs<MbSolid>(item);
+}
+
 TEST(ShellChecker, FindsNothingInSoundSolids) {
   const std::pair<const char*, SPtr<MbSolid>> solids[] = {
       {"box", BoxSolid({0, 0, 0}, {1, 2, 3})},
@@ -115,6 +123,14 @@ TEST(ShellChecker, FindsNothingInSoundSolids) {
       {"box with a void", Cut(BoxSolid({0, 0, 0}, {9, 9, 9}), {BoxSolid({3, 3, 3}, {6, 6, 6})})},
       {"drilled rod", Cut(CylinderSolid({}, {0, 0, 100}, 20), {CylinderSolid({-30, 0, 50}, {60, 0, 0}, 8)})}};
   for (const auto& [name, solid] : solids) EXPECT_EQ(Check(solid), Findings()) << name;
+}
+
+TEST(ShellChecker, FindsNothingInAnImportedStepPart) {
+  MbModel model;
+  ASSERT_EQ(q7g::ImportFromFile(model, QOSTRA_TEST_DATA "/models/cylinder.step"), cnv_Success);
+  const MbSolid* part = FirstSolid(model.GetItems().at(0).get());
+  ASSERT_TRUE(part && part->IsClosed());
+  EXPECT_EQ(Check(*part->GetShell()), Findings());
 }
 
 TEST(ShellChecker, WithoutAShellOnlyTheWholeRunFails) {

@@ -12,29 +12,36 @@
 namespace ZEQ::brep {
 namespace {
 
-double SizeOf(const IfcFaceBound* bound) {
-  const auto* loop = As<IfcPolyLoop>(bound->m_Bound);
-  if (!loop) return 0;
+// Empty for another kind of loop than a poly loop.
+std::vector<MbCartPoint3D> PolygonOf(const IfcFaceBound& bound) {
   std::vector<MbCartPoint3D> polygon;
-  for (const IfcCartesianPoint* point : loop->m_Polygon) polygon.push_back(geom::ReadPoint<3>(point));
-  return WindingVector(polygon).Length2();
+  if (const auto* loop = As<IfcPolyLoop>(bound.m_Bound)) {
+    for (const IfcCartesianPoint* point : loop->m_Polygon) polygon.push_back(geom::ReadPoint<3>(point));
+  }
+  return polygon;
 }
+
+bool IsOuter(const IfcFaceBound* bound) { return IsExactly<IfcFaceOuterBound>(bound); }
 
 }  // namespace
 
-const IfcFaceBound* FindOuterBound(const IfcFace& face) {
-  for (const IfcFaceBound* bound : face.m_Bounds) {
-    if (IsExactly<IfcFaceOuterBound>(bound)) return bound;
-  }
-  return nullptr;
+bool HasOuterBound(const IfcFace& face) { return std::ranges::any_of(face.m_Bounds, IsOuter); }
+
+MbCube BoxOf(const IfcFaceBound& bound) {
+  MbCube box;
+  for (const MbCartPoint3D& point : PolygonOf(bound)) box.Add(point);
+  return box;
 }
 
 const IfcFaceBound* ChooseOuterBound(const IfcFace& face) {
   if (face.m_Bounds.size() < 2) return face.m_Bounds.front();
-  if (const IfcFaceBound* outer = FindOuterBound(face)) return outer;
+  std::vector<const IfcFaceBound*> candidates;
+  std::ranges::copy_if(face.m_Bounds, std::back_inserter(candidates), IsOuter);
+  if (candidates.size() == 1) return candidates.front();
+  if (candidates.empty()) candidates.assign(face.m_Bounds.begin(), face.m_Bounds.end());
   std::vector<double> sizes;
-  for (const IfcFaceBound* bound : face.m_Bounds) sizes.push_back(SizeOf(bound));
-  return face.m_Bounds[std::ranges::max_element(sizes) - sizes.begin()];
+  for (const IfcFaceBound* bound : candidates) sizes.push_back(WindingVector(PolygonOf(*bound)).Length2());
+  return candidates[std::ranges::max_element(sizes) - sizes.begin()];
 }
 
 }  // namespace ZEQ::brep

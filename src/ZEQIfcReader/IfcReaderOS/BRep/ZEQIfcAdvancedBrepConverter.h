@@ -4,7 +4,7 @@
 
 namespace ZEQ::brep {
 
-/// Takes the advanced faces of a set, and no others.
+// Takes the advanced faces of a set, and no others.
 class IfcAdvancedBrepConverter final : public IfcBrepConverter {
  public:
   using IfcBrepConverter::IfcBrepConverter;

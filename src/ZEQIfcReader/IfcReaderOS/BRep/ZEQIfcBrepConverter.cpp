@@ -1,6 +1,7 @@
 #include "ZEQIfcReader/IfcReaderOS/BRep/ZEQIfcBrepConverter.h"
 
 #include <algorithm>
+#include <array>
 
 #include "ZEQIfcReader/IfcReaderOS/BRep/EdgeCurves.h"
 #include "ZEQIfcReader/IfcReaderOS/BRep/FaceBounds.h"
@@ -21,6 +22,7 @@
 #include "ifc/classes/IfcVertexPoint.h"
 #include "q7g/construction/Construction.h"
 #include "q7g/curves/Line.h"
+#include "q7g/surfaces/SplineSurface.h"
 #include "q7g/topology/PolyhedronBuilder.h"
 
 namespace ZEQ::brep {
@@ -28,6 +30,9 @@ namespace {
 
 // No more edges than this between one pair of vertices are compared with each other.
 constexpr size_t kMostTwinCandidates = 16;
+// An edge has left its surface when it is this share of the surface's size away. It is probed where knots are unlikely.
+constexpr double kStrayShare = 0.01;
+constexpr double kProbedShare = 0.43;
 
 // The space curve of a surface curve is exact, where its parameter curves need not be.
 SPtr<MbCurve3D> ConvertEdgeCurve(const IfcCurve* curve, const IfcUnitsConverter& units) {
@@ -50,8 +55,34 @@ SPtr<MbSurface> PlaneOf(const MbLoop& loop) {
   return PlaneWithNormal(polygon.front(), winding.Normalized());
 }
 
+bool LiesInCorner(const MbCartPoint3D& point, const MbSurface& surface, double tolerance) {
+  return std::ranges::any_of(std::array{0, 1, 2, 3}, [&](int corner) {
+    return Distance(surface.PointOn(surface.GetRange().GetCorner(corner)), point) <= tolerance;
+  });
+}
+
+bool StraysFrom(const MbSurface& surface, const MbCurveEdge& edge, double tolerance) {
+  if (edge.IsStraight()) return false;
+  const MbCurve3D& curve = *edge.GetCurve();
+  const MbCartPoint3D probe = curve.PointOn(curve.GetTMin() + kProbedShare * curve.GetSpan());
+  return Distance(surface.PointOn(surface.NearestParams(probe)), probe) > tolerance;
+}
+
+// A loop from corner to corner of a spline means all of it, even where its curves are corrupt and leave the surface.
+bool IsCorruptRimOfSpline(const FaceDraft& draft) {
+  const auto* spline = draft.surface->As<MbSplineSurface>();
+  if (!spline || draft.loops.size() != 1) return false;
+  MbCube net;
+  for (const MbCartPoint3D& point : spline->GetPoints()) net.Add(point);
+  const double tolerance = kStrayShare * net.GetDiagonal();
+  const std::vector<MbOrientedEdge>& rim = draft.loops.front().edges;
+  return std::ranges::all_of(
+             rim, [&](const MbOrientedEdge& use) { return LiesInCorner(use.GetBegPoint(), *spline, tolerance); }) &&
+         std::ranges::any_of(rim, [&](const MbOrientedEdge& use) { return StraysFrom(*spline, *use.edge, tolerance); });
+}
+
 SPtr<MbFace> CreateFace(FaceDraft& draft) {
-  if (draft.loops.empty()) return FaceOnSurface(draft.surface, draft.sameSense);
+  if (draft.loops.empty() || IsCorruptRimOfSpline(draft)) return FaceOnSurface(draft.surface, draft.sameSense);
   return MakeSPtr<MbFace>(std::move(draft.loops), draft.surface, draft.sameSense);
 }
 
@@ -163,7 +194,7 @@ void IfcBrepConverter::AddLoops(const IfcFace& face, const IfcFaceBound& outer) 
 
 // Some exporters write each hole as a face of its own.
 bool IfcBrepConverter::IsHoleOfLastFace(const IfcFaceSurface& face) const {
-  return m_lastFace && face.m_Bounds.size() == 1 && !FindOuterBound(face) && FindOuterBound(*m_lastFace) &&
+  return m_lastFace && face.m_Bounds.size() == 1 && !HasOuterBound(face) && HasOuterBound(*m_lastFace) &&
          face.m_FaceSurface == m_lastFace->m_FaceSurface;
 }
 

@@ -72,6 +72,28 @@ std::string OffPlaneMessage(double distance) {
   return "dist = " + base::GeneralText(distance) + " < " + base::GeneralText(METRIC_NEAR);
 }
 
+struct OtherBounds {
+  std::vector<const IfcFaceBound*> holes;
+  std::vector<const IfcFaceBound*> islands;
+};
+
+// Exporters call more than one bound the outer one: a hole, a copy, or a piece of the face that lies apart.
+OtherBounds SortBounds(const IfcFace& face, const IfcFaceBound& outer) {
+  OtherBounds others;
+  std::optional<MbCube> outerBox;
+  for (const IfcFaceBound* bound : face.m_Bounds) {
+    if (bound == &outer || !Is<IfcPolyLoop>(bound->m_Bound)) continue;
+    if (!IsExactly<IfcFaceOuterBound>(bound)) {
+      others.holes.push_back(bound);
+      continue;
+    }
+    if (!outerBox) outerBox = brep::BoxOf(outer);
+    const MbCube box = brep::BoxOf(*bound);
+    if (box != *outerBox) (outerBox->Contains(box, METRIC_NEAR) ? others.holes : others.islands).push_back(bound);
+  }
+  return others;
+}
+
 // A face whose only bound is not a poly loop does not count.
 bool FitsIntoGrid(const IfcFace* face) {
   if (face->m_Bounds.size() != 1) return false;
@@ -111,11 +133,17 @@ void IfcFacetedBRepConverter::CollectFaceData(const IfcConnectedFaceSet* faceSet
 void IfcFacetedBRepConverter::CollectFaceData(const IfcFace* face) {
   const IfcFaceBound* outer = face ? brep::ChooseOuterBound(*face) : nullptr;
   if (!outer || !Is<IfcPolyLoop>(outer->m_Bound)) return;
+  if (face->m_Bounds.size() == 1) return CollectRegion(*outer, {});
+  const OtherBounds others = SortBounds(*face, *outer);
+  CollectRegion(*outer, others.holes);
+  for (const IfcFaceBound* island : others.islands) CollectRegion(*island, {});
+}
+
+void IfcFacetedBRepConverter::CollectRegion(const IfcFaceBound& outer, std::span<const IfcFaceBound* const> holes) {
   FaceData data;
-  AddFaceBound(As<IfcPolyLoop>(outer->m_Bound), !outer->m_Orientation.IsFalse(), true, data);
-  for (const IfcFaceBound* bound : face->m_Bounds) {
-    if (bound == outer || IsExactly<IfcFaceOuterBound>(bound) || !Is<IfcPolyLoop>(bound->m_Bound)) continue;
-    AddFaceBound(As<IfcPolyLoop>(bound->m_Bound), !bound->m_Orientation.IsFalse(), false, data);
+  AddFaceBound(As<IfcPolyLoop>(outer.m_Bound), !outer.m_Orientation.IsFalse(), true, data);
+  for (const IfcFaceBound* hole : holes) {
+    AddFaceBound(As<IfcPolyLoop>(hole->m_Bound), !hole->m_Orientation.IsFalse(), false, data);
   }
   if (CheckFace(data)) AddFace(std::move(data));
 }

@@ -12,15 +12,15 @@
 
 namespace ZEQ {
 
-/// Turns planar polygons into kernel faces that share their edges.
-/// Call `CollectFaceData` one or more times, then `CollectEdgeData` once, then `CreateFaces`.
-/// A polygon without area, or with a point number out of range, gives no face.
+// Turns planar polygons into kernel faces that share their edges.
+// Call `CollectFaceData` one or more times, then `CollectEdgeData` once, then `CreateFaces`.
+// A polygon without area, or with a point number out of range, gives no face.
 class IfcFacetedBRepConverter {
  public:
-  /// The numbers of an edge's two points, the lower one first.
+  // The numbers of an edge's two points, the lower one first.
   using EdgeKey = std::pair<uint32_t, uint32_t>;
 
-  /// A stretch of one of the builder's flat lists.
+  // A stretch of one of the builder's flat lists.
   struct Range {
     uint32_t begin = 0;
     uint32_t end = 0;
@@ -30,15 +30,15 @@ class IfcFacetedBRepConverter {
 
   struct FaceData {
     struct Loop {
-      Range indices;  ///< In `_indices`.
+      Range indices;  // In `_indices`.
     };
 
     SPtr<MbPlane> pPlane;
-    bool bSense = true;  ///< Whether the outer loop runs counter-clockwise about the plane's normal.
-    Range loops;         ///< In `_loops`; the outer loop comes first.
+    bool bSense = true;  // Whether the outer loop runs counter-clockwise about the plane's normal.
+    Range loops;         // In `_loops`; the outer loop comes first.
   };
 
-  /// The uses of a pair of points share kernel edges two by two, in the order in which they were met.
+  // The uses of a pair of points share kernel edges two by two, in the order in which they were met.
   struct EdgeData {
     uint32_t useCount = 0;
     uint32_t firstKernelEdge = 0;
@@ -46,30 +46,30 @@ class IfcFacetedBRepConverter {
 
   explicit IfcFacetedBRepConverter(double millimetresPerUnit = 1);
 
-  /// Poly loops share a point where they refer to the same entity.
+  // Poly loops share a point where they refer to the same entity.
   void CollectFaceData(const IfcConnectedFaceSet* faceSet);
   void CollectFaceData(const IfcFace* face);
   void CollectFaceData(const IfcPolyLoop* loop);
-  /// These two need an empty builder. The triangles of a grid share no points.
+  // These two need an empty builder. The triangles of a grid share no points.
   void CollectFaceData(const IfcPolygonalFaceSet* faceSet);
   void CollectFaceData(const MbExactGrid& grid);
 
-  /// Where the faces share too few points to close up, makes their loops share those of equal coordinates. Closing the
-  /// shell would do the same, but by building it a second time.
+  // Where the faces share too few points to close up, makes their loops share those of equal coordinates. Closing the
+  // shell would do the same, but by building it a second time.
   void WeldLoosePoints();
   void CollectEdgeData();
-  /// One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
+  // One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
   std::vector<SPtr<MbFace>> CreateFaces() const;
   void Reset();
 
   bool CheckOnlyTriangleLoops(size_t faceIndex) const;
-  /// Collects a set of triangles and quadrangles and makes a solid of triangles. Null for any other set, and for one
-  /// without a triangle.
+  // Collects a set of triangles and quadrangles and makes a solid of triangles. Null for any other set, and for one
+  // without a triangle.
   SPtr<MbSolid> CheckGridSolid(const IfcConnectedFaceSet* faceSet);
   SPtr<MbSolid> CheckGridSolid(const IfcPolygonalFaceSet*) { return nullptr; }
 
   bool UpdateFacePlane(const FaceData::Loop& loop, FaceData& face) const;
-  /// The loops of one face must be added without those of another in between.
+  // The loops of one face must be added without those of another in between.
   bool AddFaceBound(const IfcPolyLoop* ipLoop, bool orientation, bool computePlane, FaceData& face);
   bool CheckFace(const FaceData& iFaceData) const;
   void buildEdgeIntersections(const EdgeKey& key, EdgeData& edge);
@@ -87,7 +87,7 @@ class IfcFacetedBRepConverter {
   };
 
   std::vector<MbCartPoint3D> _points;
-  /// Parallel to `_points` once the edges are collected; null for a point without edges.
+  // Parallel to `_points` once the edges are collected; null for a point without edges.
   std::vector<SPtr<MbVertex>> _vertices;
   KeyIndex<const IfcCartesianPoint*> _pointsMap;
   std::vector<FaceData> _faces;
@@ -96,12 +96,13 @@ class IfcFacetedBRepConverter {
   KeyIndex<EdgeKey, EdgeKeyHash> _vertToEdgesMap;
 
  private:
-  /// The side of a loop that starts at the same position of `_indices`.
+  // The side of a loop that starts at the same position of `_indices`.
   struct Side {
     uint32_t edge = 0;
     uint32_t earlierUses = 0;
   };
 
+  void CollectRegion(const IfcFaceBound& outer, std::span<const IfcFaceBound* const> holes);
   void DropRepeats(FaceData::Loop& loop);
   FaceData::Loop FinishLoop(size_t begin);
   void AppendLoop(const FaceData::Loop& loop, FaceData& face);

@@ -4,7 +4,7 @@
 
 namespace ZEQ::brep {
 
-/// Takes faces of every class, and makes edges without a curve straight.
+// Takes faces of every class, and makes edges without a curve straight.
 class IfcShellBrepConverter final : public IfcBrepConverter {
  public:
   using IfcBrepConverter::AddLineSegment;

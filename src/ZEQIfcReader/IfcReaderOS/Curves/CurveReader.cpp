@@ -1,6 +1,9 @@
 #include "ZEQIfcReader/IfcReaderOS/Curves/CurveReader.h"
 
 #include "ZEQIfcReader/IfcReaderOS/Coordinates.h"
+#include "ZEQIfcReader/IfcReaderOS/Curves/CurveDimension.h"
+#include "ZEQIfcReader/IfcReaderOS/Curves/Curves2D.h"
+#include "ZEQIfcReader/IfcReaderOS/Curves/Curves3D.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "ifc/classes/IfcAxis2Placement2D.h"
@@ -20,6 +23,7 @@
 #include "q7g/curves/DerivedCurves.h"
 #include "q7g/curves/Line.h"
 #include "q7g/curves/Nurbs.h"
+#include "q7g/curves/PlaneCurves.h"
 
 namespace ZEQ {
 namespace {
@@ -207,7 +211,7 @@ auto CurveReader<Dim>::Segment(const IfcCompositeCurveSegment& segment, const Co
     if (IsExactly<IfcCompositeCurve>(segment.m_ParentCurve)) return nullptr;
     return ReparametrisedSegment(*reparametrised, conversion, dispatch);
   }
-  const Ptr parent = dispatch(segment.m_ParentCurve, conversion);
+  const Ptr parent = OfAnyDimension(segment.m_ParentCurve, conversion, dispatch);
   return parent && segment.m_SameSense.IsFalse() ? parent->Reversed() : parent;
 }
 
@@ -227,6 +231,30 @@ auto CurveReader<Dim>::Offset(const Ptr& basis, std::conditional_t<Dim == 2, dou
     return MakeSPtr<MbOffsetCurveT<Dim>>(inner->GetBasisCurve(), inner->GetOffset() + offset);
   }
   return OffsetDepth(*basis) < kMostNestedOffsets ? MakeSPtr<MbOffsetCurveT<Dim>>(basis, offset) : nullptr;
+}
+
+template <int Dim>
+auto CurveReader<Dim>::OfAnyDimension(const IfcCurve* curve, const Conversion& conversion, Dispatch dispatch) -> Ptr {
+  Ptr result = dispatch(curve, conversion);
+  if (result || surf::getIfcCurveDim(curve) != (Dim == 2 ? 3 : 2)) return result;
+  if constexpr (Dim == 2) {
+    const SPtr<MbCurve3D> spatial = crv3d::convCurve3D(curve, conversion);
+    return spatial ? Flatten(*spatial, MbPlacement3D::global) : nullptr;
+  } else {
+    const SPtr<MbCurve> planar = crv2d::convCurve2D(curve, conversion);
+    return planar ? Lift(*planar, MbPlacement3D::global) : nullptr;
+  }
+}
+
+template <int Dim>
+bool CurveReader<Dim>::IsInDegrees(const Trim& trim, const Curve& basis, const IfcUnitsConverter& units) {
+  constexpr double kShareOfRadius = 1e-3;
+  if (!trim.parameter || !trim.point || basis.IsA() != MbeCurveType::Arc) return false;
+  const double tolerance = kShareOfRadius * basis.FirstDer(0).Length();
+  const auto meetsPoint = [&](double angle) {
+    return Distance(basis.PointOn(angle), geom::ReadPoint<Dim>(trim.point)) <= tolerance;
+  };
+  return !meetsPoint(units.GetAngle(*trim.parameter)) && meetsPoint(*trim.parameter * Math::kPi / 180);
 }
 
 template <int Dim>

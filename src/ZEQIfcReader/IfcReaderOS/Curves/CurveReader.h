@@ -43,6 +43,10 @@ struct CurveReader {
                                    Dispatch dispatch);
   // The offset is a distance in the plane and a vector in space. Two offsets in a row become one.
   static Ptr Offset(const Ptr& basis, std::conditional_t<Dim == 2, double, MbVector3D> offset);
+  // What `dispatch` gives, or else the curve of the other dimension, taken to lie in the XY plane. Exporters mix them.
+  static Ptr OfAnyDimension(const IfcCurve* curve, const Conversion& conversion, Dispatch dispatch);
+  // Whether a trim's parameter on a conic meets the trim's point only if it is in degrees, whatever the model's unit.
+  static bool IsInDegrees(const Trim& trim, const Curve& basis, const IfcUnitsConverter& units);
   // Converts the curve inside the conversion's guard, and charges its size.
   static Ptr Guarded(const IfcCurve* curve, const Conversion& conversion, Dispatch convert);
 };

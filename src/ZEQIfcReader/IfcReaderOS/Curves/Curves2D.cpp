@@ -43,13 +43,22 @@ SPtr<MbCurve> ConvertBasis(const IfcCurve* basis, const Conversion& conversion) 
 }
 
 std::optional<double> ResolveTrim(const Trim& trim, const MbCurve& basis, const IfcUnitsConverter& units) {
-  if (!trim.parameter)
+  if (!trim.parameter || Reader::IsInDegrees(trim, basis, units)) {
     return trim.point ? std::optional(basis.NearestParam(geom::ReadPoint<2>(trim.point))) : std::nullopt;
+  }
   if (basis.IsA() == MbeCurveType::Arc) return units.GetAngle(*trim.parameter);
   // The kernel counts the parameters of trimmed lines, alone or in a contour, otherwise than the file.
   const bool isRescaled = basis.IsA() == MbeCurveType::LineSegment || basis.IsA() == MbeCurveType::Contour;
   const SPtr<MbCurve3D> lifted = isRescaled ? Lift(basis, MbPlacement3D::global) : nullptr;
   return lifted ? units.ConvertTrimParam(*trim.parameter, *lifted) : trim.parameter;
+}
+
+SPtr<MbContour> OutlineOf(const SPtr<MbCurve>& curve) {
+  if (!curve) return nullptr;
+  auto contour = curve->As<MbContour>() ? StaticCast<MbContour>(curve) : MakeSPtr<MbContour>(curve);
+  RemoveContourGaps(*contour, kContourTolerance);
+  contour->CheckClosed(kContourTolerance);
+  return contour;
 }
 
 }  // namespace
@@ -59,16 +68,11 @@ SPtr<MbCurve> convCurve2D(const IfcCurve* curve, const Conversion& conversion) {
 }
 
 SPtr<MbContour> convContour2D(const IfcCurve* curve, const Conversion& conversion) {
-  const SPtr<MbCurve> converted = convCurve2D(curve, conversion);
-  if (!converted) return nullptr;
-  auto contour = converted->As<MbContour>() ? StaticCast<MbContour>(converted) : MakeSPtr<MbContour>(converted);
-  RemoveContourGaps(*contour, kContourTolerance);
-  contour->CheckClosed(kContourTolerance);
-  return contour;
+  return OutlineOf(convCurve2D(curve, conversion));
 }
 
 SPtr<MbContour> convClosedContour2D(const IfcCurve* curve, const Conversion& conversion) {
-  SPtr<MbContour> contour = convContour2D(curve, conversion);
+  SPtr<MbContour> contour = OutlineOf(Reader::OfAnyDimension(curve, conversion, convCurve2D));
   if (!contour || contour->IsEmpty()) return nullptr;
   CloseContour(*contour);
   return contour;

@@ -14,7 +14,8 @@ inline constexpr double kContourTolerance = 0.0005;
 SPtr<MbCurve> convCurve2D(const IfcCurve* curve, const Conversion& conversion);
 // The curve as an outline: its small gaps closed, and closed when its ends then meet. It may be open or empty.
 SPtr<MbContour> convContour2D(const IfcCurve* curve, const Conversion& conversion);
-// The curve as the boundary of an area: closed whatever gaps it has, and null rather than empty.
+// The curve as the boundary of an area: closed whatever gaps it has, and null rather than empty. A curve in
+// space is seen from above.
 SPtr<MbContour> convClosedContour2D(const IfcCurve* curve, const Conversion& conversion);
 
 SPtr<MbCurve> convRationalBSplineCurveWithKnots(const IfcRationalBSplineCurveWithKnots* curve);

@@ -37,7 +37,7 @@ SPtr<MbCurve3D> ConvertByClass(const IfcCurve* curve, const Conversion& conversi
 
 std::optional<double> ResolveTrim(const Trim& trim, const MbCurve3D& basis, const IfcUnitsConverter& units) {
   constexpr double kFarthestTrimPoint = 1.0;
-  if (trim.parameter) return units.ConvertTrimParam(*trim.parameter, basis);
+  if (trim.parameter && !Reader::IsInDegrees(trim, basis, units)) return units.ConvertTrimParam(*trim.parameter, basis);
   if (!trim.point) return std::nullopt;
   const MbCartPoint3D point = geom::ReadPoint<3>(trim.point);
   const double t = basis.NearestParam(point);

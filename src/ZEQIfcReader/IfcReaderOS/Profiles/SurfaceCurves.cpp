@@ -48,7 +48,7 @@ SPtr<MbCurve3D> convCurve3D(const IfcCurve* curve, const Conversion& conversion)
   if (Is<IfcPcurve>(curve) || Is<IfcSurfaceCurve>(curve) || Is<IfcCompositeCurveOnSurface>(curve)) {
     return CurveReader<3>::Guarded(curve, conversion, ConvertOnSurface);
   }
-  return crv3d::convCurve3D(curve, conversion);
+  return CurveReader<3>::OfAnyDimension(curve, conversion, crv3d::convCurve3D);
 }
 
 SPtr<MbSurface> convSurface(const IfcSurface* surface, const Conversion& conversion) {

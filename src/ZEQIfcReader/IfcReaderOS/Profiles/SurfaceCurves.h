@@ -8,6 +8,7 @@
 // What cannot be converted gives null. The first three accept null entities; the converters of one class do not.
 namespace ZEQ::surfcrv {
 
+// A plane curve lies in the XY plane.
 SPtr<MbCurve3D> convCurve3D(const IfcCurve* curve, const Conversion& conversion);
 SPtr<MbSurface> convSurface(const IfcSurface* surface, const Conversion& conversion);
 // A plane curve laid on the reference surface of a sweep, as an `MbSurfaceCurve`. On a surface of linear extrusion it

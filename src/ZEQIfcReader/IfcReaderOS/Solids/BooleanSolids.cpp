@@ -88,7 +88,7 @@ SPtr<MbSolid> convBooleanResult(const IfcBooleanResult& result, const IfcConvert
 SPtr<MbSolid> convBooleanClippingResult(const IfcBooleanResult& result, const IfcConverter& converter,
                                         const Conversion& conversion) {
   const auto* halfSpace = As<IfcHalfSpaceSolid>(result.m_SecondOperand);
-  if (!halfSpace) return nullptr;
+  if (!halfSpace) return convBooleanResult(result, converter, conversion);
   const SPtr<MbSolid> first = converter.Convert(As<IfcRepresentationItem>(result.m_FirstOperand), conversion);
   if (!first) return nullptr;
   return Clip(first, *halfSpace, OperationOf(result) == bo_Intersect ? bo_Intersect : bo_Difference, converter.units);

@@ -8,7 +8,8 @@ namespace ZEQ::solid {
 SPtr<MbSolid> convBooleanResult(const IfcBooleanResult& result, const IfcConverter& converter,
                                 const Conversion& conversion);
 
-/// The second operand must be a half space. An intersection keeps what lies in it; every other operator removes that.
+// An intersection keeps what lies in the half space; every other operator removes that. With another second operand,
+// which the schema forbids but exporters write, it is an ordinary Boolean result.
 SPtr<MbSolid> convBooleanClippingResult(const IfcBooleanResult& result, const IfcConverter& converter,
                                         const Conversion& conversion);
 

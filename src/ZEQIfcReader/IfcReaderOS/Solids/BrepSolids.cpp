@@ -14,6 +14,7 @@
 #include "ifc/classes/IfcPolyLoop.h"
 #include "ifc/classes/IfcShellBasedSurfaceModel.h"
 #include "q7g/booleans/Booleans.h"
+#include "q7g/topology/Stitching.h"
 
 namespace ZEQ::solid {
 namespace {
@@ -26,6 +27,17 @@ SPtr<MbSolid> BuildFaceted(const Faces* faces, const IfcUnitsConverter& units, c
   builder.WeldLoosePoints();
   builder.CollectEdgeData();
   return policy(builder);
+}
+
+// A shell that is meant to be closed may lack a sliver, where a face skips a corner of its neighbours.
+SPtr<MbSolid> WithGapsFilled(const SPtr<MbSolid>& solid) {
+  if (!solid || solid->IsClosed() || !solid->GetShell()->IsPolygonal()) return solid;
+  std::vector<SPtr<MbFace>> faces = solid->GetShell()->GetFaces();
+  const std::vector<SPtr<MbFace>> patches = PatchesForGaps(faces);
+  if (patches.empty()) return solid;
+  faces.insert(faces.end(), patches.begin(), patches.end());
+  const SPtr<MbSolid> patched = CreateSolid(faces);
+  return patched->IsClosed() ? patched : solid;
 }
 
 template <class Builder>
@@ -60,18 +72,13 @@ bool IsFacetedShell(const IfcConnectedFaceSet& faceSet) {
 
 SPtr<MbSolid> convConnectedFaceSets(std::span<const IfcConnectedFaceSet* const> faceSets,
                                     const IfcUnitsConverter& units, const MeshPolicy& policy) {
-  std::vector<SPtr<MbFace>> faces;
-  bool closed = true;
+  std::vector<SPtr<MbSolid>> lumps;
   for (const IfcConnectedFaceSet* faceSet : faceSets) {
     SPtr<MbSolid> lump = IsFacetedShell(*faceSet) ? BuildFaceted(faceSet, units, policy)
                                                   : BuildOnSurfaces<brep::IfcShellBrepConverter>(faceSet, units);
-    if (!lump || lump->GetFacesCount() == 0) continue;
-    if (faceSets.size() == 1) return lump;
-    closed = closed && lump->IsClosed();
-    faces.insert(faces.end(), lump->GetShell()->GetFaces().begin(), lump->GetShell()->GetFaces().end());
+    if (lump && lump->GetFacesCount() > 0) lumps.push_back(std::move(lump));
   }
-  if (faces.empty()) return nullptr;
-  return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(std::move(faces), closed), SolidNameMaker);
+  return GetMergedSolid(std::move(lumps), false);
 }
 
 SPtr<MbSolid> convShellBasedSurfaceModel(const IfcShellBasedSurfaceModel& model, const IfcUnitsConverter& units,
@@ -101,7 +108,7 @@ SPtr<MbSolid> convAdvancedBrepWithVoids(const IfcAdvancedBrepWithVoids& brep, co
 
 SPtr<MbSolid> ConvertFacetedBRepSolid(const IfcConnectedFaceSet* shell, const IfcUnitsConverter& units,
                                       const MeshPolicy& policy) {
-  return BuildFaceted(shell, units, policy);
+  return WithGapsFilled(BuildFaceted(shell, units, policy));
 }
 
 SPtr<MbSolid> convFacetedBrepWithVoids(const IfcFacetedBrepWithVoids& brep, const IfcUnitsConverter& units,

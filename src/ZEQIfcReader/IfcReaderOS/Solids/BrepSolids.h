@@ -8,10 +8,10 @@
 // What cannot be converted gives null. A void that cannot be converted or subtracted is left out.
 namespace ZEQ::solid {
 
-/// Whether the set has only faces without a surface, bounded by poly loops.
+// Whether the set has only faces without a surface, bounded by poly loops.
 bool IsFacetedShell(const IfcConnectedFaceSet& faceSet);
 
-/// One solid whose lumps are the shells, as they are.
+// One solid whose lumps are the shells, as they are.
 SPtr<MbSolid> convConnectedFaceSets(std::span<const IfcConnectedFaceSet* const> faceSets,
                                     const IfcUnitsConverter& units, const MeshPolicy& policy);
 SPtr<MbSolid> convShellBasedSurfaceModel(const IfcShellBasedSurfaceModel& model, const IfcUnitsConverter& units,

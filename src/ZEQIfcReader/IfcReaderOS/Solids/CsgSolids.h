@@ -18,7 +18,7 @@ namespace ZEQ::solid {
 
 SPtr<MbSolid> convCsgPrimitive3D(const IfcCsgPrimitive3D& primitive);
 SPtr<MbSolid> convCsgSolid(const IfcCsgSolid& solid, const IfcConverter& converter, const Conversion& conversion);
-/// One face for each bounded surface of the set. Its points and curves give nothing.
+// One face for each bounded surface of the set. Its points and curves give nothing.
 SPtr<MbSolid> convGeometricSet(const IfcGeometricSet& set, const IfcConverter& converter);
 
 }  // namespace ZEQ::solid

@@ -7,15 +7,15 @@
 // What cannot be converted gives null.
 namespace ZEQ::solid {
 
-/// The X axis of the profile follows the normal of the reference surface.
+// The X axis of the profile follows the normal of the reference surface.
 SPtr<MbSolid> convSurfaceCurveSweptAreaSolid(const IfcSurfaceCurveSweptAreaSolid& solid,
                                              const IfcUnitsConverter& units);
 SPtr<MbSolid> convFixedReferenceSweptAreaSolid(const IfcFixedReferenceSweptAreaSolid& solid,
                                                const IfcUnitsConverter& units);
 
-/// A bounded directrix is swept whole, whatever the parameters say. Its corners are mitred, never filleted.
+// A bounded directrix is swept whole, whatever the parameters say. Its corners are mitred, never filleted.
 SPtr<MbSolid> convSweptDiskSolid(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units);
-/// The directrix, between the parameters if both are given.
+// The directrix, between the parameters if both are given.
 SPtr<MbCurve3D> convSweptDiskSolidDirection(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units);
 
 }  // namespace ZEQ::solid

@@ -11,6 +11,7 @@
 #include "ifc/classes/IfcExtrudedAreaSolidTapered.h"
 #include "ifc/classes/IfcRevolvedAreaSolidTapered.h"
 #include "ifc/classes/IfcSectionedSpine.h"
+#include "q7g/booleans/FreeRevolution.h"
 #include "q7g/construction/Construction.h"
 #include "q7g/curves/Arc.h"
 
@@ -90,7 +91,7 @@ SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const Ifc
   if (!section || !solid.m_Axis) return nullptr;
   values.side1 = units.GetAngle(*solid.m_Angle);
   SPtr<MbSolid> result;
-  RevolutionSolid(*section, AxisOf(solid, position), values, SolidNameMaker, result);
+  FreeRevolutionSolid(*section, AxisOf(solid, position), values, SolidNameMaker, result);
   return result;
 }
 

@@ -10,11 +10,11 @@ namespace ZEQ::solid {
 SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units);
 SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units);
 
-/// The two profiles of a tapered solid must be one region each, with equally many voids.
+// The two profiles of a tapered solid must be one region each, with equally many voids.
 SPtr<MbSolid> convExtrudedAreaSolidTapered(const IfcExtrudedAreaSolidTapered& solid, const IfcUnitsConverter& units);
 SPtr<MbSolid> convRevolvedAreaSolidTapered(const IfcRevolvedAreaSolidTapered& solid, const IfcUnitsConverter& units);
 
-/// The voids of the sections are kept when all sections have equally many.
+// The voids of the sections are kept when all sections have equally many.
 SPtr<MbSolid> convSectionedSpine(const IfcSectionedSpine& spine, const IfcUnitsConverter& units);
 
 }  // namespace ZEQ::solid

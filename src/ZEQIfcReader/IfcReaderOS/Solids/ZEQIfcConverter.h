@@ -13,11 +13,11 @@ namespace ZEQ {
 
 class Conversion;
 
-/// Values by entity id.
+// Values by entity id.
 template <class T>
 class PtrCacher {
  public:
-  /// False, and nothing changes, when the id has a value that is not to be replaced.
+  // False, and nothing changes, when the id has a value that is not to be replaced.
   bool CacheSolid(int id, T value, bool replace) {
     if (!replace && m_values.contains(id)) return false;
     m_values.insert_or_assign(id, std::move(value));
@@ -33,8 +33,8 @@ class PtrCacher {
   std::map<int, T> m_values;
 };
 
-/// Turns one representation item into kernel geometry. A null item, one of a class that is not converted, and one
-/// that fails all give null. Without a cache, several threads may use one converter.
+// Turns one representation item into kernel geometry. A null item, one of a class that is not converted, and one
+// that fails all give null. Without a cache, several threads may use one converter.
 class IfcConverter {
  public:
   using Cache = PtrCacher<SPtr<MbSolid>>;
@@ -42,21 +42,21 @@ class IfcConverter {
   explicit IfcConverter(const IfcUnitsConverter& unitsConverter, bool withCache = false)
       : units(unitsConverter), cache(withCache ? std::make_unique<Cache>() : nullptr) {}
 
-  /// Also null for a Boolean result of which nothing is left.
+  // Also null for a Boolean result of which nothing is left.
   SPtr<MbSolid> Convert(const IfcRepresentationItem* item) const;
-  /// An operand within a running conversion. Where nothing is left of it, the solid has no shell.
+  // An operand within a running conversion. Where nothing is left of it, the solid has no shell.
   SPtr<MbSolid> Convert(const IfcRepresentationItem* item, const Conversion& conversion) const;
-  /// Takes faceted B-reps, surface models and polygonal face sets only.
+  // Takes faceted B-reps, surface models and polygonal face sets only.
   SPtr<MbSolid> ConvertWithMeshProcessor(const IfcRepresentationItem* item,
                                          const Qostra::MeshSimplificationImplParams& settings) const;
-  /// The whole directrix of a swept disk.
+  // The whole directrix of a swept disk.
   SPtr<MbCurve3D> ConvertSweptCurve(const IfcRepresentationItem* item) const;
-  /// Never null: holds an instance of the solid, if there is one, and then the axis of a swept disk.
+  // Never null: holds an instance of the solid, if there is one, and then the axis of a swept disk.
   std::shared_ptr<MbModel> ConvertAsModel(const IfcRepresentationItem* item) const;
   void AddInCache(const IfcRepresentationItem* item) const;
 
   IfcUnitsConverter units;
-  std::unique_ptr<Cache> cache;  ///< May be null.
+  std::unique_ptr<Cache> cache;  // May be null.
 };
 
 }  // namespace ZEQ

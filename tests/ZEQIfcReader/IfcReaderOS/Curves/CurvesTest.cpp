@@ -109,7 +109,7 @@ TEST_F(IfcCurves, SplinesTakeTheirPointsAndKnotsAsGiven) {
 
 TEST_F(IfcCurves, ContoursReverseSkipAndCloseSmallGaps) {
   const SPtr<MbContour> triangle = Contour(
-      Composite(Segment(Polyline({{0, 0}, {4, 0}})) + "," + Segment(Add("IFCCIRCLE(@origin,2.)")) + "," +
+      Composite(Segment(Polyline({{0, 0}, {4, 0}})) + "," + Segment(Add("IFCCIRCLE(@origin,0.)")) + "," +
                 Segment(Polyline({{0, 3}, {4, 0.0004}}), ".F.") + "," + Segment(Polyline({{0, 3}, {0, 0.0004}}))));
   EXPECT_EQ(triangle->GetSegmentsCount(), 3u);
   EXPECT_TRUE(triangle->IsClosed() && triangle->CheckConnection(1e-12));

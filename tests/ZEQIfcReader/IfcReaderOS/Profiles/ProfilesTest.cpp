@@ -87,8 +87,10 @@ TEST_F(IfcProfiles, SlopesMoveTheInnerFaces) {
 
 TEST_F(IfcProfiles, ArbitraryOutlinesAreClosedAndKeepTheVoidsThatConvert) {
   const std::string unclosed = Polyline({{0, 0}, {10, 0}, {10, 10}, {0, 10}});
-  const std::string voids = Add("IFCCIRCLE(@origin,1.)") + "," + Add("IFCCIRCLE(" + Position2D({5, 5}) + ",2.)");
-  EXPECT_NEAR(AreaOf(*Convert(Profile("ARBITRARYPROFILEDEFWITHVOIDS", unclosed + ",(" + voids + ")"))), 100 - 4 * kPi,
+  const std::string voids = Add("IFCCIRCLE(@origin,0.)") + "," +
+                            Add("IFCCIRCLE(" + Position({2, 2, 0}, {0, 0, 1}, {1, 0, 0}) + ",1.)") + "," +
+                            Add("IFCCIRCLE(" + Position2D({5, 5}) + ",2.)");
+  EXPECT_NEAR(AreaOf(*Convert(Profile("ARBITRARYPROFILEDEFWITHVOIDS", unclosed + ",(" + voids + ")"))), 100 - 5 * kPi,
               1e-9);
   EXPECT_FALSE(Convert(Profile("ARBITRARYOPENPROFILEDEF", unclosed))->GetContour(0)->IsClosed());
   EXPECT_FALSE(Convert(Profile("ARBITRARYCLOSEDPROFILEDEF", "$")));

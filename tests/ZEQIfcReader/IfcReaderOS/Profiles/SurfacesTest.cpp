@@ -94,7 +94,7 @@ TEST_F(IfcSurfaces, BoundedOnesKeepTheBoundariesThatConvert) {
       areas.push_back(SignedArea(*contour));
     return areas;
   };
-  const std::string holes = Add("IFCCIRCLE(@origin,1.)") + "," + Polyline({{1, 1}, {2, 1}, {1, 2}, {1, 1}});
+  const std::string holes = Add("IFCCIRCLE(@origin,0.)") + "," + Polyline({{1, 1}, {2, 1}, {1, 2}, {1, 1}});
   const std::string outline = Polyline({{0, 0}, {6, 0}, {0, 6}, {0, 0}});
   EXPECT_THAT(areasOf(Add("IFCCURVEBOUNDEDPLANE(" + plane + "," + outline + ",(" + holes + "))")),
               testing::ElementsAre(18, 0.5));

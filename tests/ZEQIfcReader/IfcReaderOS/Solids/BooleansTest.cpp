@@ -70,11 +70,12 @@ TEST(Csg, ResultsHaveTheirVolumes) {
 TEST(Csg, FailuresEmptyResultsAndCyclesGiveNull) {
   for (const char* entity :
        {"CSGSOLID(#40)", "CSGSOLID(#42)", "CSGSOLID($)", "BOOLEANCLIPPINGRESULT(.DIFFERENCE.,#1,#22)",
-        "BOOLEANCLIPPINGRESULT(.DIFFERENCE.,#40,#20)", "BOOLEANCLIPPINGRESULT(.DIFFERENCE.,#1,#2)",
-        "BOOLEANRESULT(.DIFFERENCE.,#1,$)", "BOOLEANRESULT(.DIFFERENCE.,#20,#1)", "BOOLEANRESULT($,#1,#2)",
-        "HALFSPACESOLID(#16,.T.)", "SPHERE(#11,0.)", "GEOMETRICCURVESET((#33,#30))"}) {
+        "BOOLEANCLIPPINGRESULT(.DIFFERENCE.,#40,#20)", "BOOLEANRESULT(.DIFFERENCE.,#1,$)",
+        "BOOLEANRESULT(.DIFFERENCE.,#20,#1)", "BOOLEANRESULT($,#1,#2)", "HALFSPACESOLID(#16,.T.)", "SPHERE(#11,0.)",
+        "GEOMETRICCURVESET((#33,#30))"}) {
     EXPECT_FALSE(Convert(entity)) << entity;
   }
+  EXPECT_TRUE(Convert("BOOLEANCLIPPINGRESULT(.DIFFERENCE.,#1,#2)"));
 }
 
 TEST(Csg, ChainsRunDeepAndSharedOperandsAreConvertedOnce) {

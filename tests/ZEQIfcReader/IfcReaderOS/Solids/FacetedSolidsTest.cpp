@@ -37,6 +37,29 @@ TEST(FacetedBrep, ComesOutClosedAndOutwardDespiteTheFile) {
   }
 }
 
+TEST(FacetedBrep, IsPatchedWhereItLacksASliverButNotAFace) {
+  // The side at y = 0 bulges to a corner that the bottom skips.
+  Polygons faces = Cube(0, 2);
+  const GeometryFile::Polygon side = faces[2];
+  faces.erase(faces.begin() + 2);
+  GeometryFile file;
+  EXPECT_FALSE(file.Convert(file.Entity("FACETEDBREP", {file.Shell(faces)}))->IsClosed());
+  for (size_t i = 1; i < 4; ++i) faces.push_back({side[i], side[(i + 1) % 4], {1, -0.03, 0}});
+  EXPECT_TRUE(IsBodyOf(file.Convert(file.Entity("FACETEDBREP", {file.Shell(faces)})), 8.04));
+}
+
+TEST(SurfaceModel, TellsHolesFromIslandsAmongSeveralOuterBounds) {
+  GeometryFile file;
+  const auto square = [&](double low, double high) {
+    return file.PolyBound(GeometryFile::BoxFaces({{low, low, 0}, {high, high, 1}})[0]);
+  };
+  const std::string face = file.Entity("FACE", {file.List({square(1, 2), square(0, 4), square(0, 4), square(5, 7)})});
+  const auto sheet =
+      file.Convert(file.Entity("SHELLBASEDSURFACEMODEL", {file.List({file.Entity("OPENSHELL", {file.List({face})})})}));
+  ASSERT_TRUE(sheet);
+  EXPECT_NEAR(FactsOfMesh(*sheet->GetShell()).area, 16 - 1 + 4, 1e-9);
+}
+
 TEST(FacetedBrep, KeepsSmallFacesOfAFileInMetres) {
   GeometryFile file;
   const std::string brep = file.Entity("FACETEDBREP", {file.Shell(Cube(0, 0.0005))});

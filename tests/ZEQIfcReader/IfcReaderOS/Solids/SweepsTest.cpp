@@ -17,6 +17,11 @@ constexpr char kParts[] = R"(
 #18=IFCCIRCLEPROFILEDEF(.AREA.,$,#16,1.);
 #19=IFCCARTESIANPOINT((0.,0.));
 #20=IFCCENTERLINEPROFILEDEF(.AREA.,$,#36,0.5);
+#21=IFCAXIS2PLACEMENT2D(#19,$);
+#22=IFCCARTESIANPOINT((1.,0.));
+#23=IFCAXIS2PLACEMENT2D(#22,$);
+#24=IFCRECTANGLEPROFILEDEF(.AREA.,$,#23,4.,2.);
+#25=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#34);
 #30=IFCCARTESIANPOINT((10.,0.,0.));
 #31=IFCCARTESIANPOINT((10.,20.,0.));
 #32=IFCPOLYLINE((@zero,#30));
@@ -31,6 +36,10 @@ constexpr char kParts[] = R"(
 #41=IFCTRIMMEDCURVE(#34,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(90.)),.T.,.PARAMETER.);
 #42=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#41);
 #43=IFCCOMPOSITECURVE((#42),.F.);
+#44=IFCCIRCLE(#21,10.);
+#45=IFCCARTESIANPOINT((9.5,0.,0.));
+#46=IFCCARTESIANPOINT((10.,0.5,0.));
+#47=IFCPOLYLINE((@zero,#45,#30,#46,#31));
 #50=IFCDIRECTION((1.,0.,0.));
 #51=IFCDIRECTION((0.,1.,0.));
 #52=IFCAXIS1PLACEMENT(@zero,#51);
@@ -53,6 +62,14 @@ TEST(Sweeps, HaveTheirVolumes) {
       {"EXTRUDEDAREASOLIDTAPERED(#13,#54,@up,3.,#12)", (12 + 6 + 3) * kPi},
       {"REVOLVEDAREASOLID(#17,$,#52,90.)", 4 * kPi * 5 * kPi},
       {"REVOLVEDAREASOLID(#17,#54,#52,360.)", 4 * kPi * 20 * kPi},
+      // The axis runs through the profile.
+      {"REVOLVEDAREASOLID(#14,$,#52,180.)", 32 * kPi / 3},
+      {"REVOLVEDAREASOLID(#12,#54,#52,360.)", 28 * kPi / 3},
+      {"REVOLVEDAREASOLID(#24,$,#52,90.)", (9 + 1) * kPi / 2},
+      {"REVOLVEDAREASOLID(#24,$,#52,360.)", 18 * kPi},
+      // A curve of the other dimension.
+      {"EXTRUDEDAREASOLID(#25,$,@up,2.)", 200 * kPi},
+      {"SWEPTDISKSOLID(#44,2.,$,0.,90.)", 4 * kPi * 5 * kPi},
       {"REVOLVEDAREASOLIDTAPERED(#17,$,#52,90.,#18)", (4 + 2 + 1) * kPi / 3 * 5 * kPi},
       {"SWEPTDISKSOLID(#33,2.,$,0.,1.)", 4 * kPi * 30},
       {"SWEPTDISKSOLIDPOLYGONAL(#33,2.,1.,$,$,3.)", 3 * kPi * 30},
@@ -91,6 +108,19 @@ TEST(Sweeps, GiveNullWhenSomethingIsMissing) {
         "SECTIONEDSPINE(#38,(),())"}) {
     EXPECT_FALSE(Convert(entity)) << entity;
   }
+}
+
+TEST(SweptDisk, DoesNotFoldWhereShortSidesFlankACorner) {
+  const SPtr<MbSolid> bar = Convert("SWEPTDISKSOLID(#47,2.,$,$,$)");
+  ASSERT_TRUE(IsBodyOf(bar, 4 * kPi * 30));
+  EXPECT_NEAR(MeasureShell(*bar->GetShell()).area, 4 * kPi * 30 + 8 * kPi, 0.1);
+}
+
+TEST(SweptDisk, FollowsTrimPointsThatShowTheirAnglesToBeDegrees) {
+  GeometryFile file(kParts);
+  const std::string arc = file.Add("IFCTRIMMEDCURVE(#34,(IFCPARAMETERVALUE(0.),#30),(IFCPARAMETERVALUE(90.)," +
+                                   file.Point({0, 10, 0}) + "),.T.,.PARAMETER.)");
+  EXPECT_TRUE(IsBodyOf(file.Convert(file.Entity("SWEPTDISKSOLID", {arc, "2."})), 4 * kPi * 5 * kPi));
 }
 
 TEST(SweptDisk, OffersItsAxisWholeAsACurveAndTrimmedInAModel) {
