@@ -28,9 +28,8 @@ bool HasContent(const std::shared_ptr<Tessellation>& mesh) {
   return mesh && (mesh->GetByteSize() != 0 || !mesh->children.empty());
 }
 
-bool FitsFloats(const std::array<double, 16>& placement) {
-  return std::ranges::all_of(placement,
-                             [](double value) { return std::abs(value) <= std::numeric_limits<float>::max(); });
+bool FitsFloats(std::span<const double> values) {
+  return std::ranges::all_of(values, [](double value) { return std::abs(value) <= std::numeric_limits<float>::max(); });
 }
 
 int ToComponent(float ratio) {
@@ -213,6 +212,10 @@ void IfcTessellationCreator::ProcessSolid(SolidImage image, const Instance& inst
   IfcSolidData& solids = object.solidData;
   const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
   const std::array<double, 6> box = GetSolidDimensions(image.box, placement);
+  if (!FitsFloats(box)) {
+    object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
+    return;
+  }
   if (solids.buffers.empty()) solids.box = box;
   for (int axis = 0; axis < kAxes; ++axis) {
     solids.box[axis] = std::min(solids.box[axis], box[axis]);

@@ -141,6 +141,17 @@ TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {
   EXPECT_THAT(model.solids, IsEmpty());
 }
 
+TEST(Tessellation, ASolidThatItsPlacementTakesBeyondTheFloatsIsNotStored) {
+  ShapeFile file;
+  const std::string operation =
+      file.Add("IFCCARTESIANTRANSFORMATIONOPERATOR3D($,$," + file.Point("0.,0.,0.") + ",1.E36,$)");
+  file.AddElement("IFCWALL", "Scaled",
+                  file.Add("IFCMAPPEDITEM(" + file.Map(file.Block("1000.,1000.,1000.")) + "," + operation + ")"));
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Scaled"].state, QOSTRA_STATE_TRANSLATION_ERRORS);
+  EXPECT_THAT(model.solids, IsEmpty());
+}
+
 TEST(Tessellation, MappedItemsThatLoopOrMultiplyEndWithAnError) {
   ShapeFile file(R"(
 #1=IFCBLOCK(@origin,1.,1.,1.);
