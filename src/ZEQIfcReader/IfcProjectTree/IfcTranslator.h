@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidInstanceRef.h"
@@ -99,6 +100,31 @@ class IfcTranslator {
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromPolygonalFaceSet(
       const IfcSolidInstanceRef& instance, std::shared_ptr<ZEQ::Tessellation>& tessellation,
       IfcTessellator& tessellator);
+
+  // The same operations for the `InstanceOf` a request.
+
+  using Request = std::pair<unsigned, std::string>;
+  std::shared_ptr<IfcSolid> CreateSolid(const Request& request) { return CreateSolid(InstanceOf(request)); }
+  std::shared_ptr<IfcSolid> CreateSolidWithMeshProcessor(const Request& request,
+                                                         const Qostra::MeshSimplificationImplParams& settings) {
+    return CreateSolidWithMeshProcessor(InstanceOf(request), settings);
+  }
+  SPtr<MbCurve3D> CreateCurve(const Request& request) { return CreateCurve(InstanceOf(request)); }
+  double GetSweptSolidDiameter(const Request& request) const { return GetSweptSolidDiameter(InstanceOf(request)); }
+  std::shared_ptr<IfcSolid> CreateTessellationFromTriangulatedFaceSet(
+      const Request& request, const Qostra::TessellationOptimizationImplParams& settings,
+      std::shared_ptr<ZEQ::Tessellation>& tessellation) {
+    return CreateTessellationFromTriangulatedFaceSet(InstanceOf(request), settings, tessellation);
+  }
+  std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromTriangulatedFaceSet(
+      const Request& request, const Qostra::TessellationOptimizationImplParams& settings,
+      std::shared_ptr<ZEQ::Tessellation>& tessellation) {
+    return CreateTessellationAndSolidFromTriangulatedFaceSet(InstanceOf(request), settings, tessellation);
+  }
+  std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromPolygonalFaceSet(
+      const Request& request, std::shared_ptr<ZEQ::Tessellation>& tessellation, IfcTessellator& tessellator) {
+    return CreateTessellationAndSolidFromPolygonalFaceSet(InstanceOf(request), tessellation, tessellator);
+  }
 
   /// Messages are kept only while this is set.
   bool logErrors = false;

@@ -129,6 +129,26 @@ TEST(Openings, LeaveNoFilmButKeepAThinPanel) {
   EXPECT_NEAR(Area(model["Panel"].meshes), kWall + 4000 * 199.5, 1);
 }
 
+TEST(Openings, AreCutExactlyFromThinPartsInAnyUnit) {
+  for (const auto& [prefix, unit] : {std::pair(".MILLI.", 1.), std::pair("$", 1000.)}) {
+    ShapeFile file("", {.lengthUnit = std::string("IFCSIUNIT(*,.LENGTHUNIT.,") + prefix + ",.METRE.)"});
+    const auto size = [unit = unit](double x, double y, double z) {
+      return std::to_string(x / unit) + "," + std::to_string(y / unit) + "," + std::to_string(z / unit);
+    };
+    const std::string sheet = file.AddElement("IFCPLATE", "Sheet", file.Block(size(300, 0.5, 300)));
+    file.AddOpening(sheet, file.Block(size(100, 0.46, 100)), size(100, 0, 100));
+    // A film behind one opening, and a membrane behind the other.
+    const std::string wall = file.AddElement("IFCWALL", "Wall", file.Block(size(500, 200, 300)));
+    file.AddOpening(wall, file.Block(size(100, 199.97, 100)), size(100, 0, 100));
+    file.AddOpening(wall, file.Block(size(100, 199.9, 100)), size(300, 0, 100));
+
+    const Model model = Parsed(file);
+    const double cubicUnit = unit * unit * unit;
+    EXPECT_NEAR(StoredVolume(model, "Sheet") * cubicUnit, 300 * 300 * 0.5 - 100 * 100 * 0.46, 1) << prefix;
+    EXPECT_NEAR(StoredVolume(model, "Wall") * cubicUnit, 500 * 200 * 300 - 100 * 100 * (199.97 + 199.9), 1) << prefix;
+  }
+}
+
 TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {
   ShapeFile file;
   const std::string corners = file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.)))");

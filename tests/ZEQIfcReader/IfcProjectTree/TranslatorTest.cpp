@@ -73,7 +73,7 @@ TEST(Translator, SaysWhyItGivesNothing) {
   EXPECT_FALSE(translator.CreateCurve({.id = 1}));
   EXPECT_FALSE(translator.CreateSolid({.id = 2}));
   EXPECT_FALSE(translator.CreateSolid({.id = 7, .globalId = "Wall"}));
-  EXPECT_FALSE(translator.CreateSolid(translator.InstanceOf({1, "Nobody"})));
+  EXPECT_FALSE(translator.CreateSolid(IfcTranslator::Request(1, "Nobody")));
   translator.CreateStructureComposition(NodeNamed(tree, "Site").data, 0, {});
   EXPECT_THAT(TakeLog(translator), ElementsAre("1> The creation of Solid #2 has error: The Element not found",
                                                "1> The Solid #7 not converted",
