@@ -189,6 +189,15 @@ MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, Fil
   });
 }
 
+MbeConvResType ExportIntoFile(const MbModel& model, const IConvertorProperty3D& settings, FileFormat format,
+                              std::string* reason) {
+  const std::string path = settings.FullFilePath();
+  if (format != FileFormat::kStl || !settings.IsFileAscii()) return ExportIntoFile(model, path, format, reason);
+  return Attempt("write", path, reason, [&] {
+    if (!WriteBytes(WriteTextStl(model), path)) throw WriteError();
+  });
+}
+
 MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, std::string* reason) {
   return Attempt("write", path, reason, [&] {
     if (!WriteModel(model, path, FormatOf(path))) throw WriteError();

@@ -14,6 +14,15 @@ enum MbeConvResType : int {
   cnv_FileError = 4,
 };
 
+// The settings of an export.
+class IConvertorProperty3D {
+ public:
+  virtual ~IConvertorProperty3D() = default;
+  virtual std::string FullFilePath() const = 0;
+  // Chooses between the text form and the binary form of an STL file.
+  virtual bool IsFileAscii() const = 0;
+};
+
 // Models in files of other systems. Lengths in a model are millimetres. Nothing here throws or prints, and any number
 // of threads may call at once. On a failure `reason` receives a sentence for the user.
 #pragma GCC visibility push(default)
@@ -27,6 +36,8 @@ MbeConvResType ImportFromFile(MbModel& model, const std::string& path, std::stri
 
 // Writes a native, STEP, IGES or STL file; the other formats fail. STEP and IGES files receive the solids only.
 MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, FileFormat format,
+                              std::string* reason = nullptr);
+MbeConvResType ExportIntoFile(const MbModel& model, const IConvertorProperty3D& settings, FileFormat format,
                               std::string* reason = nullptr);
 // In the format of the path's extension.
 MbeConvResType ExportIntoFile(const MbModel& model, const std::string& path, std::string* reason = nullptr);

@@ -1,5 +1,7 @@
 #include "q7g/exchange/Stl.h"
 
+#include <charconv>
+
 #include "base/Ascii.h"
 #include "io/LittleEndian.h"
 #include "q7g/meshing/Meshing.h"
@@ -117,6 +119,29 @@ void AppendFacet(const Corners& corners, std::string& bytes) {
   Append(uint16_t{0}, bytes);
 }
 
+void AppendLine(std::string_view keyword, const MbVector3D& vector, std::string& text) {
+  constexpr size_t kLongestNumber = 32;
+  text += keyword;
+  for (const double value : {vector.x, vector.y, vector.z}) {
+    char digits[kLongestNumber];
+    text.append(" ").append(digits, std::to_chars(digits, std::end(digits), value, std::chars_format::scientific).ptr);
+  }
+  text += '\n';
+}
+
+void AppendTextFacet(const Corners& corners, std::string& text) {
+  AppendLine("facet normal", NormalOf(corners), text);
+  text += "outer loop\n";
+  for (const MbCartPoint3D& corner : corners) AppendLine("vertex", ToVector(corner), text);
+  text += "endloop\nendfacet\n";
+}
+
+MbMesh MeshOf(const MbModel& model) {
+  MbMesh mesh;
+  for (const SPtr<MbItem>& item : model.GetItems()) CalculateMesh(*item, {}, {.polygons = false}, mesh);
+  return mesh;
+}
+
 }  // namespace
 
 // The title of a binary file may begin with "solid" too, so its size is asked first.
@@ -128,8 +153,7 @@ Items ReadStl(std::string_view content) {
 }
 
 std::string WriteStl(const MbModel& model) {
-  MbMesh mesh;
-  for (const SPtr<MbItem>& item : model.GetItems()) CalculateMesh(*item, {}, {.polygons = false}, mesh);
+  const MbMesh mesh = MeshOf(model);
   uint32_t count = 0;
   for (const MbGrid& grid : mesh.grids) count += static_cast<uint32_t>(grid.triangles.size());
   std::string bytes(kTitleSize, ' ');
@@ -138,6 +162,17 @@ std::string WriteStl(const MbModel& model) {
     for (const auto& [a, b, c] : grid.triangles) AppendFacet({grid.points[a], grid.points[b], grid.points[c]}, bytes);
   }
   return bytes;
+}
+
+std::string WriteTextStl(const MbModel& model) {
+  const MbMesh mesh = MeshOf(model);
+  std::string text = "solid model\n";
+  for (const MbGrid& grid : mesh.grids) {
+    for (const auto& [a, b, c] : grid.triangles)
+      AppendTextFacet({grid.points[a], grid.points[b], grid.points[c]}, text);
+  }
+  text += "endsolid model\n";
+  return text;
 }
 
 }  // namespace q7g::exchange

@@ -1,5 +1,6 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
 
+#include "ZEQIfcReader/IfcProjectTree/ConvProp.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
@@ -85,7 +86,7 @@ bool IfcSolid::SaveMCADGeometry(const std::string& path, const std::vector<std::
   model.AddItem(AssembleAt(ModelOrEmpty(), placements));
   const auto index = static_cast<std::size_t>(format);
   return model.ItemsCount() > 0 && index < std::size(kFileFormats) &&
-         q7g::ExportIntoFile(model, path, kFileFormats[index]) == cnv_Success;
+         q7g::ExportIntoFile(model, ConvProp(path), kFileFormats[index]) == cnv_Success;
 }
 
 bool IfcSolid::CreateBlockSolid(const std::vector<MappedSolidInfo>& infos, std::ostream& output) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
 #include <sstream>
 
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
@@ -67,6 +68,11 @@ TEST(SolidHandle, ExportsItsSolidAtEveryPlacement) {
     ASSERT_TRUE(Brick()->SaveMCADGeometry(path, {ZEQ::Transformation::kIdentity, kMirrorAndMove}, format)) << path;
     MbModel model;
     EXPECT_EQ(q7g::ImportFromFile(model, path), cnv_Success) << path;
+    if (format == MCADFormat::STL) {
+      std::string firstWord;
+      std::ifstream(path) >> firstWord;
+      EXPECT_EQ(firstWord, "solid");
+    }
     std::remove(path.c_str());
     MbCube box;
     model.AddYourGabaritTo(box);
