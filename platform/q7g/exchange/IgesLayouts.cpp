@@ -15,8 +15,8 @@ constexpr double kLeastWeight = 1e-9;
 constexpr int kGroupForms[] = {1, 7, 14, 15};
 
 // In a layout '.' is any number, '+' a positive one, 'n' a count and 'N' a positive count, by which
-// the next bracket repeats. 'i' is an index into the list that was pointed to last. Other letters are pointers; after
-// a '?' one may be null.
+// the next bracket repeats. 'i' is an index into the list that was pointed to last. 'k' is 0 before a pointer to
+// edges and 1 before one to vertices. Other letters are pointers; after a '?' one may be null.
 constexpr std::pair<int, std::string_view> kLayouts[] = {
     {100, "......."},
     {102, "N(c)"},
@@ -46,7 +46,7 @@ constexpr std::pair<int, std::string_view> kLayouts[] = {
     {408, "g"},
     {502, "N(...)"},
     {504, "N(cvivi)"},
-    {508, "N(.ei.n(.c))"},
+    {508, "N(kei.n(.c))"},
     {510, "sN.(l)"},
     {514, "N(f.)"},
 };
@@ -66,7 +66,7 @@ constexpr PointerKind kPointerKinds[] = {
     {'d', {123}},
     {'g', {308}},
     {'v', {502}},
-    {'e', {502, 504}},
+    {'e', {504}},
     {'l', {508}},
     {'f', {510}},
     {'h', {514}},
@@ -78,7 +78,8 @@ bool IsWhole(double number, double least, double most) {
 
 class LayoutMatcher {
  public:
-  LayoutMatcher(std::span<const double> parameters, std::span<const IgesEntity> all) : m_rest(parameters), m_all(all) {}
+  LayoutMatcher(const IgesEntity& entity, std::span<const IgesEntity> all)
+      : m_isInteger(entity.isInteger), m_rest(entity.parameters), m_all(all) {}
 
   // A bracket ends its layout.
   bool Matches(std::string_view layout) {
@@ -87,9 +88,12 @@ class LayoutMatcher {
       if (layout[at] == '(') return Repeats(layout.substr(at + 1, layout.size() - at - 2), static_cast<size_t>(count));
       if (m_rest.empty()) return false;
       const double value = m_rest.front();
+      const bool isInteger = m_isInteger[m_isInteger.size() - m_rest.size()];
       m_rest = m_rest.subspan(1);
       const bool mayBeNull = layout[at] == '?';
       const char symbol = layout[at += mayBeNull];
+      if (!isInteger && symbol != '.' && symbol != '+') return false;
+      if (symbol == 'k') m_isVertex = value == 1;
       if (symbol == 'n' || symbol == 'N') count = value;
       if (!(mayBeNull && value == 0) && !Accepts(symbol, value)) return false;
     }
@@ -108,6 +112,8 @@ class LayoutMatcher {
       case '+': return value > 0;
       case 'n':
       case 'N': return IsWhole(value, symbol == 'N', static_cast<double>(m_rest.size()));
+      case 'k': return IsWhole(value, 0, 1);
+      case 'e': return AcceptsPointer(m_isVertex ? 'v' : 'e', value);
       case 'i': return !m_target->parameters.empty() && IsWhole(value, 1, m_target->parameters.front());
       default: return AcceptsPointer(symbol, value);
     }
@@ -122,18 +128,22 @@ class LayoutMatcher {
            (m_target->type != 0 && std::ranges::count(kind->types, m_target->type) > 0);
   }
 
+  const std::vector<bool>& m_isInteger;
   std::span<const double> m_rest;
   std::span<const IgesEntity> m_all;
   const IgesEntity* m_target = nullptr;
+  bool m_isVertex = false;
 };
 
 // The last index and the degree of each direction, flags, the knots of each direction, weights, points.
-bool IsWholeSpline(std::span<const double> parameters, size_t directions) {
+bool IsWholeSpline(const IgesEntity& spline, size_t directions) {
+  const std::span<const double> parameters = spline.parameters;
   constexpr size_t kNumbersPerPoint = 4;
   const size_t flags = 3 + directions;
   size_t next = 2 * directions + flags, points = 1;
   if (parameters.size() < next) return false;
   for (size_t axis = 0; axis < directions; ++axis) {
+    if (!spline.isInteger[axis] || !spline.isInteger[directions + axis]) return false;
     const double last = parameters[axis], degree = parameters[directions + axis];
     if (!IsWhole(degree, 1, MbKnots::kMaxDegree) || !IsWhole(last, degree, static_cast<double>(parameters.size())))
       return false;
@@ -152,11 +162,11 @@ bool IsWholeSpline(std::span<const double> parameters, size_t directions) {
 }  // namespace
 
 bool FitsItsLayout(const IgesEntity& entity, std::span<const IgesEntity> all) {
-  if (entity.type == kSplineCurve) return IsWholeSpline(entity.parameters, 1);
-  if (entity.type == kSplineSurface) return IsWholeSpline(entity.parameters, 2);
+  if (entity.type == kSplineCurve) return IsWholeSpline(entity, 1);
+  if (entity.type == kSplineSurface) return IsWholeSpline(entity, 2);
   if (entity.type == kAssociativity && std::ranges::count(kGroupForms, entity.form) == 0) return true;
   const auto* layout = std::ranges::find(kLayouts, entity.type, &std::pair<int, std::string_view>::first);
-  return layout == std::end(kLayouts) || LayoutMatcher(entity.parameters, all).Matches(layout->second);
+  return layout == std::end(kLayouts) || LayoutMatcher(entity, all).Matches(layout->second);
 }
 
 }  // namespace q7g::exchange

@@ -10,6 +10,8 @@ struct IgesEntity {
   int form = 0;
   // Without the type. A text or an omitted parameter is 0.
   std::vector<double> parameters;
+  // For each parameter, whether it is written without a point or an exponent, as counts and pointers must be.
+  std::vector<bool> isInteger;
 };
 
 // Whether an entity has as many parameters as its counts announce, and points to entities of the right types.

@@ -59,9 +59,8 @@ char DelimiterOf(const Sections& sections) {
 }
 
 // An integer is a count, a pointer or a code, and none of those is far beyond the size of the file.
-std::vector<double> ParametersOf(std::string text, char delimiter, size_t fileSize, size_t entity) {
+void ReadParameters(std::string text, char delimiter, size_t fileSize, size_t line, IgesEntity& entity) {
   std::ranges::replace(text, 'D', 'E');
-  std::vector<double> parameters;
   const char ends[] = {delimiter, ';'};
   for (std::string_view rest = text; !rest.empty(); rest.remove_prefix(1)) {
     SkipAny(rest, " ");
@@ -69,15 +68,15 @@ std::vector<double> ParametersOf(std::string text, char delimiter, size_t fileSi
     const double number = TakeNumber(rest).value_or(0);
     const bool isInteger = start.substr(0, start.size() - rest.size()).find_first_of(".eE") == rest.npos;
     if (isInteger && std::abs(number) > static_cast<double>(std::max(fileSize, kLargestCode)))
-      FailEntity(entity, "has an impossible count");
-    if (!IsPlausible(number)) FailEntity(entity, "has an impossible number");
+      FailEntity(line, "has an impossible count");
+    if (!IsPlausible(number)) FailEntity(line, "has an impossible number");
     const bool isText = number > 0 && rest.starts_with('H');
     if (isText) rest.remove_prefix(std::min(rest.size(), static_cast<size_t>(number) + 1));
-    parameters.push_back(isText ? 0 : number);
+    entity.parameters.push_back(isText ? 0 : number);
+    entity.isInteger.push_back(isInteger && !isText);
     TakeUntil(rest, {ends, std::size(ends)});
     if (!rest.starts_with(delimiter)) break;
   }
-  return parameters;
 }
 
 // A code of the directory; 0 where it is out of bounds.
@@ -127,12 +126,13 @@ void ScreenIgesText(std::string_view content) {
          ++next) {
       text += parameters[next].substr(0, kParameterColumns);
     }
-    IgesEntity entity{CodeOf(directory[line], 0), CodeOf(directory[line + 1], kFormField),
-                      ParametersOf(std::move(text), DelimiterOf(sections), content.size(), line + 1)};
+    IgesEntity entity{CodeOf(directory[line], 0), CodeOf(directory[line + 1], kFormField), {}, {}};
+    ReadParameters(std::move(text), DelimiterOf(sections), content.size(), line + 1, entity);
     if (entity.type != 0) {
       if (entity.parameters.empty() || entity.parameters.front() != entity.type)
         FailEntity(line + 1, "lacks its parameters");
       entity.parameters.erase(entity.parameters.begin());
+      entity.isInteger.erase(entity.isInteger.begin());
     }
     entities.push_back(std::move(entity));
   }

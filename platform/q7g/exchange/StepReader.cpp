@@ -25,6 +25,11 @@ struct Component {
   MbMatrix3D matrix;
 };
 
+struct Representation {
+  Units units;
+  std::set<Id> items;
+};
+
 // The shape of a product is a representation together with those that are tied to it in the same coordinates.
 class ShapeReader {
  public:
@@ -66,19 +71,39 @@ class ShapeReader {
     return representations;
   }
 
-  Geometry GeometryOf(const Entity& representation) {
-    return {m_file, UnitsOfContext(m_file, representation.Own("REPRESENTATION", 0)[2])};
+  // It is read once: an assembly lists a placement for each of its components, and each of them asks for it.
+  const Representation& RepresentationOf(Id id) {
+    const auto [entry, isNew] = m_representations.try_emplace(id);
+    if (isNew) {
+      const Entity entity = m_file.Get(id);
+      const Attributes own = entity.Own("REPRESENTATION", 0);
+      entry->second.units = UnitsOfContext(m_file, own[2]);
+      for (const Value& item : own[1].Members()) entry->second.items.insert(item.Reference());
+    }
+    return entry->second;
+  }
+
+  Geometry GeometryOf(Id representation) { return {m_file, RepresentationOf(representation).units}; }
+
+  // Some writers name the placements of a transformation in another order than their representations.
+  bool AreCrossed(const Entity& transformation, Id first, Id second) {
+    const auto holds = [&](Id representation, size_t attribute) {
+      return RepresentationOf(representation).items.contains(transformation[attribute].Reference());
+    };
+    return holds(first, 3) && holds(second, 2) && !(holds(first, 2) && holds(second, 3));
   }
 
   // From the coordinates of the first representation to those of the second.
   MbMatrix3D MatrixOf(const Entity& relationship) {
     if (!relationship.Is(kPlacedRelationship)) return {};
     const Attributes own = relationship.Own(kRelationship, 0);
-    Geometry first = GeometryOf(m_file.Get(own[2])), second = GeometryOf(m_file.Get(own[3]));
+    Geometry first = GeometryOf(own[2].Reference()), second = GeometryOf(own[3].Reference());
     const Value& reference = relationship.Own(kPlacedRelationship, kRelationshipAttributes)[0];
     const Entity transformation = m_file.Get(reference);
     if (!transformation.Is("ITEM_DEFINED_TRANSFORMATION")) return second.Matrix(reference);
-    return first.Matrix(transformation[2]).Inverse() * second.Matrix(transformation[3]);
+    const bool areCrossed = AreCrossed(transformation, own[2].Reference(), own[3].Reference());
+    return first.Matrix(transformation[areCrossed ? 3 : 2]).Inverse() *
+           second.Matrix(transformation[areCrossed ? 2 : 3]);
   }
 
   // The component should be named first, but many writers name the assembly first. The products tell.
@@ -124,7 +149,7 @@ class ShapeReader {
 
   SPtr<MbItem> MappedItem(const Entity& item, Geometry& geometry, int depth) {
     const Entity map = m_file.Get(item[1], "REPRESENTATION_MAP");
-    const MbMatrix3D origin = GeometryOf(m_file.Get(map[1])).Matrix(map[0]);
+    const MbMatrix3D origin = GeometryOf(map[1].Reference()).Matrix(map[0]);
     return Instance({map[1].Reference(), origin.Inverse() * geometry.Matrix(item[2])}, depth);
   }
 
@@ -139,7 +164,7 @@ class ShapeReader {
   // An item that the shape holds already is passed over.
   void AddItems(Id id, int depth, std::set<Id>& held, MbAssembly& shape) {
     const Entity representation = m_file.Get(id);
-    Geometry geometry = GeometryOf(representation);
+    Geometry geometry = GeometryOf(id);
     for (const Value& reference : representation.Own("REPRESENTATION", 0)[1].Members()) {
       if (!held.insert(reference.Reference()).second) continue;
       const Entity item = m_file.Get(reference);
@@ -181,6 +206,7 @@ class ShapeReader {
   // Pairs of a product definition and its representation.
   std::set<std::pair<Id, Id>> m_productShapes;
   // All by representation.
+  std::map<Id, Representation> m_representations;
   std::map<Id, std::vector<Id>> m_ties;
   std::map<Id, std::vector<Component>> m_components;
   std::map<Id, SPtr<MbAssembly>> m_shapes;

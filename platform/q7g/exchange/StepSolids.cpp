@@ -69,7 +69,9 @@ class FaceReader {
   MbOrientedEdge EdgeUse(const Value& reference) {
     Entity edge = m_file.Get(reference);
     bool isForward = true;
-    for (; edge.Is("ORIENTED_EDGE"); edge = m_file.Get(edge[3])) isForward = isForward == edge[4].Flag();
+    for (; edge.Is("ORIENTED_EDGE") || edge.Is("SEAM_EDGE"); edge = m_file.Get(edge[3])) {
+      isForward = isForward == edge[4].Flag();
+    }
     if (!edge.Is("EDGE_CURVE")) edge.FailAsUnknown("an edge");
     const auto [entry, isNew] = m_edges.try_emplace(edge.GetId());
     if (isNew) entry->second = m_geometry.Edge(edge[3], Vertex(edge[1]), Vertex(edge[2]), edge[4].Flag());

@@ -53,8 +53,10 @@ uint64_t BinarySize(std::string_view content) {
 }
 
 Items ReadBinary(std::string_view content) {
-  const uint64_t size = BinarySize(content);
+  uint64_t size = BinarySize(content);
   if (size > content.size()) throw FormatError("it is cut short, or is no STL file");
+  // A writer that streams its facets may leave their count zero.
+  if (size == kHeaderSize && (content.size() - kHeaderSize) % kFacetSize == 0) size = content.size();
   MbGrid grid;
   for (size_t facet = kHeaderSize; facet < size; facet += kFacetSize) {
     const auto coordinates = io::Load<std::array<std::array<float, 3>, 3>>(BytesOf(content) + facet + kVectorSize);

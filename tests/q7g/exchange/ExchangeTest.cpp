@@ -121,6 +121,32 @@ TEST_F(Exchange, StepAssemblyPlacesOneColouredSolidInMillimetres) {
   ExpectBox(Measure(model).box, {{-25.4, -25.4, -76.2}, {125.4, 225.4, 76.2}}, 0.1);
 }
 
+TEST_F(Exchange, StepVariantsOfOneAssemblyAgree) {
+  const std::pair<const char*, const char*> variants[] = {
+      {"'','',#7,#62", "'','',#62,#7"},
+      {"'','',#63,#7", "'','',#7,#63"},
+      {"ORIENTED_EDGE('',*,*,#15,.T.)", "SEAM_EDGE('',*,*,#15,.T.,$)"}};
+  for (const auto& [from, to] : variants) {
+    SCOPED_TRACE(to);
+    const MbModel model = Imported(m_folder.Write("variant.stp", Replaced(Pins(), from, to)));
+    ExpectBox(Measure(model).box, {{-25.4, -25.4, -76.2}, {125.4, 225.4, 76.2}}, 0.1);
+  }
+}
+
+TEST_F(Exchange, StepAssemblyMayHaveThousandsOfComponents) {
+  constexpr size_t kAdded = 5000;
+  std::string placements, entities;
+  for (size_t i = 0; i < kAdded; ++i) {
+    const auto id = [&](size_t offset) { return "#" + std::to_string(1000 + 3 * i + offset); };
+    placements += id(0) + ",";
+    entities += id(0) + "=AXIS2_PLACEMENT_3D('',#60,$,$);" + id(1) + "=ITEM_DEFINED_TRANSFORMATION('','',#7," + id(0) +
+                ");" + id(2) + "=(REPRESENTATION_RELATIONSHIP('','',#36,#64)" +
+                "REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(" + id(1) + ")SHAPE_REPRESENTATION_RELATIONSHIP());";
+  }
+  const std::string text = Replaced(Replaced(Pins(), "#62,#63", placements + "#62,#63"), "#70=", entities + "#70=");
+  EXPECT_EQ(LeavesOf(Imported(m_folder.Write("wide.stp", text))).size(), kAdded + 2);
+}
+
 TEST_F(Exchange, StepFacesFindTheirPartOfASurface) {
   const double top = std::sqrt(3.0);
   const std::tuple<const char*, const char*, double> roofs[] = {
@@ -196,6 +222,8 @@ TEST_F(Exchange, StlIsToldTextOrBinaryByItsContent) {
   Exported(text, "binary.stl");
   const std::string titledSolid = m_folder.Read("binary.stl").replace(0, 6, "solid ");
   EXPECT_DOUBLE_EQ(Measure(Imported(m_folder.Write("binary.stl", titledSolid))).area, 18);
+  const std::string uncounted = std::string(titledSolid).replace(80, 4, 4, '\0');
+  EXPECT_DOUBLE_EQ(Measure(Imported(m_folder.Write("uncounted.stl", uncounted))).area, 18);
   EXPECT_THAT(ReasonFor("short.stl", titledSolid.substr(0, titledSolid.size() - 1)), HasSubstr("cut short"));
 }
 
@@ -263,6 +291,9 @@ TEST_F(Exchange, BadFilesFailWithTheirReason) {
       {"a.igs", iges.substr(0, iges.size() - 81), "cut short"},
       {"a.igs", Replaced(iges, "186,3,1,0;         ", "186,3,1,2000000000;"), "impossible count"},
       {"a.igs", Replaced(iges, "186,3,1,0;", "186,5,1,0;"), "D1 is damaged"},
+      {"a.igs", Replaced(iges, "510,7,1,1,15; ", "510,7,1.,1,15;"), "D5 is damaged"},
+      {"a.igs", Replaced(iges, "508,4,0,", "508,4,2,"), "is damaged"},
+      {"a.igs", Replaced(iges, "508,4,0,", "508,4,1,"), "is damaged"},
       {"a.stl", std::string("solid\n") + kFacet, "cut short"},
       {"a.stl", "solid\n" + Replaced(kFacet, "3", "nan") + "endsolid", "impossible coordinate"},
       {"a.stl", std::string(84, '\xFF'), "cut short"},
