@@ -1,6 +1,7 @@
 #pragma once
 
 #include <list>
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,6 +14,7 @@
 #include "q7g/curves/Curve.h"
 
 namespace ZEQ {
+struct BoundingBox;
 class IfcConverter;
 class Tessellation;
 }  // namespace ZEQ
@@ -122,7 +124,8 @@ class IfcTranslator {
     return CreateTessellationAndSolidFromTriangulatedFaceSet(InstanceOf(request), settings, tessellation);
   }
   std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromPolygonalFaceSet(
-      const Request& request, std::shared_ptr<ZEQ::Tessellation>& tessellation, IfcTessellator& tessellator) {
+      const Request& request, std::shared_ptr<ZEQ::Tessellation>& tessellation, IfcTessellator& tessellator,
+      std::map<unsigned, std::pair<std::vector<char>, ZEQ::BoundingBox>>& /*meshSolids*/, bool /*uniqueItems*/) {
     return CreateTessellationAndSolidFromPolygonalFaceSet(InstanceOf(request), tessellation, tessellator);
   }
 
