@@ -10,7 +10,7 @@
 namespace q7g::exchange {
 namespace {
 
-constexpr int kSplineCurve = 126, kSplineSurface = 128, kAssociativity = 402;
+constexpr int kArc = 100, kSplineCurve = 126, kSplineSurface = 128, kAssociativity = 402;
 constexpr double kLeastWeight = 1e-9;
 constexpr int kGroupForms[] = {1, 7, 14, 15};
 
@@ -18,7 +18,6 @@ constexpr int kGroupForms[] = {1, 7, 14, 15};
 // the next bracket repeats. 'i' is an index into the list that was pointed to last. 'k' is 0 before a pointer to
 // edges and 1 before one to vertices. Other letters are pointers; after a '?' one may be null.
 constexpr std::pair<int, std::string_view> kLayouts[] = {
-    {100, "......."},
     {102, "N(c)"},
     {104, "..........."},
     {106, "+N(..)"},
@@ -135,6 +134,17 @@ class LayoutMatcher {
   bool m_isVertex = false;
 };
 
+// The height, centre, start and end. Both ends are about equally far from the centre.
+bool IsWholeArc(std::span<const double> parameters) {
+  constexpr size_t kCentre = 1, kStart = 3, kEnd = 5;
+  constexpr double kRounding = 1e-3;
+  if (parameters.size() < kEnd + 2) return false;
+  const auto radiusAt = [&](size_t point) {
+    return std::hypot(parameters[point] - parameters[kCentre], parameters[point + 1] - parameters[kCentre + 1]);
+  };
+  return std::abs(radiusAt(kStart) - radiusAt(kEnd)) <= std::min(radiusAt(kStart), radiusAt(kEnd)) + kRounding;
+}
+
 // The last index and the degree of each direction, flags, the knots of each direction, weights, points.
 bool IsWholeSpline(const IgesEntity& spline, size_t directions) {
   const std::span<const double> parameters = spline.parameters;
@@ -162,6 +172,7 @@ bool IsWholeSpline(const IgesEntity& spline, size_t directions) {
 }  // namespace
 
 bool FitsItsLayout(const IgesEntity& entity, std::span<const IgesEntity> all) {
+  if (entity.type == kArc) return IsWholeArc(entity.parameters);
   if (entity.type == kSplineCurve) return IsWholeSpline(entity, 1);
   if (entity.type == kSplineSurface) return IsWholeSpline(entity, 2);
   if (entity.type == kAssociativity && std::ranges::count(kGroupForms, entity.form) == 0) return true;

@@ -314,6 +314,12 @@ TEST_F(Exchange, BadFilesFailWithTheirReason) {
   EXPECT_EQ(q7g::ImportFromFile(model, m_folder.Path("missing.stl")), cnv_FileError);
 }
 
+TEST_F(Exchange, IgesArcThatStartsAtItsCentreIsRefused) {
+  std::filesystem::copy_file(QOSTRA_TEST_DATA "/models/cylinder.iges", m_folder.Path("cylinder"));
+  const std::string damaged = Replaced(m_folder.Read("cylinder"), "100,0.,0.,0.,10.25,", "100,0.,0.,0.,00.00,");
+  EXPECT_THAT(ReasonFor("a.igs", damaged), HasSubstr("D19 is damaged"));
+}
+
 TEST_F(Exchange, ExportFailsForOtherFormatsAndForAMissingFolder) {
   const MbModel model = ModelOf(BoxSolid({}, {1, 1, 1}));
   EXPECT_EQ(q7g::ExportIntoFile(model, m_folder.Path("a.stl"), q7g::FileFormat::kJt), cnv_UnsupportedFormat);
