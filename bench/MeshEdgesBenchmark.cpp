@@ -8,7 +8,7 @@
 
 namespace {
 
-/// A rippled sheet of `side` by `side` quadrilaterals, each with vertices of its own, as faceted models have them.
+// A rippled sheet of `side` by `side` quadrilaterals, each with vertices of its own, as faceted models have them.
 ZEQ::Tessellation RippledSheet(int side) {
   ZEQ::Tessellation sheet;
   for (int row = 0; row < side; ++row) {

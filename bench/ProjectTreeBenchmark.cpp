@@ -22,7 +22,7 @@ std::string AddPropertySet(IfcFile& file, const std::string& name) {
   return file.Add("IFCPROPERTYSET(@guid,$,'" + name + "',$,(" + properties + "))");
 }
 
-/// Walls in one storey whose names arrive out of order; all share a property set and a type that has another.
+// Walls in one storey whose names arrive out of order; all share a property set and a type that has another.
 std::shared_ptr<ifcapi::TIfcReader> OpenWalls(std::int64_t count) {
   IfcFile file;
   const std::string block = file.Add("IFCBLOCK(@origin,1.,1.,1.)");

@@ -24,14 +24,16 @@ std::array<StoredModel, 2> storedModels;
 template <int ModelNumber>
 bool Store(const std::string& path) {
   const TessellationParameters* defaults = nullptr;
-  const auto callbacks = std::tuple_cat(std::make_tuple(Add, Update, Remove, AddMesh, SetAttribute, SetGeoData),
-                                        SolidStorage<ModelNumber>::Callbacks(), std::make_tuple(defaults, ShowProgress));
+  const auto callbacks =
+      std::tuple_cat(std::make_tuple(Add, Update, Remove, AddMesh, SetAttribute, SetGeoData),
+                     SolidStorage<ModelNumber>::Callbacks(), std::make_tuple(defaults, ShowProgress));
   const bool isIfc = strcasecmp(std::filesystem::path(path).extension().c_str(), ".ifc") == 0;
   if (isIfc) {
     std::apply(parse_ifc_file, std::tuple_cat(std::tuple(path.c_str()), callbacks));
   } else {
     const std::string globalId = "Model" + std::to_string(ModelNumber + 1);
-    std::apply(parse_3d_model_file, std::tuple_cat(std::tuple(path.c_str(), path.c_str(), globalId.c_str()), callbacks));
+    std::apply(parse_3d_model_file,
+               std::tuple_cat(std::tuple(path.c_str(), path.c_str(), globalId.c_str()), callbacks));
   }
   if (model.hasFailed) return false;
   storedModels[ModelNumber] = {isIfc ? QOSTRA_MODEL_IFC : QOSTRA_MODEL_3D, std::exchange(model, {}).nodes};
@@ -78,8 +80,9 @@ void FindClashes(const std::string& firstPath, const std::string& secondPath, do
   const CollisionDetectorParameters parameters{.tolerance = tolerance};
   const auto context = std::make_tuple(GetModelType<0>, GetModelType<1>, LeaveInPlace, LeaveInPlace, ShowClashProgress,
                                        AddClash, ReleasePlacement);
-  const auto arguments = std::tuple_cat(std::tuple(storedModels[0].type, storedModels[1].type), context,
-                                        SolidStorage<0>::Callbacks(), SolidStorage<1>::Callbacks(), std::tuple(&parameters));
+  const auto arguments =
+      std::tuple_cat(std::tuple(storedModels[0].type, storedModels[1].type), context, SolidStorage<0>::Callbacks(),
+                     SolidStorage<1>::Callbacks(), std::tuple(&parameters));
   if (!std::apply(detect_collision, arguments)) return;
   for (const auto& [pair, clash] : model.nodes) std::cout << clash.name << '\n';
   std::cout << model.nodes.size() << " clashes\n";

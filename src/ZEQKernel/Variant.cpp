@@ -218,10 +218,20 @@ bool VariantMap::ContainsArray(std::string_view key) const { return (*this)(key)
 bool VariantMap::ContainsBool(std::string_view key) const { return (*this)(key).Is(Variant::Type::Bool); }
 bool VariantMap::ContainsBinaryData(std::string_view key) const { return (*this)(key).Is(Variant::Type::Binary); }
 bool VariantMap::ContainsNumber(std::string_view key) const { return (*this)(key).IsNumber(); }
-bool VariantMap::ContainsArrayOrBinaryData(std::string_view key) const { return ContainsArray(key) || ContainsBinaryData(key); }
-bool VariantMap::ContainsStringArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsStringArray(nonEmpty); }
-bool VariantMap::ContainsMapArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsMapArray(nonEmpty); }
-bool VariantMap::ContainsNumberArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsNumberArray(nonEmpty); }
-bool VariantMap::ContainsBoolArray(std::string_view key, bool nonEmpty) const { return (*this)(key).IsBoolArray(nonEmpty); }
+bool VariantMap::ContainsArrayOrBinaryData(std::string_view key) const {
+  return ContainsArray(key) || ContainsBinaryData(key);
+}
+bool VariantMap::ContainsStringArray(std::string_view key, bool nonEmpty) const {
+  return (*this)(key).IsStringArray(nonEmpty);
+}
+bool VariantMap::ContainsMapArray(std::string_view key, bool nonEmpty) const {
+  return (*this)(key).IsMapArray(nonEmpty);
+}
+bool VariantMap::ContainsNumberArray(std::string_view key, bool nonEmpty) const {
+  return (*this)(key).IsNumberArray(nonEmpty);
+}
+bool VariantMap::ContainsBoolArray(std::string_view key, bool nonEmpty) const {
+  return (*this)(key).IsBoolArray(nonEmpty);
+}
 
 }  // namespace ZEQ

@@ -12,7 +12,7 @@
 namespace test_host {
 
 struct Property {
-  std::optional<int> kind;  ///< A QostraValueKind; nothing when the property has no value.
+  std::optional<int> kind;  // A QostraValueKind; nothing when the property has no value.
   std::vector<std::string> texts;
   short unit = 0;
 
@@ -39,17 +39,17 @@ struct Grid {
 };
 
 struct Node {
-  /// The meshes are left for the host to look up.
+  // The meshes are left for the host to look up.
   explicit Node(const TIfcNode& record);
 
-  /// The one text of a property. Throws when there is no such property.
+  // The one text of a property. Throws when there is no such property.
   const std::string& Text(const std::string& set, const std::string& property) const;
 
   std::string globalId;
   std::optional<std::string> parentGlobalId;
   std::string className;
   std::string name;
-  std::optional<std::vector<int>> itemTypes;  ///< Nothing for a structure.
+  std::optional<std::vector<int>> itemTypes;  // Nothing for a structure.
   int state = 0;
   std::map<std::string, PropertySet> propertySets;
   std::optional<Grid> grid;
@@ -99,7 +99,7 @@ inline std::ostream& operator<<(std::ostream& out, const ClashProgress& report) 
   return out << '(' << report.total << ", " << report.done << ", " << report.found << ", " << report.stage << ')';
 }
 
-/// Throws unless the pointer is null exactly when the length is 0.
+// Throws unless the pointer is null exactly when the length is 0.
 std::string CopyBytes(const char* bytes, int length);
 
 }  // namespace test_host

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-/// Gives bytes a path without touching the disk.
+// Gives bytes a path without touching the disk.
 class MemoryFile {
  public:
   explicit MemoryFile(std::span<const uint8_t> bytes) : m_descriptor(memfd_create("test", MFD_CLOEXEC)) {

@@ -6,7 +6,7 @@
 #include <iterator>
 #include <string>
 
-/// A new folder for files whose names matter. It is removed with all that it holds.
+// A new folder for files whose names matter. It is removed with all that it holds.
 class ScratchFolder {
  public:
   ScratchFolder() {
@@ -18,7 +18,7 @@ class ScratchFolder {
 
   std::string Path(const std::string& name) const { return m_path + "/" + name; }
 
-  /// Returns the file's path.
+  // Returns the file's path.
   std::string Write(const std::string& name, std::string_view content) const {
     std::ofstream(Path(name), std::ios::binary) << content;
     return Path(name);

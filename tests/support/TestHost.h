@@ -8,15 +8,15 @@
 
 namespace test_host {
 
-/// What a host holds, after any number of jobs, and what the last job did to it.
+// What a host holds, after any number of jobs, and what the last job did to it.
 struct Model {
-  /// The node of that GlobalId, or else the first of that name. Throws when there is none.
+  // The node of that GlobalId, or else the first of that name. Throws when there is none.
   const Node& operator[](const std::string& globalIdOrName) const;
-  /// The first node of that class. Throws when there is none.
+  // The first node of that class. Throws when there is none.
   const Node& First(const std::string& className) const;
 
   std::map<std::string, Node> nodes;
-  std::map<std::string, std::shared_ptr<const Mesh>> meshes;  ///< By UUID.
+  std::map<std::string, std::shared_ptr<const Mesh>> meshes;  // By UUID.
   std::map<std::string, Solid> solids;
   std::map<std::string, std::string> solidProperties;
   std::map<std::string, std::string> attributes;
@@ -28,18 +28,18 @@ struct Model {
     std::vector<std::string> added;
     std::vector<std::string> updated;
     std::vector<std::string> removed;
-    /// Every callback but progress in order, as "add ID", "update ID", "remove ID ID", "mesh OWNER", "attribute KEY",
-    /// "geoData", "storeSolid ID", "removeSolid ID", "setProperty KEY", "getSolid ID", "getSolids", "getBoxes",
-    /// "getProperty KEY", "release".
+    // Every callback but progress in order, as "add ID", "update ID", "remove ID ID", "mesh OWNER", "attribute KEY",
+    // "geoData", "storeSolid ID", "removeSolid ID", "setProperty KEY", "getSolid ID", "getSolids", "getBoxes",
+    // "getProperty KEY", "release".
     std::vector<std::string> calls;
   } job;
 };
 
-/// How to run a clash test, and what it reported.
+// How to run a clash test, and what it reported.
 struct ClashRun {
   int firstModelType = QOSTRA_MODEL_IFC;
   int secondModelType = QOSTRA_MODEL_IFC;
-  std::optional<Placement> firstPlacement = kIdentity;  ///< Nothing: the host gives none.
+  std::optional<Placement> firstPlacement = kIdentity;  // Nothing: the host gives none.
   std::optional<Placement> secondPlacement = kIdentity;
   std::optional<CollisionDetectorParameters> parameters;
   std::function<bool(const ClashProgress&)> cancelOnProgress;
@@ -50,7 +50,7 @@ struct ClashRun {
   std::vector<Clash> clashes;
 };
 
-/// The parameters that a null pointer stands for, as a start for others.
+// The parameters that a null pointer stands for, as a start for others.
 TessellationParameters DefaultParameters();
 
 inline auto Unpack(const Qostra::BimObjectStorage& table) {
@@ -68,9 +68,9 @@ inline auto Unpack(const Qostra::BimCollisionDetectionContext& table) {
   return std::tuple(a, b, c, d, e, f, g);
 }
 
-/// A host that keeps one model in memory. Like a database it refuses, by throwing and so failing the job, to add a node
-/// that it has and to update one that it has not. Its callbacks work on any thread while it lives; a few dozen hosts
-/// can live at once.
+// A host that keeps one model in memory. Like a database it refuses, by throwing and so failing the job, to add a node
+// that it has and to update one that it has not. Its callbacks work on any thread while it lives; a few dozen hosts
+// can live at once.
 class TestHost : public Model {
  public:
   TestHost();
@@ -92,7 +92,7 @@ class TestHost : public Model {
     Run(parse_3d_model_file, path.c_str(), name.c_str(), globalId.c_str());
   }
 
-  /// Tests this host's model, as the first, against the other's.
+  // Tests this host's model, as the first, against the other's.
   ClashRun DetectCollision(TestHost& second, ClashRun run = {}) {
     clash = std::move(run);
     const auto arguments =
@@ -103,7 +103,7 @@ class TestHost : public Model {
     return clash;
   }
 
-  /// Calls a parse function with these texts first.
+  // Calls a parse function with these texts first.
   template <class Function, class... Texts>
   void Run(Function function, Texts... texts) {
     job = {};
@@ -118,15 +118,15 @@ class TestHost : public Model {
   Qostra::BimCollisionDetectionContext context{};
   QostraProgress progress = nullptr;
 
-  /// Sees each entry of `job.calls` before the host acts on it, and may throw or fault.
+  // Sees each entry of `job.calls` before the host acts on it, and may throw or fault.
   std::function<void(const std::string& call)> onCall;
-  /// What `context` answers with and reports to.
+  // What `context` answers with and reports to.
   ClashRun clash;
-  /// Holders that were filled and not yet released.
+  // Holders that were filled and not yet released.
   int openHolders = 0;
 };
 
-/// What a new host holds after parsing an IfcFile or a MemoryFile.
+// What a new host holds after parsing an IfcFile or a MemoryFile.
 Model Parsed(const auto& file, std::optional<TessellationParameters> parameters = {}) {
   TestHost host;
   host.parameters = parameters;

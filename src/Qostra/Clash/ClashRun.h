@@ -14,22 +14,22 @@ class CollisionDetectionContext;
 struct ClashDetectorData;
 struct ClashResult;
 
-/// The type under which the one element of a 3D model is reported.
+// The type under which the one element of a 3D model is reported.
 extern const ifcapi::IfcType::Enum k3DModelType;
 
-/// An element of the first model, and those of the second that its box meets. There is at least one.
+// An element of the first model, and those of the second that its box meets. There is at least one.
 struct ClashTest {
   const std::string& globalId;
   std::vector<std::string> candidates;
 };
 
-/// Adds the mesh of a clash to the collision, and notes a weak one.
+// Adds the mesh of a clash to the collision, and notes a weak one.
 void AddToCollision(const ClashResult& result, Collision& collision);
 
-/// What the three detectors share: the workers, their way to the host, progress, cancellation and failure.
+// What the three detectors share: the workers, their way to the host, progress, cancellation and failure.
 class ClashRun {
  public:
-  /// Returns whether to go on to the next pair.
+  // Returns whether to go on to the next pair.
   using PairTest = std::function<bool(const LoadedElement& element, const LoadedElement& candidate)>;
 
   ClashRun(CollisionDetectionContext& context, const ClashDetectorData& data);
@@ -37,7 +37,7 @@ class ClashRun {
   // For the calling thread, in this order. A report gives false when the run has been cancelled.
 
   bool ReportStart();
-  /// Runs the test on the workers, for each element that has candidates, and raises the first exception or fault.
+  // Runs the test on the workers, for each element that has candidates, and raises the first exception or fault.
   void TestElements(const std::function<void(ClashTest)>& test);
   bool ReportEnd(int total);
 
@@ -45,13 +45,13 @@ class ClashRun {
 
   // For any thread.
 
-  /// Loads the element and its candidates, but for one of the same GlobalId.
+  // Loads the element and its candidates, but for one of the same GlobalId.
   void ForEachPair(ClashTest test, const PairTest& testPair);
   bool IsReported(const Collision::CollisionId& pair);
-  /// Does nothing for a pair that has been reported. False when the host cancels in its answer.
+  // Does nothing for a pair that has been reported. False when the host cancels in its answer.
   bool ReportCollision(const Collision& collision, ifcapi::IfcType::Enum firstType, ifcapi::IfcType::Enum secondType);
 
-  /// Makes a call while no other worker is in the host.
+  // Makes a call while no other worker is in the host.
   auto CallHost(const auto& call) {
     const std::lock_guard lock(m_hostMutex);
     return call();

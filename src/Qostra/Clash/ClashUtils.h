@@ -9,19 +9,19 @@
 
 namespace Qostra::utils {
 
-/// The identity for a placement without a positive value, which stands for none.
+// The identity for a placement without a positive value, which stands for none.
 MbMatrix3D get_model_matrix(const std::array<double, 16>& placement);
 
-/// The box around a stored box, whose corners may come in any order, under a model's placement.
+// The box around a stored box, whose corners may come in any order, under a model's placement.
 MbCube get_cube_with_placement(const std::array<double, 6>& box, const std::array<double, 16>& placement);
 
-/// A box of six zeros stands for no geometry.
+// A box of six zeros stands for no geometry.
 bool is_zero(const MbCube& cube);
 
-/// The place of a point along the Z-order curve through `bounds`.
+// The place of a point along the Z-order curve through `bounds`.
 std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds);
 
-/// Consecutive batches of at most `size` texts. Precondition: `size` is positive.
+// Consecutive batches of at most `size` texts. Precondition: `size` is positive.
 std::vector<std::vector<std::string>> split(const std::vector<std::string>& texts, int size);
 
 }  // namespace Qostra::utils

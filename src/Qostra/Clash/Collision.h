@@ -12,7 +12,7 @@ class Tessellation;
 namespace Qostra {
 
 struct Collision {
-  /// The GlobalIds of two elements. As a key, it is the same in either order.
+  // The GlobalIds of two elements. As a key, it is the same in either order.
   struct CollisionId {
     struct Hash {
       size_t operator()(const CollisionId& id) const {
@@ -33,7 +33,7 @@ struct Collision {
 
   CollisionId id;
   std::vector<std::shared_ptr<ZEQ::Tessellation>> meshes;
-  bool isWeak = false;  ///< Some pair of the elements' solids has a common body that is too thin to count.
+  bool isWeak = false;  // Some pair of the elements' solids has a common body that is too thin to count.
 };
 
 }  // namespace Qostra

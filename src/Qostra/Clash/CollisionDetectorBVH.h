@@ -8,7 +8,7 @@
 
 namespace Qostra {
 
-/// A leaf has an id; an inner node has two children, given by their places in the tree's list of nodes.
+// A leaf has an id; an inner node has two children, given by their places in the tree's list of nodes.
 struct BVHNode {
   static constexpr std::uint32_t kNone = UINT32_MAX;
 
@@ -18,7 +18,7 @@ struct BVHNode {
   MbCube box;
 };
 
-/// A box of a list, and the Morton code of its centre. Equal codes sort in the order of the list.
+// A box of a list, and the Morton code of its centre. Equal codes sort in the order of the list.
 struct IndexedSolid {
   auto operator<=>(const IndexedSolid&) const = default;
 
@@ -26,13 +26,13 @@ struct IndexedSolid {
   size_t index;
 };
 
-/// A tree of the placed boxes of a model's solids. Once it is built, any number of threads may query it.
+// A tree of the placed boxes of a model's solids. Once it is built, any number of threads may query it.
 class CollisionDetectorBVH {
  public:
-  /// A box that is all zeros once it is placed gets no leaf.
+  // A box that is all zeros once it is placed gets no leaf.
   void BuildTree(const std::vector<IfcDimensionsSolidStorageItem>& boxes, const std::array<double, 16>& placement);
 
-  /// The GlobalIds of the boxes that overlap or nearly touch this one, breadth first.
+  // The GlobalIds of the boxes that overlap or nearly touch this one, breadth first.
   std::vector<std::string> BoxIntersect(const MbCube& box) const;
 
  private:

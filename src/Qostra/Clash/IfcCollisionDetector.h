@@ -6,12 +6,12 @@ namespace Qostra {
 
 class IfcCollisionDetectorImpl;
 
-/// One clash run between two stored models. A failure leaves it as an exception.
+// One clash run between two stored models. A failure leaves it as an exception.
 class IfcCollisionDetector final : public CollisionDetectorInterface {
  public:
-  /// For two IFC models.
+  // For two IFC models.
   IfcCollisionDetector();
-  /// Each is a QostraModelType.
+  // Each is a QostraModelType.
   IfcCollisionDetector(int firstModelType, int secondModelType);
 
   bool DetectCollision(std::shared_ptr<CollisionDetectionContext> context,

@@ -4,10 +4,10 @@
 
 namespace Qostra {
 
-/// Chooses the detector for two model types, each a QostraModelType. For some pairs there is none, and a run gives 0.
+// Chooses the detector for two model types, each a QostraModelType. For some pairs there is none, and a run gives 0.
 class IfcCollisionDetectorImpl {
  public:
-  /// For two IFC models.
+  // For two IFC models.
   IfcCollisionDetectorImpl();
   IfcCollisionDetectorImpl(int firstModelType, int secondModelType);
 

@@ -20,15 +20,15 @@ struct LoadedElement {
   ClashOperand solid;
 };
 
-/// The elements that the workers of a run used last, so that a slab is not loaded anew for each wall on it.
+// The elements that the workers of a run used last, so that a slab is not loaded anew for each wall on it.
 class LoadedElements {
  public:
   using Element = std::shared_ptr<const LoadedElement>;
 
-  /// It keeps within both limits, but for a single element that has more faces by itself.
+  // It keeps within both limits, but for a single element that has more faces by itself.
   LoadedElements(size_t mostElements, size_t mostFaces) : m_mostElements(mostElements), m_mostFaces(mostFaces) {}
 
-  /// The elements that are here. Their GlobalIds are taken out of the list.
+  // The elements that are here. Their GlobalIds are taken out of the list.
   std::vector<Element> TakeKnown(std::vector<std::string>& globalIds);
   void Add(Element element);
 

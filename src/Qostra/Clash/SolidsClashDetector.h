@@ -4,7 +4,7 @@
 
 namespace Qostra {
 
-/// Tests two 3D models against each other. After all tests it reports at most one clash, with every mesh.
+// Tests two 3D models against each other. After all tests it reports at most one clash, with every mesh.
 class SolidsClashDetector : public IfcClashDetector {
  public:
   int DetectCollisionInternal(const std::shared_ptr<CollisionDetectionContext>& context,

@@ -6,8 +6,8 @@
 
 namespace Qostra {
 
-/// A mutex for holdings that are many and, as a rule, shorter than falling asleep and being woken: a thread tries for a
-/// moment before it sleeps.
+// A mutex for holdings that are many and, as a rule, shorter than falling asleep and being woken: a thread tries for a
+// moment before it sleeps.
 class SpinningMutex {
  public:
   void lock() {
@@ -20,7 +20,7 @@ class SpinningMutex {
     m_mutex.unlock();
   }
 
-  /// For a thread that was torn out of its work by a fault, which runs no destructors.
+  // For a thread that was torn out of its work by a fault, which runs no destructors.
   void UnlockIfHeld() {
     if (m_holder.load(std::memory_order_relaxed) == std::this_thread::get_id()) unlock();
   }

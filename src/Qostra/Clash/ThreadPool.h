@@ -10,7 +10,7 @@
 #include <shared_mutex>
 #include <thread>
 
-/// Threads that must all be joined before the group is destroyed.
+// Threads that must all be joined before the group is destroyed.
 class thread_group {
  public:
   template <class Function>
@@ -26,19 +26,19 @@ class thread_group {
   std::shared_mutex m_mutex;
 };
 
-/// Starts tasks in the order in which they were queued. A task must not throw.
+// Starts tasks in the order in which they were queued. A task must not throw.
 class thread_pool {
  public:
   using task = std::function<void()>;
 
-  /// Leaves one of the hardware threads that the caller may run on to the host, unless there is only one.
+  // Leaves one of the hardware threads that the caller may run on to the host, unless there is only one.
   thread_pool();
   explicit thread_pool(unsigned hardwareThreads);
-  /// Waits until every queued task has run.
+  // Waits until every queued task has run.
   ~thread_pool();
 
   void enqueue(task work);
-  /// Drops the tasks that have not started. A task may call it.
+  // Drops the tasks that have not started. A task may call it.
   void clear();
   unsigned size() const { return m_size; }
 

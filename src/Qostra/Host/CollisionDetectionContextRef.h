@@ -5,7 +5,7 @@
 
 namespace Qostra {
 
-/// A host's complete collision-context table.
+// A host's complete collision-context table.
 class CollisionDetectionContextRef final : public CollisionDetectionContext {
  public:
   explicit CollisionDetectionContextRef(BimCollisionDetectionContext host) : m_host(host) {}

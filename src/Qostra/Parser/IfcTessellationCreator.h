@@ -21,7 +21,7 @@ namespace Qostra {
 class IfcSolidStorage;
 class IfcStorage;
 
-/// The solids of one structure or element. The box and the placements lead to millimetres.
+// The solids of one structure or element. The box and the placements lead to millimetres.
 struct IfcSolidData {
   std::vector<std::vector<char>> buffers;
   std::array<double, 6> box{};
@@ -29,61 +29,61 @@ struct IfcSolidData {
 };
 
 struct TessellationResult {
-  int state = 0;  ///< QostraState bits.
+  int state = 0;  // QostraState bits.
   std::vector<MeshTessellation> meshes;
   bool hasStoredSolids = false;
 };
 
-/// Turns structures and elements into references to meshes, which it sends to the storage once each, and into solids,
-/// which it stores. One thread uses a creator.
+// Turns structures and elements into references to meshes, which it sends to the storage once each, and into solids,
+// which it stores. One thread uses a creator.
 class IfcTessellationCreator {
  public:
-  /// The translator must be loaded. Either storage may be null, and then gets nothing.
+  // The translator must be loaded. Either storage may be null, and then gets nothing.
   IfcTessellationCreator(std::shared_ptr<ifcapi::IfcTranslator> translator, TessellationCreatorParams params,
                          std::shared_ptr<IfcStorage> storage, std::shared_ptr<IfcSolidStorage> solidStorage,
                          bool checkSolids);
 
   TessellationResult CreateTessellation(const ifcapi::TIfcStructureInterface& structure, TessellationJob& job);
-  /// An exception among the element's items becomes a state bit, and what was made before it is kept.
+  // An exception among the element's items becomes a state bit, and what was made before it is kept.
   TessellationResult CreateTessellation(const ifcapi::TIfcElement& element, TessellationJob& job);
 
   IfcColor GetMeshTessellationColor(ifcapi::IfcType::Enum type, const ifcapi::IfcSolidInstanceRef& instance,
                                     StyleColors& styles) const;
 
-  /// Spaces and openings are not drawn.
+  // Spaces and openings are not drawn.
   static bool IsIgnoredType(ifcapi::IfcType::Enum type);
   static bool ContainsIfcType(ifcapi::IfcType::Enum type, const std::vector<ifcapi::IfcType::Enum>& types);
-  /// By the exact class; grey for most.
+  // By the exact class; grey for most.
   static IfcColor GetStandardColor(ifcapi::IfcType::Enum type);
 
-  /// Minimum x, y, z, then maximum x, y, z of the box as placed, rounded outward to single precision.
+  // Minimum x, y, z, then maximum x, y, z of the box as placed, rounded outward to single precision.
   static std::array<double, 6> GetSolidDimensions(const MbCube& box, const std::array<double, 16>& placement);
   static std::array<double, 6> GetSolidDimensions(const ZEQ::BoundingBox& box, const std::array<double, 16>& placement);
-  /// The 16 values of the matrix go column by column. The result is rounded to single precision.
+  // The 16 values of the matrix go column by column. The result is rounded to single precision.
   static std::array<double, 3> GetTransformedPoint(float x, float y, float z, const std::vector<double>& matrix);
 
   struct Error {
-    int code;  ///< A QostraState bit.
+    int code;  // A QostraState bit.
     std::string text;
   };
 
-  /// What went wrong with the last structure or element.
+  // What went wrong with the last structure or element.
   std::vector<Error> errors;
 
  private:
   using Instance = ifcapi::IfcSolidInstanceRef;
 
-  /// The structure or element in hand, and what has been made of it so far.
+  // The structure or element in hand, and what has been made of it so far.
   struct Object {
     TessellationJob& job;
     ifcapi::IfcType::Enum type;
     const std::string& globalId;
-    bool uniqueItems;  ///< No other object is expected to use its items.
+    bool uniqueItems;  // No other object is expected to use its items.
     TessellationResult result;
     IfcSolidData solidData;
   };
 
-  /// What one of the ways to mesh an item gives. Without a tessellation the way does not apply, or failed.
+  // What one of the ways to mesh an item gives. Without a tessellation the way does not apply, or failed.
   struct ItemGeometry {
     std::shared_ptr<ZEQ::Tessellation> tessellation;
     std::shared_ptr<ifcapi::IfcSolid> solid;
@@ -102,7 +102,7 @@ class IfcTessellationCreator {
   static void ProcessSolid(SolidImage image, const Instance& instance, Object& object);
 
   using PartColors = std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>;
-  /// Gives the colours of the parts in which the mesh was sent; none when it was sent whole.
+  // Gives the colours of the parts in which the mesh was sent; none when it was sent whole.
   PartColors SendMesh(unsigned meshId, const std::shared_ptr<ZEQ::Tessellation>& mesh, const Object& object) const;
   void AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance, Object& object) const;
   MeshTessellation CreateMesh(unsigned meshId, const Instance& instance, const Object& object) const;

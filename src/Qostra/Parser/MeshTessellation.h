@@ -5,7 +5,7 @@
 
 namespace Qostra {
 
-/// Components from 0 to 255; alpha 255 is opaque.
+// Components from 0 to 255; alpha 255 is opaque.
 struct IfcColor {
   static constexpr int kFull = 255;
   static const IfcColor Wheat, Snow, White, LightSteelBlue, CadetBlue, LightSlateGray, WhiteSmoke, AntiqueWhite,
@@ -34,16 +34,16 @@ inline constexpr IfcColor IfcColor::Red{255, 0, 0, kFull};
 inline constexpr IfcColor IfcColor::Goldenrod{218, 165, 32, kFull};
 inline constexpr IfcColor IfcColor::LigthGreen{144, 238, 144, kFull};
 
-/// One use, by a structure or an element, of a mesh that was sent to the host.
+// One use, by a structure or an element, of a mesh that was sent to the host.
 struct MeshTessellation {
   unsigned int meshId = 0;
-  unsigned int subMeshId = 0;  ///< Counts only when `isSubMesh`.
+  unsigned int subMeshId = 0;  // Counts only when `isSubMesh`.
   bool isSubMesh = false;
   IfcColor color;
-  std::array<double, 16> placement{};  ///< Row by row, from the mesh's coordinates to millimetres.
+  std::array<double, 16> placement{};  // Row by row, from the mesh's coordinates to millimetres.
 };
 
-/// The placement followed by a change of unit: its first three rows are multiplied by `scale`.
+// The placement followed by a change of unit: its first three rows are multiplied by `scale`.
 inline std::array<double, 16> ScalePlacement(std::array<double, 16> placement, double scale) {
   constexpr std::size_t kLastRowStart = 12;
   for (std::size_t i = 0; i < kLastRowStart; ++i) placement[i] *= scale;

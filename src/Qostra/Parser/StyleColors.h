@@ -8,13 +8,13 @@
 
 namespace Qostra {
 
-/// The colours of a catalogue's surface styles. A style's description is parsed once, when it is first asked for.
+// The colours of a catalogue's surface styles. A style's description is parsed once, when it is first asked for.
 class StyleColors {
  public:
-  /// The catalogue must outlive this object.
+  // The catalogue must outlive this object.
   explicit StyleColors(const ifcapi::StyleCatalogue& catalogue);
 
-  /// What the first usable surface style of the table says. A style without shading or rendering says "none".
+  // What the first usable surface style of the table says. A style without shading or rendering says "none".
   std::optional<IfcColor> Find(const ifcapi::IfcStylesTable& table);
 
  private:

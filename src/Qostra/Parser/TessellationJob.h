@@ -11,14 +11,14 @@
 
 namespace Qostra {
 
-/// A solid as the solid storage gets it, and a box around it, in its item's coordinates. No bytes are no solid.
+// A solid as the solid storage gets it, and a box around it, in its item's coordinates. No bytes are no solid.
 struct SolidImage {
   std::vector<char> bytes;
   MbCube box;
 };
 
-/// What holds for all objects of one job, and what is remembered from one to the next. The caches are keyed by item
-/// id, and know nothing of instances with openings.
+// What holds for all objects of one job, and what is remembered from one to the next. The caches are keyed by item
+// id, and know nothing of instances with openings.
 struct TessellationJob {
   TessellationJob(unsigned context, ifcapi::StyleCatalogue catalogue, double millimetresPerUnit)
       : contextId(context), styles(std::move(catalogue)), scale(millimetresPerUnit) {}
@@ -29,16 +29,16 @@ struct TessellationJob {
   const double scale;
   StyleColors styleColors{styles};
 
-  /// The items whose mesh has been made, and sent unless it was empty.
+  // The items whose mesh has been made, and sent unless it was empty.
   std::unordered_set<unsigned> sentMeshIds;
-  /// For a mesh that was sent in parts, the colour of each, which may be null.
+  // For a mesh that was sent in parts, the colour of each, which may be null.
   std::unordered_map<unsigned, std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>> meshColors;
-  /// The solids that are likely to be needed again, and the items that are known to have none.
+  // The solids that are likely to be needed again, and the items that are known to have none.
   std::unordered_map<unsigned, SolidImage> meshSolids;
-  /// The state bits for every user of an item that gave no mesh, or an empty one.
+  // The state bits for every user of an item that gave no mesh, or an empty one.
   std::unordered_map<unsigned, int> meshlessStates;
 
-  /// For the next instance with openings. STEP numbers stay below the first of these.
+  // For the next instance with openings. STEP numbers stay below the first of these.
   unsigned nextOwnMeshId = 1u << 31;
 };
 

@@ -7,13 +7,13 @@ namespace Qostra {
 class IfcObjects;
 class IfcParserImpl;
 
-/// The tessellation of one file's objects into a parser's storages, with its settings.
+// The tessellation of one file's objects into a parser's storages, with its settings.
 class TessellationStage {
  public:
-  /// The file must have a tree and a reader.
+  // The file must have a tree and a reader.
   TessellationStage(const IfcParserImpl& parser, const IfcObjects& file);
 
-  /// For a structure or an element of the file's tree.
+  // For a structure or an element of the file's tree.
   template <class Object>
   TessellationResult Tessellate(const Object& object) {
     return m_creator.CreateTessellation(object, m_job);

@@ -17,24 +17,24 @@ namespace ifcapi {
 
 class IfcSolid;
 
-/// Turns kernel geometry into mesh records. One thread uses a tessellator at a time.
+// Turns kernel geometry into mesh records. One thread uses a tessellator at a time.
 class IfcTessellator {
  public:
-  /// Meshes the handle's solid in its own coordinates, and gives the placement of its instance. False, with the
-  /// outputs untouched, when there is no model; true, with null outputs, when the model holds no solid.
+  // Meshes the handle's solid in its own coordinates, and gives the placement of its instance. False, with the
+  // outputs untouched, when there is no model; true, with null outputs, when the model holds no solid.
   bool ProcessElement(const std::shared_ptr<IfcSolid>& solid, std::shared_ptr<ZEQ::Tessellation>& tessellation,
                       std::shared_ptr<const ZEQ::Transformation>& transformation);
 
   // Never null, but possibly empty.
   std::shared_ptr<ZEQ::Tessellation> createTessellationByCurve(const MbCurve3D& curve) const;
   std::shared_ptr<ZEQ::Tessellation> createTessellationBySolid(const MbSolid& solid) const;
-  /// Takes the grids only.
+  // Takes the grids only.
   std::shared_ptr<ZEQ::Tessellation> createTessellationByMesh(const MbMesh& mesh) const;
 
-  /// The diagonal of the box of the handle that was processed last; 0 without one.
+  // The diagonal of the box of the handle that was processed last; 0 without one.
   double maxElementSize() const;
 
-  /// Sets the sag, and the angle to a tenth of it.
+  // Sets the sag, and the angle to a tenth of it.
   void SetDeviation(double deviation);
 
   IfcTessellateParameters parameters;

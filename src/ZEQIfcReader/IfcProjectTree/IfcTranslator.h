@@ -27,34 +27,34 @@ class TIfcElement;
 class TIfcReader;
 class TIfcStructureInterface;
 
-/// The geometry converter for the units of the reader's project. Either argument may be null.
+// The geometry converter for the units of the reader's project. Either argument may be null.
 std::shared_ptr<ZEQ::IfcConverter> createConverter(const TIfcReader* reader, std::list<std::string>* errors);
 
-/// Lists the representation items of one model's elements and structures as placed, styled instances, and turns an
-/// instance into a solid, a mesh or a curve in the item's own coordinates. A failure gives the empty result, and so
-/// does every operation while no model is bound. One thread uses a translator at a time.
+// Lists the representation items of one model's elements and structures as placed, styled instances, and turns an
+// instance into a solid, a mesh or a curve in the item's own coordinates. A failure gives the empty result, and so
+// does every operation while no model is bound. One thread uses a translator at a time.
 class IfcTranslator {
  public:
   IfcTranslator();
   IfcTranslator(const std::string& path, bool logsErrors);
   IfcTranslator(const std::shared_ptr<TIfcReader>& reader, bool logsErrors);
-  /// A copy shares the reader, but has a converter of its own and no messages.
+  // A copy shares the reader, but has a converter of its own and no messages.
   IfcTranslator(const IfcTranslator& other);
   IfcTranslator& operator=(const IfcTranslator& other);
   virtual ~IfcTranslator();
 
-  /// Without `force`, a path that is open is not read again, and a model bound from a reader is not replaced.
-  /// A failure leaves the model that was bound.
+  // Without `force`, a path that is open is not read again, and a model bound from a reader is not replaced.
+  // A failure leaves the model that was bound.
   bool LoadFromIfcFile(const std::string& path, bool force);
-  /// Does nothing for a null reader, or one of the file that is bound.
+  // Does nothing for a null reader, or one of the file that is bound.
   void LoadFromIfcFile(const std::shared_ptr<TIfcReader>& reader);
-  /// Releases the reader.
+  // Releases the reader.
   void Close();
-  /// Drops the cached solids and the messages.
+  // Drops the cached solids and the messages.
   void Clear() noexcept;
 
   bool IsOpen() const { return ifcFile != nullptr; }
-  /// Compares the whole path with the one that was loaded.
+  // Compares the whole path with the one that was loaded.
   bool IsSame(const std::string& path) const;
   bool IsSame(const std::shared_ptr<TIfcReader>& reader) const;
   std::shared_ptr<TIfcReader> GetIfcFile() const { return ifcFile; }
@@ -67,7 +67,7 @@ class IfcTranslator {
 
   StyleCatalogue ParseStyles() const;
 
-  /// Only representations of that context are taken; 0 takes all.
+  // Only representations of that context are taken; 0 takes all.
   virtual std::vector<IfcSolidInstanceRef> CreateElementComposition(const TIfcElement& element, unsigned contextId,
                                                                     bool cutOpenings,
                                                                     const StyleCatalogue& styleCatalogue);
@@ -75,27 +75,27 @@ class IfcTranslator {
                                                                       unsigned contextId,
                                                                       const StyleCatalogue& styleCatalogue);
 
-  /// The instance for an item's STEP number and the GlobalId, possibly empty, of the element whose openings are to be
-  /// cut from it. The item lies at that element's own placement.
+  // The instance for an item's STEP number and the GlobalId, possibly empty, of the element whose openings are to be
+  // cut from it. The item lies at that element's own placement.
   IfcSolidInstanceRef InstanceOf(const std::pair<unsigned, std::string>& request) const;
 
-  /// A closed solid loses the openings of the element that the instance names. Null if they leave nothing.
+  // A closed solid loses the openings of the element that the instance names. Null if they leave nothing.
   virtual std::shared_ptr<IfcSolid> CreateSolid(const IfcSolidInstanceRef& instance);
-  /// The same, for faceted B-reps, surface models and polygonal face sets only.
+  // The same, for faceted B-reps, surface models and polygonal face sets only.
   virtual std::shared_ptr<IfcSolid> CreateSolidWithMeshProcessor(const IfcSolidInstanceRef& instance,
                                                                  const Qostra::MeshSimplificationImplParams& settings);
-  /// The axis and the diameter of a swept disk.
+  // The axis and the diameter of a swept disk.
   virtual SPtr<MbCurve3D> CreateCurve(const IfcSolidInstanceRef& instance);
   virtual double GetSweptSolidDiameter(const IfcSolidInstanceRef& instance) const;
 
   // These take only face sets that have a colour map, and otherwise leave `tessellation` alone. A triangulated set of
   // several colours gives one child for each; a polygonal one gives one child in its first colour.
 
-  /// Makes no solid, so the result is always null.
+  // Makes no solid, so the result is always null.
   virtual std::shared_ptr<IfcSolid> CreateTessellationFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
-  /// Cuts no openings.
+  // Cuts no openings.
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
@@ -129,11 +129,11 @@ class IfcTranslator {
     return CreateTessellationAndSolidFromPolygonalFaceSet(InstanceOf(request), tessellation, tessellator);
   }
 
-  /// Messages are kept only while this is set.
+  // Messages are kept only while this is set.
   bool logErrors = false;
 
  private:
-  /// The solids of one element's openings, placed in the model.
+  // The solids of one element's openings, placed in the model.
   struct Openings {
     const IfcElement* element = nullptr;
     std::vector<ZEQ::TransformedSolid> solids;
@@ -142,7 +142,7 @@ class IfcTranslator {
   void Bind(std::shared_ptr<TIfcReader> reader, const std::string& path);
   void Log(std::string message);
 
-  /// The product of that STEP number if it has the GlobalId, or else the first one that has it.
+  // The product of that STEP number if it has the GlobalId, or else the first one that has it.
   const IfcProduct* FindProduct(const std::string& globalId, int id) const;
   template <class Object>
   const IfcProduct* FindComposedProduct(const Object& object, const std::string& kind, int id);
@@ -161,7 +161,7 @@ class IfcTranslator {
   std::shared_ptr<TIfcReader> ifcFile;
   std::shared_ptr<ZEQ::IfcConverter> converter;
   std::string m_loadedPath;
-  /// An element's items come one after the other, so the last element's openings are all that is worth keeping.
+  // An element's items come one after the other, so the last element's openings are all that is worth keeping.
   Openings m_lastOpenings;
 };
 

@@ -6,7 +6,7 @@
 
 namespace ifcapi {
 
-/// The matrix as hosts get it: row by row for a point written as a column, with the translation at 3, 7 and 11.
+// The matrix as hosts get it: row by row for a point written as a column, with the translation at 3, 7 and 11.
 constexpr std::array<double, 16> MatrixToArray(const MbMatrix3D& matrix) {
   constexpr int kOrder = 4;
   std::array<double, 16> values{};

@@ -136,9 +136,12 @@ TEST(ClashGeometry, ASheetClashesInABodyButNotOnTopOfIt) {
 TEST(ClashGeometry, PipesClashWhereTheyCrossButNotWhereTheyTouch) {
   TestHost a, b;
   a.solids["pipe"] = Stored({CylinderSolid({-500, 0, 0}, {1000, 0, 0}, 50)});
-  b.solids = {{"crossing", Stored({CylinderSolid({0, -500, 0}, {0, 1000, 0}, 30)})},
-              {"resting", Stored({CylinderSolid({200, -400, 300}, {0, 800, -600}, 30)->Transformed(MbMatrix3D::Translation({0, 48, 64}))})},
-              {"next", Stored({CylinderSolid({500, 0, 0}, {1000, 0, 0}, 50)})}};
+  b.solids = {
+      {"crossing", Stored({CylinderSolid({0, -500, 0}, {0, 1000, 0}, 30)})},
+      {"resting",
+       Stored(
+           {CylinderSolid({200, -400, 300}, {0, 800, -600}, 30)->Transformed(MbMatrix3D::Translation({0, 48, 64}))})},
+      {"next", Stored({CylinderSolid({500, 0, 0}, {1000, 0, 0}, 50)})}};
   EXPECT_THAT(a.DetectCollision(b).clashes, testing::ElementsAre(testing::Field(&Clash::second, "crossing")));
 }
 

@@ -12,7 +12,7 @@ inline test_host::Placement Shift(double x, double y, double z) {
   return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1};
 }
 
-/// The pieces have no placements.
+// The pieces have no placements.
 inline test_host::Solid Stored(const std::vector<SPtr<MbSolid>>& pieces, int type = 0) {
   test_host::Solid stored{.type = type};
   MbCube box;

@@ -5,7 +5,7 @@
 #include "support/IfcFile.h"
 #include "support/TestHost.h"
 
-/// An IFC file with short ways to write boxes, maps, openings and styles. Coordinates are texts such as "1.,2.,3.".
+// An IFC file with short ways to write boxes, maps, openings and styles. Coordinates are texts such as "1.,2.,3.".
 class ShapeFile : public IfcFile {
  public:
   using IfcFile::IfcFile;
@@ -23,7 +23,7 @@ class ShapeFile : public IfcFile {
                ")");
   }
 
-  /// Scales, then mirrors if `axisX` says so, then moves.
+  // Scales, then mirrors if `axisX` says so, then moves.
   std::string Mapped(const std::string& map, const std::string& to = "0.,0.,0.", const std::string& scale = "1.",
                      const std::string& axisX = "1.,0.,0.") {
     const std::string axes = Add("IFCDIRECTION((" + axisX + "))") + "," + Add("IFCDIRECTION((0.,1.,0.))");
@@ -45,20 +45,20 @@ class ShapeFile : public IfcFile {
     return Add("IFCSURFACESTYLE(" + name + ",.BOTH.,(" + shading + "))");
   }
 
-  /// Gives the item.
+  // Gives the item.
   std::string Styled(const std::string& item, const std::string& styles) {
     Add("IFCSTYLEDITEM(" + item + ",(" + styles + "),$)");
     return item;
   }
 
-  /// The cube from 0 to 100, as twelve triangles.
+  // The cube from 0 to 100, as twelve triangles.
   std::string TriangulatedCube() {
     return Add(
         "IFCTRIANGULATEDFACESET(" + CubeCorners() +
         ",$,.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8)))");
   }
 
-  /// The same cube of these faces, such as "1,4,3,2".
+  // The same cube of these faces, such as "1,4,3,2".
   std::string PolygonalCube(std::initializer_list<std::string> loops) {
     std::string faces;
     for (const std::string& loop : loops)
@@ -66,12 +66,12 @@ class ShapeFile : public IfcFile {
     return Add("IFCPOLYGONALFACESET(" + CubeCorners() + ",$,(" + faces + "))");
   }
 
-  /// With its bottom as two triangles.
+  // With its bottom as two triangles.
   std::string PolygonalCube() {
     return PolygonalCube({"1,3,2", "1,4,3", "5,6,7,8", "1,2,6,5", "2,3,7,6", "3,4,8,7", "4,1,5,8"});
   }
 
-  /// Gives the face set.
+  // Gives the face set.
   std::string Coloured(const std::string& faceSet, const std::string& colours, const std::string& indices) {
     Add("IFCINDEXEDCOLOURMAP(" + faceSet + ",0.5," + Add("IFCCOLOURRGBLIST((" + colours + "))") + ",(" + indices +
         "))");

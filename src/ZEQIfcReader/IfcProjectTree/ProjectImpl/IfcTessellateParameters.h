@@ -6,9 +6,9 @@
 
 namespace ifcapi {
 
-/// How finely, and what, the tessellator meshes. The first five are the kernel's step data.
+// How finely, and what, the tessellator meshes. The first five are the kernel's step data.
 struct IfcTessellateParameters {
-  std::uint8_t stepKind = MbStepData::kByAngle;  ///< The sag applies in any case.
+  std::uint8_t stepKind = MbStepData::kByAngle;  // The sag applies in any case.
   double sag = 0.01;
   double angle = Math::deviateSag;
   double length = 1e10;

@@ -6,7 +6,7 @@
 
 namespace ifcapi {
 
-/// The identifiers and types of the representations that count as 3D geometry.
+// The identifiers and types of the representations that count as 3D geometry.
 class T3DRepresentationType {
  public:
   static const T3DRepresentationType& instance() {
@@ -14,7 +14,7 @@ class T3DRepresentationType {
     return kInstance;
   }
 
-  /// Both texts must be listed, in exactly this spelling.
+  // Both texts must be listed, in exactly this spelling.
   bool Accepts(std::string_view identifier, std::string_view type) const {
     return std::ranges::find(identifiers, identifier) != identifiers.end() &&
            std::ranges::find(types, type) != types.end();

@@ -15,7 +15,7 @@ namespace {
 using ifc::Type;
 using ifc::Value;
 
-/// Gives the invalid value for what is to have no key.
+// Gives the invalid value for what is to have no key.
 using Converter = Variant (*)(const Value&);
 
 // A number, a truth value or a text.
@@ -30,7 +30,7 @@ Variant getPlain(const Value& value) {
   }
 }
 
-/// An attribute, how it is converted, and its key where that is not its name.
+// An attribute, how it is converted, and its key where that is not its name.
 struct Field {
   std::string_view attribute;
   Converter convert = getPlain;

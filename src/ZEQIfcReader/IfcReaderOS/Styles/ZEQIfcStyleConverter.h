@@ -11,7 +11,7 @@ namespace ZEQ {
 
 class VariantMap;
 
-/// The name with blanks for its control characters.
+// The name with blanks for its control characters.
 std::string GetStyleName(const IfcPresentationStyle& style);
 
 // The style must not be null.
