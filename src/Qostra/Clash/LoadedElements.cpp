@@ -10,7 +10,7 @@ std::vector<LoadedElements::Element> LoadedElements::TakeKnown(std::vector<std::
     const auto entry = m_byGlobalId.find(globalId);
     if (entry == m_byGlobalId.end()) return false;
     m_newestFirst.splice(m_newestFirst.begin(), m_newestFirst, entry->second);
-    known.push_back(*entry->second);
+    known.push_back(entry->second->element);
     return true;
   });
   return known;
@@ -18,23 +18,27 @@ std::vector<LoadedElements::Element> LoadedElements::TakeKnown(std::vector<std::
 
 // What is dropped outlives the lock: freeing a solid takes far longer than the rest.
 void LoadedElements::Add(Element element) {
-  Elements added{std::move(element)};
-  Elements dropped;
+  const std::thread::id loader = std::this_thread::get_id();
+  Entries added{{element, loader}};
+  Entries dropped;
   const std::lock_guard lock(m_mutex);
-  if (!m_byGlobalId.try_emplace(added.front()->globalId, added.begin()).second) return;
-  m_faces += added.front()->solid.GetFacesCount();
+  if (!m_byGlobalId.try_emplace(element->globalId, added.begin()).second) return;
+  m_faces += element->solid.GetFacesCount();
   m_newestFirst.splice(m_newestFirst.begin(), added);
-  while (IsOverfull()) DropOldest(dropped);
+  while (IsOverfull()) DropOldest();
+  dropped.swap(m_droppedByLoader[loader]);
 }
 
 bool LoadedElements::IsOverfull() const {
   return m_newestFirst.size() > m_mostElements || (m_faces > m_mostFaces && m_newestFirst.size() > 1);
 }
 
-void LoadedElements::DropOldest(Elements& dropped) {
-  dropped.splice(dropped.begin(), m_newestFirst, std::prev(m_newestFirst.end()));
-  m_byGlobalId.erase(dropped.front()->globalId);
-  m_faces -= dropped.front()->solid.GetFacesCount();
+void LoadedElements::DropOldest() {
+  const auto oldest = std::prev(m_newestFirst.end());
+  m_byGlobalId.erase(oldest->element->globalId);
+  m_faces -= oldest->element->solid.GetFacesCount();
+  Entries& dropped = m_droppedByLoader[oldest->loader];
+  dropped.splice(dropped.begin(), m_newestFirst, oldest);
 }
 
 }  // namespace Qostra

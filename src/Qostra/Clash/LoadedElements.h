@@ -3,6 +3,7 @@
 #include <list>
 #include <memory>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "Qostra/Clash/ClashOperand.h"
@@ -33,14 +34,20 @@ class LoadedElements {
   void Add(Element element);
 
  private:
-  using Elements = std::list<Element>;
+  struct Entry {
+    Element element;
+    std::thread::id loader;
+  };
+  using Entries = std::list<Entry>;
 
   bool IsOverfull() const;
-  void DropOldest(Elements& dropped);
+  void DropOldest();
 
   SpinningMutex m_mutex;
-  Elements m_newestFirst;
-  std::unordered_map<std::string_view, Elements::iterator> m_byGlobalId;
+  Entries m_newestFirst;
+  // These wait for the thread that loaded them: freed by another, they would contend for that thread's heap.
+  std::unordered_map<std::thread::id, Entries> m_droppedByLoader;
+  std::unordered_map<std::string_view, Entries::iterator> m_byGlobalId;
   size_t m_faces = 0;
   size_t m_mostElements;
   size_t m_mostFaces;
