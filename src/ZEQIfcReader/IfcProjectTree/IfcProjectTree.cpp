@@ -151,7 +151,7 @@ void IfcProjectTree::Clear() {
 bool IfcProjectTree::IsOpen() const { return Reader && Reader->GlobalIdCount() > 0; }
 
 bool IfcProjectTree::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
-  return Reader == reader || (Reader && reader && Reader->IsTheSame(*reader));
+  return IsSameFile(Reader.get(), reader.get());
 }
 
 bool IfcProjectTree::IsSame(const std::string& path) const { return Reader && ZEQ::GetFileKey(path) == FileKey; }

@@ -129,7 +129,7 @@ std::string IfcRelationships::GetIfcFilename() const { return ifcFilename; }
 bool IfcRelationships::IsSame(const std::string& path) const { return ifcFile && !path.empty() && path == loadedPath; }
 
 bool IfcRelationships::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
-  return ifcFile == reader || (ifcFile && reader && ifcFile->IsTheSame(*reader));
+  return IsSameFile(ifcFile.get(), reader.get());
 }
 
 ErrorLines::const_iterator IfcRelationships::ErrorBegin() const { return errors.begin(); }

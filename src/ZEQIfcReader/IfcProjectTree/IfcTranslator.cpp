@@ -94,7 +94,7 @@ void IfcTranslator::Clear() noexcept {
 bool IfcTranslator::IsSame(const std::string& path) const { return IsOpen() && !path.empty() && path == m_loadedPath; }
 
 bool IfcTranslator::IsSame(const std::shared_ptr<TIfcReader>& reader) const {
-  return reader == ifcFile || (reader && ifcFile && ifcFile->IsTheSame(*reader));
+  return IsSameFile(ifcFile.get(), reader.get());
 }
 
 StyleCatalogue IfcTranslator::ParseStyles() const {

@@ -41,4 +41,6 @@ bool TIfcReader::IsTheSame(const TIfcReader& other) const {
          GetFileDescription() == other.GetFileDescription();
 }
 
+bool IsSameFile(const TIfcReader* a, const TIfcReader* b) { return a == b || (a && b && a->IsTheSame(*b)); }
+
 }  // namespace ifcapi

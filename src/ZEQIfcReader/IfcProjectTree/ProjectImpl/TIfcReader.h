@@ -63,6 +63,9 @@ class TIfcReader {
   const IfcSite* Site = nullptr;
 };
 
+// Whether two readers, either of which may be null, hold the same file: the same reader, or equal headers.
+bool IsSameFile(const TIfcReader* a, const TIfcReader* b);
+
 // The number of the object's exact class in the type catalogue.
 inline IfcType::Enum TypeNumberOf(const BuildingObject& object) { return static_cast<IfcType::Enum>(object.type()); }
 
