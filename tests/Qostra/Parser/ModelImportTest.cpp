@@ -1,5 +1,9 @@
 #include <gmock/gmock.h>
 
+#include "q7g/image/Image.h"
+#include "q7g/model/Mesh.h"
+#include "q7g/model/Model.h"
+#include "support/KernelShapes.h"
 #include "support/ScratchFolder.h"
 #include "support/TestHost.h"
 
@@ -16,6 +20,53 @@ std::vector<std::pair<int, int>> StagesOf(const Model& model) {
   std::vector<std::pair<int, int>> stages;
   for (const ProgressReport& report : model.job.progress) stages.emplace_back(report.stage, report.percent);
   return stages;
+}
+
+// A kernel model: solid A twice, once through a turned instance of a shifted one; solid B; a one-triangle mesh.
+std::string WriteMixedModel(const ScratchFolder& folder) {
+  const SPtr<MbSolid> a = BoxSolid({0, 0, 0}, {10, 10, 10});
+  a->SetColor(0x0000FF);
+  a->GetFace(0)->SetColor(0x332211);
+  const SPtr<MbSolid> b = BoxSolid({0, 0, 0}, {20, 20, 20});
+  b->SetColor(0x665544);
+  auto mesh = MakeSPtr<MbMesh>();
+  mesh->AddGrid() = {.points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, .triangles = {{0, 1, 2}}};
+  const auto shifted = MakeSPtr<MbInstance>(a, MbPlacement3D(MbCartPoint3D(0, 2000, 0)));
+  const MbPlacement3D turned(MbCartPoint3D(1000, 0, 0), MbVector3D(0, 0, 1), MbVector3D(0, 1, 0));
+  auto assembly = MakeSPtr<MbAssembly>();
+  assembly->AddItem(MakeSPtr<MbInstance>(shifted, turned));
+  assembly->AddItem(b);
+  MbModel model;
+  model.AddItem(assembly);
+  model.AddItem(MakeSPtr<MbInstance>(a, MbPlacement3D(MbCartPoint3D(5000, 0, 0))));
+  model.AddItem(mesh);
+  const std::string path = folder.Path("mixed.q7g");
+  if (!WriteModelFile(path, model)) throw std::runtime_error("Cannot write " + path);
+  return path;
+}
+
+Placement Shift(double x, double y, double z) { return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}; }
+
+TEST(ModelImport, NumbersItemsInOrderAndComposesInstancesFromTheTop) {
+  const ScratchFolder folder;
+  TestHost host;
+  host.Import(WriteMixedModel(folder), "Mixed", kGlobalId);
+  EXPECT_THAT(host.job.calls, ElementsAre(StartsWith("storeSolid"), StartsWith("mesh"), StartsWith("storeSolid"),
+                                          StartsWith("mesh"), StartsWith("storeSolid"), StartsWith("mesh"),
+                                          "setProperty SolidElementId", StartsWith("add")));
+  const Shape& meshes = host[kGlobalId].meshes;
+  ASSERT_EQ(meshes.size(), 4u);
+  // The inner shift acts first, then the quarter turn and its move.
+  EXPECT_EQ(meshes[0].placement, (Placement{0, -1, 0, -1000, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}));
+  EXPECT_EQ(meshes[1].placement, kIdentity);
+  EXPECT_EQ(meshes[2].placement, Shift(5000, 0, 0));
+  EXPECT_EQ(meshes[2].uuid, meshes[0].uuid);
+  EXPECT_NE(meshes[1].uuid, meshes[0].uuid);
+  EXPECT_NE(meshes[3].uuid, meshes[1].uuid);
+  // A's first face carries a colour of its own; B has only the item's.
+  const std::vector<unsigned> colors{meshes[0].color, meshes[1].color, meshes[2].color, meshes[3].color};
+  EXPECT_THAT(colors, ElementsAre(0x112233FFu, 0x445566FFu, 0x112233FFu, 0xC0C0C0FFu));
+  EXPECT_EQ(host.solids.size(), 3u);
 }
 
 TEST(ModelImport, SendsOneMeshAndStoresEachOccurrenceInABoxThatEnclosesIt) {
