@@ -13,6 +13,15 @@ namespace {
 constexpr int64_t kSplit = -1;
 constexpr size_t kMaxPendingBytes = 16 << 20;
 
+int32_t CountingGridSize(const Options& options, uint64_t pointCount) {
+  if (pointCount < options.grid256Threshold) return 128;
+  return pointCount < options.grid512Threshold ? 256 : 512;
+}
+
+uint64_t MaxPointsPerChunk(const Options& options, uint64_t pointCount) {
+  return std::min(options.chunkPointCap, pointCount / options.chunkDivisor);
+}
+
 std::string ChunkName(const Node& cell, int64_t levelSize) {
   std::string name = kRootName;
   for (int64_t half = levelSize / 2; half > 0; half /= 2) {
@@ -82,15 +91,6 @@ void Cover(NodeLUT& lut, const Node& chunk, int32_t number) {
 
 }  // namespace
 
-int32_t CountingGridSize(const Options& options, uint64_t pointCount) {
-  if (pointCount < options.grid256Threshold) return 128;
-  return pointCount < options.grid512Threshold ? 256 : 512;
-}
-
-uint64_t MaxPointsPerChunk(const Options& options, uint64_t pointCount) {
-  return std::min(options.chunkPointCap, pointCount / options.chunkDivisor);
-}
-
 NodeLUT createLUT(const std::vector<uint32_t>& grid, int32_t gridSize, uint64_t maxPointsPerChunk,
                   std::vector<Node>& nodes) {
   nodes.clear();
@@ -102,6 +102,20 @@ NodeLUT createLUT(const std::vector<uint32_t>& grid, int32_t gridSize, uint64_t 
   NodeLUT lut{gridSize, std::vector(grid.size(), NodeLUT::kNoChunk)};
   for (int32_t number = 0; number < std::ssize(nodes); ++number) Cover(lut, nodes[number], number);
   return lut;
+}
+
+void CountAndDistribute(
+    const Options& options, State& state, const std::function<std::vector<uint32_t>(int32_t gridSize)>& countPoints,
+    const std::function<void(const NodeLUT& lut, const std::vector<Node>& nodes)>& distributePoints) {
+  state.pass = kCounting;
+  const int32_t gridSize = CountingGridSize(options, state.pointsTotal);
+  const std::vector<uint32_t> counts = countPoints(gridSize);
+  state.pass = kCounted;
+  std::vector<Node> nodes;
+  const NodeLUT lut = createLUT(counts, gridSize, MaxPointsPerChunk(options, state.pointsTotal), nodes);
+  state.pass = kDistributing;
+  distributePoints(lut, nodes);
+  state.pass = kDistributed;
 }
 
 ChunkWriter::ChunkWriter(std::string workDirectory, const CellFinder& cells, const NodeLUT& lut,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
 #include <vector>
@@ -10,9 +11,6 @@
 
 // A cloud is cut into chunks that fit into memory: its points are counted in a grid, and cells are merged.
 namespace PointCloud::Chunker {
-
-int32_t CountingGridSize(const Options& options, uint64_t pointCount);
-uint64_t MaxPointsPerChunk(const Options& options, uint64_t pointCount);
 
 // Finds a point's cell in the counting grid. Counting and distribution both ask with the position as it is stored,
 // so they cannot round differently.
@@ -50,6 +48,12 @@ struct NodeLUT {
 // Only a chunk of a single cell can exceed the limit. `gridSize` is a power of two.
 NodeLUT createLUT(const std::vector<uint32_t>& grid, int32_t gridSize, uint64_t maxPointsPerChunk,
                   std::vector<Node>& nodes);
+
+// The passes after the header, each noted in the state: the points are counted into a grid of cells, chunks are laid
+// out over the grid, and the points are distributed into the files of the chunks.
+void CountAndDistribute(
+    const Options& options, State& state, const std::function<std::vector<uint32_t>(int32_t gridSize)>& countPoints,
+    const std::function<void(const NodeLUT& lut, const std::vector<Node>& nodes)>& distributePoints);
 
 // Appends point records to the files of their chunks, in order, and holds only a fixed amount of them back.
 class ChunkWriter {

@@ -59,15 +59,11 @@ void doChunking(const Options& options, State& state, Attributes& attributes, Qo
   state.bytesPerPoint = static_cast<uint16_t>(attributes.bytes);
   state.fileSize = io::InputFile(path).Size();
 
-  state.pass = kCounting;
-  const int32_t gridSize = CountingGridSize(options, state.pointsTotal);
-  const std::vector<uint32_t> counts = countPointsInCells(path, min, max, gridSize, progress);
-  state.pass = kCounted;
-  std::vector<Node> nodes;
-  const NodeLUT lut = createLUT(counts, gridSize, MaxPointsPerChunk(options, state.pointsTotal), nodes);
-  state.pass = kDistributing;
-  distributePoints(path, min, max, options.workDir, attributes, lut, nodes, progress);
-  state.pass = kDistributed;
+  CountAndDistribute(
+      options, state, [&](int32_t gridSize) { return countPointsInCells(path, min, max, gridSize, progress); },
+      [&](const NodeLUT& lut, const std::vector<Node>& nodes) {
+        distributePoints(path, min, max, options.workDir, attributes, lut, nodes, progress);
+      });
   WriteChunkDescription(options.workDir, min, max, attributes);
 }
 

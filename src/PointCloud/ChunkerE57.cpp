@@ -62,15 +62,11 @@ void doChunkingE57(const Options& options, State& state, Attributes& attributes,
   state.bytesPerPoint = static_cast<uint16_t>(attributes.bytes);
   state.fileSize = stats.fileSize;
 
-  state.pass = kCounting;
-  const int32_t gridSize = CountingGridSize(options, stats.pointCount);
-  const std::vector<uint32_t> counts = CountPoints(path, stats, gridSize, progress);
-  state.pass = kCounted;
-  std::vector<Node> nodes;
-  const NodeLUT lut = createLUT(counts, gridSize, MaxPointsPerChunk(options, stats.pointCount), nodes);
-  state.pass = kDistributing;
-  distributePoints(path, stats, ranges, options.workDir, attributes, lut, nodes, progress);
-  state.pass = kDistributed;
+  CountAndDistribute(
+      options, state, [&](int32_t gridSize) { return CountPoints(path, stats, gridSize, progress); },
+      [&](const NodeLUT& lut, const std::vector<Node>& nodes) {
+        distributePoints(path, stats, ranges, options.workDir, attributes, lut, nodes, progress);
+      });
   WriteChunkDescription(options.workDir, stats.min, stats.max, attributes);
 }
 
