@@ -49,6 +49,8 @@ int IfcClashDetector::DetectCollisionInternal(const std::shared_ptr<CollisionDet
   return run.ReportEnd(run.GetElementCount());
 }
 
+void IfcClashDetector::SetDetectorParams(CollisionDetectorImplParams params) { m_params = std::move(params); }
+
 std::vector<IfcDimensionsSolidStorageItem> IfcClashDetector::GetDimensions(
     const std::shared_ptr<IfcSolidStorage>& storage, const std::vector<ifcapi::IfcType::Enum>& types) const {
   return types.empty() ? storage->GetDimensions() : storage->GetDimensions(types);

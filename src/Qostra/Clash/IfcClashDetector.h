@@ -48,7 +48,7 @@ class IfcClashDetector {
   virtual int DetectCollisionInternal(const std::shared_ptr<CollisionDetectionContext>& context,
                                       const ClashDetectorData& data);
 
-  void SetDetectorParams(CollisionDetectorImplParams params) { m_params = std::move(params); }
+  void SetDetectorParams(CollisionDetectorImplParams params);
 
   std::vector<IfcDimensionsSolidStorageItem> GetDimensions(const std::shared_ptr<IfcSolidStorage>& storage,
                                                            const std::vector<ifcapi::IfcType::Enum>& types) const;

@@ -15,4 +15,8 @@ bool IfcCollisionDetectorSafe::DetectCollision(std::shared_ptr<CollisionDetectio
   return false;
 }
 
+void IfcCollisionDetectorSafe::SetParams(const CollisionDetectorParameters& parameters) {
+  m_inner->SetParams(parameters);
+}
+
 }  // namespace Qostra

@@ -14,7 +14,7 @@ class IfcCollisionDetectorSafe final : public CollisionDetectorInterface {
   bool DetectCollision(std::shared_ptr<CollisionDetectionContext> context,
                        std::shared_ptr<IfcSolidStorage> firstStorage,
                        std::shared_ptr<IfcSolidStorage> secondStorage) override;
-  void SetParams(const CollisionDetectorParameters& parameters) override { m_inner->SetParams(parameters); }
+  void SetParams(const CollisionDetectorParameters& parameters) override;
 
  private:
   CollisionDetectorInterface* m_inner;
