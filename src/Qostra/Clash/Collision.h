@@ -23,9 +23,7 @@ struct Collision {
     bool operator==(const CollisionId& other) const {
       return std::minmax(first, second) == std::minmax(other.first, other.second);
     }
-    bool operator<(const CollisionId& other) const {
-      return std::minmax(first, second) < std::minmax(other.first, other.second);
-    }
+    bool operator<(const CollisionId& other) const;
 
     std::string first;
     std::string second;

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 
 #include <latch>
+#include <map>
 
+#include "Qostra/Clash/Collision.h"
 #include "Qostra/Clash/CollisionDetectorBVH.h"
 #include "Qostra/Clash/LoadedElements.h"
 #include "Qostra/Clash/ThreadPool.h"
@@ -26,6 +28,16 @@ TEST(CollisionDetectorBVH, AnswersBreadthFirstWithWhatOverlapsOrNearlyTouches) {
                  {});
   EXPECT_THAT(tree.BoxIntersect(everything), ElementsAre("4", "0", "1", "2", "3"));
   EXPECT_THAT(tree.BoxIntersect({{30.05, 0, 0}, {39.8, 1, 1}}), ElementsAre("1"));
+}
+
+TEST(CollisionId, IsOneKeyInEitherOrder) {
+  using Key = Qostra::Collision::CollisionId;
+  std::map<Key, int> reported{{{"a", "b"}, 1}, {{"a", "c"}, 2}, {{"c", "d"}, 3}};
+  EXPECT_EQ(reported.size(), 3);
+  EXPECT_EQ(reported.at({"b", "a"}), 1);
+  EXPECT_EQ(reported.at({"d", "c"}), 3);
+  EXPECT_FALSE(reported.emplace(Key{"c", "a"}, 4).second);
+  EXPECT_FALSE(reported.contains({"b", "c"}));
 }
 
 TEST(LoadedElements, ForgetsWhatWasUsedLongestAgo) {
