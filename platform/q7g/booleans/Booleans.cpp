@@ -8,6 +8,32 @@
 #include "q7g/occt/ExactBooleans.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 
+// One operation of Open CASCADE, within the budgets of the thread.
+class OpenCascadeRun {
+ public:
+  template <class Operation>
+  static MbResultType Within(const Operation& operation) {
+    BooleanBudget* const innermost = BooleanBudget::s_innermost;
+    const occt::Allowance given = innermost ? innermost->m_left : occt::Allowance::max();
+    occt::Allowance left = given;
+    const MbResultType code = operation(left);
+    for (BooleanBudget* budget = innermost; budget; budget = budget->m_outer) {
+      budget->m_left = std::max(budget->m_left - (given - left), occt::Allowance::zero());
+      budget->m_wasReached |= code == rt_TimeLimit;
+    }
+    return code;
+  }
+};
+
+thread_local BooleanBudget* BooleanBudget::s_innermost = nullptr;
+
+BooleanBudget::BooleanBudget(std::chrono::nanoseconds allowance)
+    : m_outer(s_innermost), m_left(m_outer ? std::min(allowance, m_outer->m_left) : allowance) {
+  s_innermost = this;
+}
+
+BooleanBudget::~BooleanBudget() { s_innermost = m_outer; }
+
 namespace {
 
 using planar::Lump;
@@ -85,7 +111,10 @@ class Job {
     if (const auto* plane = surface.GetBasisSurface().As<MbPlane>()) return Cut(lump, *plane, side);
     if (m_code != rt_Success) return;
     m_way = BooleanWay::kOpenCascade;
-    Note(occt::Cut(*lump.shell, surface, side, planar::ToleranceFor(lump.box, lump.box), m_pieces.emplace_back()));
+    const double tolerance = planar::ToleranceFor(lump.box, lump.box);
+    Note(OpenCascadeRun::Within([&](occt::Allowance& allowance) {
+      return occt::Cut(*lump.shell, surface, side, tolerance, allowance, m_pieces.emplace_back());
+    }));
   }
 
   void Keep(const SPtr<MbFaceShell>& shell) { m_pieces.push_back(shell); }
@@ -120,7 +149,9 @@ class Job {
     m_way = BooleanWay::kOpenCascade;
     const double tolerance = planar::ToleranceFor(Lump(operands[0]).box, Lump(operands[1]).box);
     SPtr<MbFaceShell> result;
-    Note(occt::Boolean(*operands[0], operands.subspan(1), operation, tolerance, result));
+    Note(OpenCascadeRun::Within([&](occt::Allowance& allowance) {
+      return occt::Boolean(*operands[0], operands.subspan(1), operation, tolerance, allowance, result);
+    }));
     return result;
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,30 @@
 //
 // A solid of several lumps counts as their union. An open shell has no inside: it is trimmed by closed solids, and
 // takes nothing from them.
+
+// Bounds the time that all the Booleans of this thread may give to Open CASCADE while it lives, so that its limit of
+// ten seconds for each cannot add up without end; the cheaper ways take nothing of it. A Boolean that finds it spent
+// fails at once with `rt_TimeLimit`. A budget made within another has at most what that one has left, and spends it
+// too.
+class BooleanBudget {
+ public:
+  explicit BooleanBudget(std::chrono::nanoseconds allowance);
+  BooleanBudget(const BooleanBudget&) = delete;
+  BooleanBudget& operator=(const BooleanBudget&) = delete;
+  ~BooleanBudget();
+
+  std::chrono::nanoseconds Left() const { return m_left; }
+  // Whether a Boolean under it stopped for time, be it for the budget or for its own ten seconds.
+  bool WasReached() const { return m_wasReached; }
+
+ private:
+  friend class OpenCascadeRun;
+
+  static thread_local BooleanBudget* s_innermost;
+  BooleanBudget* m_outer;
+  std::chrono::nanoseconds m_left;
+  bool m_wasReached = false;
+};
 
 enum OperationType { bo_Intersect = -2, bo_Difference = -1, bo_Unknown = 0, bo_Union = 1 };
 

@@ -11,11 +11,15 @@ namespace occt {
 // core does not count, so a busy machine gives the same results.
 class Deadline final : public Message_ProgressIndicator {
  public:
-  explicit Deadline(std::chrono::seconds limit)
-      : m_earliestEnd(std::chrono::steady_clock::now() + limit), m_workEnd(WorkOfThread() + limit) {}
+  explicit Deadline(std::chrono::nanoseconds limit)
+      : m_earliestEnd(std::chrono::steady_clock::now() + limit),
+        m_workStart(WorkOfThread()),
+        m_workEnd(m_workStart + limit) {}
 
   // The wall clock is much the cheaper to read.
   bool HasPassed() const { return std::chrono::steady_clock::now() > m_earliestEnd && WorkOfThread() > m_workEnd; }
+  // The time that the thread has worked since the start.
+  std::chrono::nanoseconds Worked() const { return WorkOfThread() - m_workStart; }
 
  private:
   static std::chrono::nanoseconds WorkOfThread() {
@@ -28,6 +32,7 @@ class Deadline final : public Message_ProgressIndicator {
   void Show(const Message_ProgressScope&, Standard_Boolean) override {}
 
   std::chrono::steady_clock::time_point m_earliestEnd;
+  std::chrono::nanoseconds m_workStart;
   std::chrono::nanoseconds m_workEnd;
 };
 

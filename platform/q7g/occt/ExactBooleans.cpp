@@ -164,10 +164,8 @@ bool IsFilm(const MbFaceShell& body, double tolerance) {
 
 // Tries with growing tolerances until an attempt has succeeded. Nothing that Open CASCADE throws gets past.
 template <class Attempt>
-MbResultType RunFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, const Attempt& attempt) {
-  result = nullptr;
-  if (!std::isnormal(box.GetDiagonal())) return rt_ParameterError;
-  Deadline deadline(kTimeLimit);
+MbResultType TryFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, Deadline& deadline,
+                       const Attempt& attempt) {
   for (const double factor : kToleranceFactors) {
     try {
       Workspace workspace(box);
@@ -179,6 +177,19 @@ MbResultType RunFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& r
     if (deadline.HasPassed()) return rt_TimeLimit;
   }
   return rt_Error;
+}
+
+// Stops at the time limit, or when the allowance is spent.
+template <class Attempt>
+MbResultType RunFenced(const MbCube& box, double tolerance, Allowance& allowance, SPtr<MbFaceShell>& result,
+                       const Attempt& attempt) {
+  result = nullptr;
+  if (!std::isnormal(box.GetDiagonal())) return rt_ParameterError;
+  if (allowance <= Allowance::zero()) return rt_TimeLimit;
+  Deadline deadline(std::min<Allowance>(kTimeLimit, allowance));
+  const MbResultType code = TryFenced(box, tolerance, result, deadline, attempt);
+  allowance -= deadline.Worked();
+  return code;
 }
 
 BOPAlgo_Operation KindOf(Operation operation) {
@@ -209,10 +220,10 @@ bool LiesInFront(const MbFaceShell& piece, const MbSurface& surface) {
 }  // namespace
 
 MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation, double tolerance,
-                     SPtr<MbFaceShell>& result) {
+                     Allowance& allowance, SPtr<MbFaceShell>& result) {
   std::optional<VolumeBounds> bounds;
   if (first.IsClosed()) bounds.emplace(first, tools, operation);
-  return RunFenced(BoxOf(first), tolerance, result, [&](Workspace& workspace, double fuzz, Deadline& deadline) {
+  const auto attempt = [&](Workspace& workspace, double fuzz, Deadline& deadline) {
     BOPAlgo_BOP algorithm;
     algorithm.SetOperation(KindOf(operation));
     algorithm.AddArgument(workspace.Take(first));
@@ -224,13 +235,14 @@ MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation
       if (first.IsClosed() ? IsFilm(*result, fuzz) : LiesAgainstTools(algorithm)) result = nullptr;
     }
     return !bounds || bounds->Allow(result.get());
-  });
+  };
+  return RunFenced(BoxOf(first), tolerance, allowance, result, attempt);
 }
 
-MbResultType Cut(const MbFaceShell& shell, const MbSurface& surface, int side, double tolerance,
+MbResultType Cut(const MbFaceShell& shell, const MbSurface& surface, int side, double tolerance, Allowance& allowance,
                  SPtr<MbFaceShell>& result) {
   const MbCube box = BoxOf(shell);
-  return RunFenced(box, tolerance, result, [&](Workspace& workspace, double fuzz, Deadline& deadline) {
+  return RunFenced(box, tolerance, allowance, result, [&](Workspace& workspace, double fuzz, Deadline& deadline) {
     MbCube reach = box;
     reach.Transform(workspace.Into());
     const OrientedSurface blade = ToOcct(*surface.Transformed(workspace.Into()), reach);

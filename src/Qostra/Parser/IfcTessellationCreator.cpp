@@ -1,6 +1,7 @@
 #include "Qostra/Parser/IfcTessellationCreator.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "Qostra/Interfaces/IfcSolidStorage.h"
@@ -10,6 +11,7 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcStructure.h"
+#include "q7g/booleans/Booleans.h"
 #include "q7g/model/Solid.h"
 
 namespace Qostra {
@@ -18,6 +20,9 @@ namespace {
 using ZEQ::Tessellation;
 
 constexpr int kAxes = 3;
+// Each Boolean that needs Open CASCADE stops after ten seconds, so that openings and clippings without number would
+// hold the job for hours. All of one object's together take no longer than this.
+constexpr std::chrono::seconds kBooleanTimePerObject{20};
 
 template <class Object>
 unsigned ContextFor(const Object& object, unsigned jobContextId) {
@@ -112,6 +117,7 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
 }
 
 void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>& instances, Object& object) {
+  const BooleanBudget budget(kBooleanTimePerObject);
   for (const Instance& instance : instances) {
     if (!FitsFloats(ScalePlacement(instance.placement, object.job.scale))) {
       object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
@@ -122,6 +128,10 @@ void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>
     } else {
       AddFirstInstance(instance, object);
     }
+  }
+  // Then a solid lacks a cut, or an item its solid.
+  if (budget.WasReached()) {
+    errors.push_back({QOSTRA_STATE_TRANSLATION_ERRORS, "1> The Booleans of '" + object.globalId + "' took too long"});
   }
 }
 

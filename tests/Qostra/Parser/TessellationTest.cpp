@@ -1,9 +1,12 @@
+#include <numbers>
+
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "Qostra/Host/IfcStorageRef.h"
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/Parser/IfcTessellationCreator.h"
 #include "ShapeFile.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
+#include "q7g/booleans/Booleans.h"
 
 namespace {
 
@@ -225,6 +228,38 @@ TEST(Tessellation, StateBitsTellWhatWasNotDrawn) {
   EXPECT_THAT(model["Second"].meshes, SizeIs(1));
   EXPECT_THAT(model.meshes, SizeIs(1));
   EXPECT_THAT(model.solids, ElementsAre(Key(file.GuidOf("Second"))));
+}
+
+TEST(Tessellation, BooleansThatRunOutOfTimeLeaveTheirCutsUndone) {
+  ShapeFile file;
+  // Cylinders of one radius that cross have the common part 16 r^3 / 3; Open CASCADE settles that.
+  const auto column = [&] { return file.Add("IFCRIGHTCIRCULARCYLINDER(@origin,1000.,50.)"); };
+  const auto pipe = [&] {
+    const std::string axes =
+        "IFCAXIS2PLACEMENT3D(" + file.Point("0.,-100.,500.") + "," + file.Add("IFCDIRECTION((0.,1.,0.))") + ",$)";
+    return file.Add("IFCRIGHTCIRCULARCYLINDER(" + file.Add(axes) + ",200.,50.)");
+  };
+  file.AddOpening(file.AddElement("IFCCOLUMN", "Drilled", column()), pipe());
+  file.AddElement("IFCCOLUMN", "Clipped", file.Add("IFCBOOLEANRESULT(.DIFFERENCE.," + column() + "," + pipe() + ")"));
+  file.AddOpening(file.AddElement("IFCWALL", "Wall", file.Block("5000.,200.,3000.")), file.Block("900.,200.,2000."),
+                  "1000.,0.,0.");
+  constexpr double kColumn = 2500 * std::numbers::pi * 1000, kCross = 16 * 50 * 50 * 50 / 3.0;
+
+  const Model cut = Parsed(file);
+  for (const char* name : {"Drilled", "Clipped"}) {
+    EXPECT_EQ(cut[name].state, 0) << name;
+    EXPECT_NEAR(StoredVolume(cut, name), kColumn - kCross, 1e-5 * kColumn) << name;
+  }
+
+  const BooleanBudget none(std::chrono::seconds(0));
+  const Model uncut = Parsed(file);
+  EXPECT_EQ(uncut["Drilled"].state, QOSTRA_STATE_TRANSLATION_ERRORS);
+  EXPECT_THAT(uncut["Drilled"].meshes, SizeIs(1));
+  EXPECT_NEAR(StoredVolume(uncut, "Drilled"), kColumn, 1e-5 * kColumn);
+  EXPECT_EQ(uncut["Clipped"].state, QOSTRA_STATE_TRANSLATION_ERRORS | QOSTRA_STATE_EMPTY_ITEM);
+  EXPECT_THAT(uncut["Clipped"].meshes, IsEmpty());
+  EXPECT_EQ(uncut["Wall"].state, 0);
+  EXPECT_NEAR(Volume(uncut["Wall"].meshes), (5000 * 3000 - 900 * 2000) * 200.0, 1);
 }
 
 TEST(Tessellation, AnExceptionKeepsWhatCameBeforeItAndSparesLaterElements) {

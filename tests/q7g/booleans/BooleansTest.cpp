@@ -159,6 +159,31 @@ TEST(Booleans, LeaveCurvedAgainstCurvedToOpenCascade) {
   EXPECT_NEAR(Volume(rest), 4 - kPi / 4, 1e-4);
 }
 
+TEST(Booleans, GiveOpenCascadeNoMoreTimeThanTheirBudgetHasLeft) {
+  using namespace std::chrono_literals;
+  const auto pipe = CylinderSolid({-2, 0, 0}, {4, 0, 0}, 1);
+  const auto crossing = CylinderSolid({0, -2, 0}, {0, 4, 0}, 1);
+  SPtr<MbSolid> rest;
+  {
+    const BooleanBudget spent(0s);
+    const BooleanBudget within(20s);
+    EXPECT_EQ(within.Left(), 0s);
+    EXPECT_EQ(BooleanResult(*pipe, *crossing, bo_Intersect, {}, rest), rt_TimeLimit);
+    EXPECT_FALSE(rest);
+    EXPECT_EQ(SolidCutting(*Wall(), MbCylinderSurface({}, 1), 1, {}, rest), rt_TimeLimit);
+    EXPECT_TRUE(within.WasReached() && spent.WasReached());
+
+    // The cheaper ways cost nothing of it.
+    EXPECT_NEAR(Volume(Operate(Wall(), BoxSolid({1, 0, 0}, {2, 0.25, 2}), bo_Difference).solid), 3.25, 1e-9);
+    EXPECT_NEAR(Volume(Operate(Wall(), CylinderSolid({2, 0, 1}, {0, 0.25, 0}, 0.4), bo_Difference).solid),
+                3.75 - 0.04 * kPi, 1e-4);
+  }
+  const BooleanBudget ample(20s);
+  EXPECT_NEAR(Volume(Operate(pipe, crossing, bo_Intersect).solid), 16.0 / 3, 1e-3);
+  EXPECT_LT(ample.Left(), 20s);
+  EXPECT_FALSE(ample.WasReached());
+}
+
 TEST(Booleans, SubtractManyCuttersThatTouchAndOverlap) {
   std::vector<SPtr<MbSolid>> cutters = {BoxSolid({1, 0, 1}, {2, 1, 2}), nullptr,
                                         Pack({BoxSolid({2, 0, 1}, {3, 1, 2}), BoxSolid({2.5, 0, 1.5}, {4, 1, 2.5})})};
@@ -300,7 +325,8 @@ TEST(RandomBooleans, AgreeWithOpenCascade) {
       const SPtr<MbSolid> pair[] = {prisms.Next(), round % 4 == 0 ? prisms.NextWithArcs() : prisms.Next()};
       const auto [operation, exactOperation] = operations[round % 3];
       SPtr<MbFaceShell> exact;
-      ASSERT_EQ(occt::Boolean(*pair[0]->GetShell(), {&pair[1]->GetShell(), 1}, exactOperation, 1e-6, exact),
+      occt::Allowance time = occt::Allowance::max();
+      ASSERT_EQ(occt::Boolean(*pair[0]->GetShell(), {&pair[1]->GetShell(), 1}, exactOperation, 1e-6, time, exact),
                 rt_Success);
       const InertiaProperties expected = exact ? MeasureShell(*exact) : InertiaProperties();
       const auto own = Operate(pair[0], pair[1], operation).solid;

@@ -48,8 +48,9 @@ SPtr<MbSolid> Lofted(SPtr<MbContour> bottom, SPtr<MbContour> top) {
 
 SPtr<MbFaceShell> Combined(const SPtr<MbSolid>& first, const SPtr<MbSolid>& tool, Operation operation) {
   SPtr<MbFaceShell> result;
+  occt::Allowance time = occt::Allowance::max();
   EXPECT_EQ(occt::Boolean(*first->GetShell(), {&tool->GetShell(), 1}, operation, 1e-7 * first->GetCube().GetDiagonal(),
-                          result),
+                          time, result),
             rt_Success);
   return result;
 }
@@ -92,7 +93,9 @@ TEST(ExactBooleans, HalveEveryKindOfSurfaceUnderEveryKindOfMap) {
       SCOPED_TRACE(std::string(mapName) + " " + bodyName);
       const SPtr<MbFaceShell> image = body->GetShell()->Transformed(map), tool = half->GetShell()->Transformed(map);
       SPtr<MbFaceShell> rest;
-      const MbResultType code = occt::Boolean(*image, {&tool, 1}, Operation::kDifference, 1e-6 * map.MaxScale(), rest);
+      occt::Allowance time = occt::Allowance::max();
+      const MbResultType code =
+          occt::Boolean(*image, {&tool, 1}, Operation::kDifference, 1e-6 * map.MaxScale(), time, rest);
       // A skewed ring is a spline closed both ways, whose sections may be missed. That must not pass for a result.
       const MbSurface& surface = *body->GetFace(0)->GetSurface();
       if (code == rt_Error && !map.IsSimilarity() && surface.IsPeriodic(MbSurface::kV)) continue;
