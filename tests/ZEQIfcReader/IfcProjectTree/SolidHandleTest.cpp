@@ -5,7 +5,9 @@
 
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcTessellator.h"
+#include "ZEQIfcReader/IfcProjectTree/MatrixToArray.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcTessellateParameters.h"
 #include "ZEQKernel/Tessellation.h"
 #include "ZEQKernel/Transformation.h"
 #include "ZEQKernel/Variant.h"
@@ -81,6 +83,49 @@ TEST(SolidHandle, ExportsItsSolidAtEveryPlacement) {
   for (const MCADFormat format : {MCADFormat::JT, MCADFormat(8), MCADFormat(-1)}) {
     EXPECT_FALSE(Brick()->SaveMCADGeometry(stem, {kMirrorAndMove}, format));
   }
+}
+
+TEST(SolidHandle, IsSoundOnlyAsAnInstanceOfAClosedSolid) {
+  const SPtr<MbSolid> brick = BoxSolid(kBrick.pmin, kBrick.pmax);
+  std::vector<SPtr<MbFace>> faces = brick->GetShell()->GetFaces();
+  faces.pop_back();
+  const auto modelOf = [](SPtr<MbItem> item) {
+    auto model = std::make_shared<MbModel>();
+    if (item) model->AddItem(std::move(item));
+    return model;
+  };
+  const std::pair<std::shared_ptr<MbModel>, bool> cases[] = {
+      {modelOf(MakeSPtr<MbInstance>(brick, MbPlacement3D())), false},
+      {modelOf(MakeSPtr<MbInstance>(MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(faces)), MbPlacement3D())), true},
+      {modelOf(brick), true},
+      {modelOf(MakeSPtr<MbInstance>(nullptr, MbPlacement3D())), true},
+      {modelOf(nullptr), true}};
+  for (const auto& [model, isFaulty] : cases) EXPECT_EQ(TIfcSolidImpl::create(model)->check(), isFaulty);
+
+  EXPECT_EQ(TIfcSolidImpl::create(SPtr<MbSolid>()), nullptr);
+  EXPECT_EQ(TIfcSolidImpl::create(std::shared_ptr<MbModel>()), nullptr);
+  EXPECT_EQ(TIfcSolidImpl::createMultiSolid(modelOf(nullptr)), nullptr);
+  EXPECT_EQ(Brick()->reprCount(), 1);
+}
+
+TEST(ProjectUtils, PlacementArraysAreKernelMatricesTransposed) {
+  const MbMatrix3D matrix({10, 20, 30}, {0, 1, 0}, {-2, 0, 0}, {0, 0, 1});
+  const std::array<double, 16> placement = MatrixToArray(matrix);
+  EXPECT_THAT(placement, ElementsAre(0, -2, 0, 10, 1, 0, 0, 20, 0, 0, 1, 30, 0, 0, 0, 1));
+  const MbPlacement3D kernelPlacement = ArrayTransform(placement);
+  EXPECT_EQ(kernelPlacement.GetOrigin(), MbCartPoint3D(10, 20, 30));
+  EXPECT_EQ(kernelPlacement.GetAxisY(), MbVector3D(-2, 0, 0));
+  EXPECT_EQ(GetPlacementOrigin(placement), MbCartPoint3D(10, 20, 30));
+
+  MbModel model;
+  EXPECT_EQ(ExtractSolidWithPlace(model).first, nullptr);
+  const SPtr<MbSolid> brick = BoxSolid(kBrick.pmin, kBrick.pmax);
+  model.AddItem(MakeSPtr<MbInstance>(brick, kernelPlacement));
+  const auto [solid, place] = ExtractSolidWithPlace(model);
+  EXPECT_EQ(solid, brick.get());
+  EXPECT_EQ(place.GetOrigin(), MbCartPoint3D(10, 20, 30));
+
+  EXPECT_EQ(TesselParamsToStepData({}).stepType, MbStepData::kBySag | MbStepData::kByAngle);
 }
 
 TEST(Tessellator, TellsNoModelFromNoSolid) {
