@@ -12,14 +12,54 @@ constexpr double kChartTurn = Math::kPi / 180;
 constexpr double kRadiusGrowth = 8;
 
 // At no simple fraction of the triangle, so that it is on no edge of a face that covers this one.
-MbCartPoint3D PointInLargestTriangle(const MbGrid& grid) {
+MbCartPoint3D PointIn(const MbGrid& grid, const MbTriangle& corners) {
   constexpr double kAlongBase = 0.4472135954999579;
   constexpr double kTowardsApex = 0.3183098861837907;
-  const auto [a, b, c] = std::ranges::max(grid.triangles, {}, [&](const MbTriangle& corners) {
+  const auto& [a, b, c] = corners;
+  return Lerp(Lerp(grid.points[a], grid.points[b], kAlongBase), grid.points[c], kTowardsApex);
+}
+
+// The largest first.
+std::vector<MbTriangle> LargestTriangles(const MbGrid& grid, size_t count) {
+  std::vector<MbTriangle> largest = grid.triangles;
+  const auto end = largest.begin() + std::ptrdiff_t(std::min(count, largest.size()));
+  std::ranges::partial_sort(largest, end, std::ranges::greater(), [&](const MbTriangle& corners) {
     const MbCartPoint3D& first = grid.points[corners[0]];
     return Cross(grid.points[corners[1]] - first, grid.points[corners[2]] - first).Length2();
   });
-  return Lerp(Lerp(grid.points[a], grid.points[b], kAlongBase), grid.points[c], kTowardsApex);
+  largest.erase(end, largest.end());
+  return largest;
+}
+
+// Judged at the nearest points of the rim, where the face lies to the left of its loops. Beside a seam, which has
+// the face on both sides, the answer is no.
+bool LiesWithinRim(const MbFace& face, const MbCartPoint& uv) {
+  const MbCartPoint3D point = face.GetSurface()->PointOn(uv);
+  const MbVector3D normal = face.Normal(uv);
+  double nearest = Math::kHuge;
+  bool isWithin = true;
+  for (const MbLoop& loop : face.GetLoops()) {
+    for (const MbOrientedEdge& side : loop.edges) {
+      const SPtr<MbCurve3D> curve = side.edge->MakeCurve();
+      const double t = curve->NearestParam(point);
+      const MbCartPoint3D onRim = curve->PointOn(t);
+      const bool isInside = Dot(Cross(normal, curve->Tangent(t) * (side.orientation ? 1 : -1)), point - onRim) > 0;
+      const double distance = Distance(onRim, point);
+      if (distance < nearest - Math::metricPrecision) {
+        isWithin = isInside;
+      } else if (distance <= nearest + Math::metricPrecision) {
+        isWithin = isWithin && isInside;
+      }
+      nearest = std::min(nearest, distance);
+    }
+  }
+  return isWithin;
+}
+
+bool Place(const MbFace& face, const MbCartPoint& uv, MbCartPoint3D& point, MbVector3D& normal) {
+  point = face.GetSurface()->PointOn(uv);
+  normal = face.Normal(uv);
+  return true;
 }
 
 std::optional<MbCartPoint3D> NearestOnEdges(const MbFace& face, const MbCartPoint3D& point) {
@@ -34,14 +74,23 @@ std::optional<MbCartPoint3D> NearestOnEdges(const MbFace& face, const MbCartPoin
 
 }  // namespace
 
+// The chords of a coarse grid reach beyond a hollow rim, and across a face that is narrower than their sag, so that
+// its largest triangles may stand off the face. Then a finer grid is tried.
 bool GetAnyPointOn(const MbFace& face, MbCartPoint3D& point, MbVector3D& normal) {
-  MbGrid grid;
-  CalculateGrid(face, q7g::StepsOfAngle(Math::deviateSag), grid);
-  if (grid.triangles.empty()) return false;
-  const MbCartPoint uv = face.GetSurface()->NearestParams(PointInLargestTriangle(grid));
-  point = face.GetSurface()->PointOn(uv);
-  normal = face.Normal(uv);
-  return true;
+  constexpr size_t kMostTries = 16;
+  constexpr double kFinestTurn = Math::deviateSag / 16;
+  std::optional<MbCartPoint> inLargest;
+  for (double turn = Math::deviateSag; turn >= kFinestTurn; turn /= 2) {
+    MbGrid grid;
+    CalculateGrid(face, q7g::StepsOfAngle(turn), grid);
+    if (grid.triangles.empty()) break;
+    for (const MbTriangle& corners : LargestTriangles(grid, kMostTries)) {
+      const MbCartPoint uv = face.GetSurface()->NearestParams(PointIn(grid, corners));
+      if (LiesWithinRim(face, uv)) return Place(face, uv, point, normal);
+      if (!inLargest) inLargest = uv;
+    }
+  }
+  return inLargest && Place(face, *inLargest, point, normal);
 }
 
 ShellProjector::ShellProjector(const MbFaceShell& shell) : m_shell(shell), m_charts(shell.GetFacesCount()) {

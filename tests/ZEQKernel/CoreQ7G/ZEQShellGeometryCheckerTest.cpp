@@ -247,6 +247,30 @@ TEST(ShellChecker, GivesAPointOfAFaceWithItsOwnNormal) {
   EXPECT_EQ(normal, MbVector3D(0, 0, -1));
 }
 
+// A flange of a curved beam, 5 cm wide: less than the sag of a coarse grid's chords along its rims.
+TEST(KernelChecks, APointOfAFaceIsOnTheFaceBesideAHollowRim) {
+  constexpr double kInner = 7.2, kOuter = 7.25, kTurn = 1.52;
+  const auto at = [](double radius, double angle) {
+    return MbCartPoint3D(radius * cos(angle), radius * sin(angle), 0);
+  };
+  const auto arc = [](double radius, double from, double turn) {
+    const MbVector3D start(radius * cos(from), radius * sin(from), 0);
+    return MakeSPtr<MbArc3D>(MbCartPoint3D(), start, Cross({0, 0, turn > 0 ? 1.0 : -1.0}, start), std::abs(turn));
+  };
+  const SPtr<MbVertex> corners[] = {MakeSPtr<MbVertex>(at(kOuter, 0)), MakeSPtr<MbVertex>(at(kOuter, kTurn)),
+                                    MakeSPtr<MbVertex>(at(kInner, kTurn)), MakeSPtr<MbVertex>(at(kInner, 0))};
+  const SPtr<MbFace> flange =
+      Sheet({{{Rim(corners[0], corners[1], arc(kOuter, 0, kTurn)), Rim(corners[1], corners[2]),
+               Rim(corners[2], corners[3], arc(kInner, kTurn, -kTurn)), Rim(corners[3], corners[0])}}});
+  MbCartPoint3D point;
+  MbVector3D normal;
+  ASSERT_TRUE(GetAnyPointOn(*flange, point, normal));
+  const double radius = Distance(point, MbCartPoint3D());
+  EXPECT_GT(radius, kInner);
+  EXPECT_LT(radius, kOuter);
+  EXPECT_EQ(normal, MbVector3D(0, 0, 1));
+}
+
 TEST(KernelChecks, ProjectionFindsTheNearestPointOfTheTrimmedFaces) {
   const SPtr<MbSolid> wall = WallWithOpenings();
   ShellProjector projector(*wall->GetShell());
