@@ -48,11 +48,6 @@ std::string ws2utf(std::wstring_view text, int& errors) {
   return utf8;
 }
 
-std::string ws2utf(std::wstring_view text) {
-  int ignoredErrors = 0;
-  return ws2utf(text, ignoredErrors);
-}
-
 std::wstring ss2utf(std::string_view utf8, int& errors) {
   std::wstring text;
   text.reserve(utf8.size());

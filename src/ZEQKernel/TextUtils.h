@@ -19,9 +19,6 @@ std::wstring StrToWStr(std::string_view text);
 std::string ws2utf(std::wstring_view text, int& errors);
 std::wstring ss2utf(std::string_view utf8, int& errors);
 
-// For callers that do not count failures.
-std::string ws2utf(std::wstring_view text);
-
 std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts);
 std::vector<std::string> WStrArrToStrArr(const std::vector<std::wstring>& texts);
 

@@ -60,6 +60,11 @@ class TrimParamConverter {
 
 }  // namespace
 
+IfcUnitsConverter::IfcUnitsConverter(double planeAngleFactor, double millimetresPerUnit)
+    : m_planeAngleFactor(planeAngleFactor), m_millimetresPerUnit(millimetresPerUnit) {}
+
+double IfcUnitsConverter::GetAngle(double value) const { return value * m_planeAngleFactor; }
+
 double IfcUnitsConverter::GetRawAngle(double angle) const {
   return std::abs(m_planeAngleFactor) > kLeastFactor ? angle / m_planeAngleFactor : 0.0;
 }

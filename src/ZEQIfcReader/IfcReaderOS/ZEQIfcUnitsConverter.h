@@ -8,14 +8,13 @@ namespace ZEQ {
 class IfcUnitsConverter {
  public:
   // The factor is the size of the model's angle unit in radians.
-  explicit IfcUnitsConverter(double planeAngleFactor, double millimetresPerUnit = 1)
-      : m_planeAngleFactor(planeAngleFactor), m_millimetresPerUnit(millimetresPerUnit) {}
+  explicit IfcUnitsConverter(double planeAngleFactor, double millimetresPerUnit = 1);
 
   // Lengths are converted as they stand; this serves limits that are set in millimetres.
   double GetMillimetresPerUnit() const { return m_millimetresPerUnit; }
 
   // From the model's unit to radians, and back.
-  double GetAngle(double value) const { return value * m_planeAngleFactor; }
+  double GetAngle(double value) const;
   double GetRawAngle(double angle) const;
 
   // The parameter on a kernel curve for a parameter of the IFC curve from which it was made. That counts the sides of
