@@ -3,12 +3,15 @@
 #include <algorithm>
 
 #include "q7g/curves/Arc.h"
+#include "q7g/curves/Contour.h"
 #include "q7g/curves/Line.h"
 #include "q7g/curves/Nurbs.h"
+#include "q7g/curves/PlaneCurves.h"
 #include "q7g/exchange/StepKnots.h"
 #include "q7g/occt/OffsetSurface.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/surfaces/SplineSurface.h"
+#include "q7g/surfaces/SurfaceCurve.h"
 #include "q7g/surfaces/SweptSurfaces.h"
 
 namespace q7g::step {
@@ -38,16 +41,61 @@ double SizeOfUnit(File& file, Entity unit) {
   return size;
 }
 
-MbVector3D TripleOf(const Entity& owner) {
-  const std::span<const Value> numbers = owner[1].Members();
-  if (numbers.size() != 3) owner.Fail("does not have three coordinates");
-  return {numbers[0].Number(), numbers[1].Number(), numbers[2].Number()};
-}
-
 // `kind` is "CURVE" or "SURFACE".
 bool IsSpline(const Entity& entity, const std::string& kind) {
   return entity.Is("B_SPLINE_" + kind + "_WITH_KNOTS") || entity.Is("QUASI_UNIFORM_" + kind) ||
          entity.Is("UNIFORM_" + kind) || entity.Is("BEZIER_" + kind);
+}
+
+// In a parameter plane, the third is 0.
+MbVector3D TripleOf(const Entity& owner, bool isParameterPlane) {
+  const std::span<const Value> numbers = owner[1].Members();
+  if (isParameterPlane && numbers.size() == 2) return {numbers[0].Number(), numbers[1].Number(), 0};
+  if (numbers.size() != 3) owner.Fail("does not have three coordinates");
+  return {numbers[0].Number(), numbers[1].Number(), numbers[2].Number()};
+}
+
+bool IsSurfaceCurve(const Entity& entity) {
+  return entity.Is("SURFACE_CURVE") || entity.Is("SEAM_CURVE") || entity.Is("INTERSECTION_CURVE");
+}
+
+bool IsComposite(const Entity& entity) {
+  return entity.Is("COMPOSITE_CURVE") || entity.Is("COMPOSITE_CURVE_ON_SURFACE") || entity.Is("BOUNDARY_CURVE") ||
+         entity.Is("OUTER_BOUNDARY_CURVE");
+}
+
+// What the parameters of a surface in the file are multiplied by to give those of ours; null for a surface whose
+// parameters are not those of ours.
+std::optional<MbVector> ParameterUnitsOf(const Entity& surface, const Units& units) {
+  if (surface.Is("PLANE")) return MbVector(units.length, units.length);
+  if (surface.Is("CYLINDRICAL_SURFACE") || surface.Is("CONICAL_SURFACE")) return MbVector(units.angle, units.length);
+  if (surface.Is("SPHERICAL_SURFACE")) return MbVector(units.angle, units.angle);
+  if (surface.Is("TOROIDAL_SURFACE") && surface[2].Number() >= std::abs(surface[3].Number())) {
+    return MbVector(units.angle, units.angle);
+  }
+  if (IsSpline(surface, "SURFACE")) return MbVector(1, 1);
+  return std::nullopt;
+}
+
+// The parameter line takes the parameters of the ends from its surface, nearest to where it starts. Where the ends
+// meet, it runs once around the surface, if it runs along a closed direction.
+SPtr<MbCurve3D> LineBetween(const MbCurve3D& line, const MbSurface& surface, const std::vector<MbCartPoint3D>& ends) {
+  if (ends.size() != 2) return nullptr;
+  MbCartPoint near(line.PointOn(0).x, line.PointOn(0).y);
+  std::vector<double> params;
+  for (const MbCartPoint3D& end : ends) {
+    near = surface.NearestParams(end, near);
+    params.push_back(line.NearestParam({near.x, near.y, 0}));
+  }
+  const double t1 = std::min(params[0], params[1]);
+  double t2 = std::max(params[0], params[1]);
+  const MbVector3D along = line.FirstDer(0);
+  for (const int axis : {MbSurface::kU, MbSurface::kV}) {
+    const bool isAcross = std::abs(along[1 - axis]) > Math::kNullLength * std::abs(along[axis]);
+    if (ends[0] == ends[1] && surface.GetPeriod(axis) > 0 && !isAcross)
+      t2 = t1 + surface.GetPeriod(axis) / std::abs(along[axis]);
+  }
+  return t2 > t1 ? line.Trimmed(t1, t2) : nullptr;
 }
 
 std::vector<double> WeightsOf(const Entity& spline, std::string_view rationalType) {
@@ -126,7 +174,7 @@ double Geometry::Radius(const Entity& owner, size_t attribute) const {
 }
 
 MbCartPoint3D Geometry::Point(const Value& reference) {
-  return ToPoint(TripleOf(m_file.Get(reference, "CARTESIAN_POINT")) * m_units.length);
+  return ToPoint(TripleOf(m_file.Get(reference, "CARTESIAN_POINT"), m_isParameterPlane) * m_units.length);
 }
 
 std::vector<MbCartPoint3D> Geometry::Points(const Value& list) {
@@ -137,7 +185,7 @@ std::vector<MbCartPoint3D> Geometry::Points(const Value& list) {
 
 MbVector3D Geometry::Direction(const Value& reference, const MbVector3D& otherwise) {
   if (reference.IsNull()) return otherwise;
-  const MbVector3D direction = TripleOf(m_file.Get(reference, "DIRECTION"));
+  const MbVector3D direction = TripleOf(m_file.Get(reference, "DIRECTION"), m_isParameterPlane);
   return direction.Length() < Math::kNullLength ? otherwise : direction.Normalized();
 }
 
@@ -148,6 +196,9 @@ MbMatrix3D Geometry::Matrix(const Value& reference) {
   const Entity entity = m_file.Get(reference);
   if (entity.Is("AXIS2_PLACEMENT_3D")) {
     return MbPlacement3D(Point(entity[1]), Direction(entity[2]), Direction(entity[3], {1, 0, 0})).GetMatrixFrom();
+  }
+  if (entity.Is("AXIS2_PLACEMENT_2D") && m_isParameterPlane) {
+    return MbPlacement3D(Point(entity[1]), {0, 0, 1}, Direction(entity[2], {1, 0, 0})).GetMatrixFrom();
   }
   if (!entity.Is("CARTESIAN_TRANSFORMATION_OPERATOR_3D")) entity.FailAsUnknown("a placement");
   // Writers disagree on how many names come first.
@@ -168,8 +219,9 @@ Geometry::BasisCurve Geometry::BasisOf(const Value& reference) {
     const Entity& entity = basis.entity;
     if (entity.Is("TRIMMED_CURVE")) {
       basis = {m_file.Get(entity[1]), basis.sameSense == entity[4].Flag()};
-    } else if (entity.Is("SURFACE_CURVE") || entity.Is("SEAM_CURVE") || entity.Is("INTERSECTION_CURVE")) {
-      basis.entity = m_file.Get(entity.Own("SURFACE_CURVE", 1)[0]);
+    } else if (IsSurfaceCurve(entity)) {
+      const Value& curve = entity.Own("SURFACE_CURVE", 1)[0];
+      basis.entity = curve.IsNull() ? PcurveOf(entity) : m_file.Get(curve);
     } else {
       return basis;
     }
@@ -187,6 +239,8 @@ SPtr<MbCurve3D> Geometry::NewCurve(const Entity& entity) {
   if (entity.Is("CIRCLE")) return MakeSPtr<MbArc3D>(Placement(entity[1]), Radius(entity, 2), Radius(entity, 2));
   if (entity.Is("ELLIPSE")) return MakeSPtr<MbArc3D>(Placement(entity[1]), Radius(entity, 2), Radius(entity, 3));
   if (entity.Is("POLYLINE")) return MbPolyline3D::Through(Points(entity[1]));
+  if (IsComposite(entity)) return Composite(entity);
+  if (entity.Is("PCURVE") && !m_isParameterPlane) return CurveOnSurface(entity, {});
   if (!IsSpline(entity, "CURVE")) entity.FailAsUnknown("a curve");
   return Spline(entity);
 }
@@ -213,6 +267,72 @@ SPtr<MbCurve3D> Geometry::OpenConic(const Entity& entity, const MbCartPoint3D& f
   return MbNurbs3D::Create(MbKnots::Uniform(2, 3), {from, placement.GetPointFrom(control), to}, {1, weight, 1});
 }
 
+// The first curve on a surface whose parameters are read, else the first.
+Entity Geometry::PcurveOf(const Entity& surfaceCurve) {
+  std::optional<Entity> first;
+  for (const Value& reference : surfaceCurve.Own("SURFACE_CURVE", 1)[1].Members()) {
+    Entity candidate = m_file.Get(reference);
+    if (!candidate.Is("PCURVE")) continue;
+    if (ParameterUnitsOf(m_file.Get(candidate[1]), m_units)) return candidate;
+    if (!first) first = std::move(candidate);
+  }
+  if (!first) surfaceCurve.Fail("has no curve in space nor on a surface");
+  return *first;
+}
+
+// The ends bound a line of parameters.
+SPtr<MbCurve3D> Geometry::CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends) {
+  const std::optional<MbVector> units = ParameterUnitsOf(m_file.Get(pcurve[1]), m_units);
+  if (!units) pcurve.Fail("lies on a surface whose parameters are not read");
+  const SPtr<MbSurface> surface = Surface(pcurve[1], {}).surface;
+  const Entity representation = m_file.Get(pcurve[2], "DEFINITIONAL_REPRESENTATION");
+  const std::span<const Value> items = representation.Own("REPRESENTATION", 0)[1].Members();
+  if (items.empty()) pcurve.Fail("has no curve");
+  Geometry parameters(m_file, {.length = 1, .angle = m_units.angle}, true);
+  SPtr<MbCurve3D> flat = parameters.Bounded(m_file.Get(items[0]));
+  if (flat) flat = flat->Transformed(MbMatrix3D::Scaling(units->x, units->y, 1));
+  if (flat && !flat->IsBounded()) flat = LineBetween(*flat, *surface, ends);
+  if (!flat) pcurve.Fail("has no bounded curve");
+  return MakeSPtr<MbSurfaceCurve>(surface, Flatten(*flat, {}));
+}
+
+// The segments follow each other within a small share of the size of the chain.
+SPtr<MbCurve3D> Geometry::Composite(const Entity& entity) {
+  auto chain = MakeSPtr<MbContour3D>();
+  for (const Value& reference : entity.Own("COMPOSITE_CURVE", 1)[0].Members()) {
+    const Entity segment = m_file.Get(reference);
+    if (!segment.Is("COMPOSITE_CURVE_SEGMENT") && !segment.Is("REPARAMETRISED_COMPOSITE_CURVE_SEGMENT")) {
+      segment.FailAsUnknown("the segment of a curve");
+    }
+    SPtr<MbCurve3D> piece = Bounded(m_file.Get(segment[2]));
+    if (piece && !segment[1].Flag()) piece = piece->Reversed();
+    if (piece && !chain->AddSegment(piece)) segment.Fail("is unbounded");
+  }
+  const double reach = chain->IsEmpty() ? 0 : kEndReach * chain->GetBox().GetDiagonal();
+  if (chain->IsEmpty() || !chain->CheckConnection(reach)) entity.Fail("is no chain of connected curves");
+  chain->CheckClosed(reach);
+  return chain;
+}
+
+// Null for a piece without extent.
+SPtr<MbCurve3D> Geometry::Bounded(const Entity& entity) {
+  if (++m_nesting > exchange::kMostNesting) entity.Fail("is a part of itself, or nests too deeply");
+  SPtr<MbCurve3D> bounded;
+  if (IsSurfaceCurve(entity)) {
+    const Value& curve = entity.Own("SURFACE_CURVE", 1)[0];
+    bounded = Bounded(curve.IsNull() ? PcurveOf(entity) : m_file.Get(curve));
+  } else if (entity.Is("TRIMMED_CURVE")) {
+    const Entity basis = m_file.Get(entity[1]);
+    const SPtr<MbCurve3D> curve = Curve(basis);
+    bounded = curve->Trimmed(ParameterAt(basis, *curve, entity[2]), ParameterAt(basis, *curve, entity[3]),
+                             entity[4].Flag() ? 1 : -1);
+  } else {
+    bounded = Curve(entity);
+  }
+  --m_nesting;
+  return bounded;
+}
+
 SPtr<MbCurveEdge> Geometry::Edge(const Value& reference, SPtr<MbVertex> begin, SPtr<MbVertex> end, bool sameSense) {
   const auto [entity, basisSense] = BasisOf(reference);
   const MbCartPoint3D from = begin->GetCartPoint(), to = end->GetCartPoint();
@@ -221,7 +341,7 @@ SPtr<MbCurveEdge> Geometry::Edge(const Value& reference, SPtr<MbVertex> begin, S
   if (entity.Is("PARABOLA") || entity.Is("HYPERBOLA")) {
     piece = OpenConic(entity, from, to);
   } else if (!entity.Is("LINE")) {
-    const SPtr<MbCurve3D> curve = Curve(entity);
+    const SPtr<MbCurve3D> curve = entity.Is("PCURVE") ? CurveOnSurface(entity, {from, to}) : Curve(entity);
     if ((from == to || !curve->IsClosed()) && RunsBetween(*curve, isAlong ? from : to, isAlong ? to : from)) {
       return MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end), curve, isAlong);
     }
@@ -231,12 +351,14 @@ SPtr<MbCurveEdge> Geometry::Edge(const Value& reference, SPtr<MbVertex> begin, S
   return begin == end ? nullptr : MakeSPtr<MbCurveEdge>(std::move(begin), std::move(end));
 }
 
-// A trim is a point, an angle or both.
-double Geometry::ParameterAt(const MbCurve3D& arc, const Value& trim) {
+// A trim is a point, a parameter or both. A line's parameter counts lengths of its vector, a conic's angles.
+double Geometry::ParameterAt(const Entity& basis, const MbCurve3D& curve, const Value& trim) {
   const std::span<const Value> choices = trim.Members();
   const auto point = std::ranges::find_if(choices, &Value::IsReference);
-  if (point != choices.end()) return arc.NearestParam(Point(*point));
-  return choices.empty() ? 0 : choices.front().Number() * m_units.angle;
+  if (point != choices.end()) return curve.NearestParam(Point(*point));
+  const double parameter = choices.empty() ? 0 : choices.front().Number();
+  if (basis.Is("LINE")) return parameter * Length(m_file.Get(basis[2], "VECTOR")[2]);
+  return basis.Is("CIRCLE") || basis.Is("ELLIPSE") ? parameter * m_units.angle : parameter;
 }
 
 // Only arcs keep their trims: the rest of a circle may lie across the axis about which it is turned.
@@ -244,7 +366,8 @@ SPtr<MbCurve3D> Geometry::Profile(const Value& reference) {
   const auto [entity, sameSense] = BasisOf(reference);
   const SPtr<MbCurve3D> curve = Curve(entity);
   if (const Entity trimmed = m_file.Get(reference); trimmed.Is("TRIMMED_CURVE") && curve->As<MbArc3D>()) {
-    return curve->Trimmed(ParameterAt(*curve, trimmed[2]), ParameterAt(*curve, trimmed[3]), sameSense ? 1 : -1);
+    return curve->Trimmed(ParameterAt(entity, *curve, trimmed[2]), ParameterAt(entity, *curve, trimmed[3]),
+                          sameSense ? 1 : -1);
   }
   return sameSense ? curve : curve->Reversed();
 }

@@ -18,7 +18,9 @@ Units UnitsOfContext(File& file, const Value& context);
 // Makes the points, curves and surfaces of one representation, each spline once.
 class Geometry {
  public:
-  Geometry(File& file, const Units& units) : m_file(file), m_units(units) {}
+  // The geometry of a parameter plane has points of two coordinates, and its numbers have no units.
+  Geometry(File& file, const Units& units, bool isParameterPlane = false)
+      : m_file(file), m_units(units), m_isParameterPlane(isParameterPlane) {}
 
   MbCartPoint3D Point(const Value& reference);
   // From the coordinates of an axis placement or a transformation operator to the surrounding ones.
@@ -56,8 +58,12 @@ class Geometry {
   SPtr<MbCurve3D> Curve(const Entity& entity);
   SPtr<MbCurve3D> NewCurve(const Entity& entity);
   SPtr<MbCurve3D> Spline(const Entity& entity);
+  SPtr<MbCurve3D> Composite(const Entity& entity);
+  SPtr<MbCurve3D> Bounded(const Entity& entity);
+  SPtr<MbCurve3D> CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends);
+  Entity PcurveOf(const Entity& surfaceCurve);
   SPtr<MbCurve3D> OpenConic(const Entity& entity, const MbCartPoint3D& from, const MbCartPoint3D& to);
-  double ParameterAt(const MbCurve3D& arc, const Value& trim);
+  double ParameterAt(const Entity& basis, const MbCurve3D& curve, const Value& trim);
   SPtr<MbCurve3D> Profile(const Value& reference);
 
   OrientedSurface NewSurface(const Entity& entity, const FaceExtent& face);
@@ -69,6 +75,9 @@ class Geometry {
 
   File& m_file;
   Units m_units;
+  bool m_isParameterPlane;
+  // How deep the bounded curves that are being made nest.
+  int m_nesting = 0;
   std::unordered_map<Id, SPtr<MbCurve3D>> m_curves;
   std::unordered_map<Id, OrientedSurface> m_surfaces;
 };

@@ -56,14 +56,48 @@ class ShapeReader {
     return m_file.Get(entity[2]);
   }
 
+  // The product of which a shape aspect is part, when the definition is of one.
+  std::optional<Entity> ProductOfAspect(const Value& definition) {
+    const Entity entity = m_file.Get(definition);
+    if (!entity.Is("PROPERTY_DEFINITION") && !entity.Is("PRODUCT_DEFINITION_SHAPE")) return std::nullopt;
+    if (!entity[2].IsReference()) return std::nullopt;
+    const Entity aspect = m_file.Get(entity[2]);
+    if (!aspect.Is("SHAPE_ASPECT") || !aspect[2].IsReference()) return std::nullopt;
+    return SubjectOf(aspect[2]);
+  }
+
+  // A shape aspect is a part of its product's shape, in the same coordinates. Where the product has no shape of its
+  // own, its first aspect stands for it.
+  void AddAspects(const std::vector<std::pair<Id, Id>>& aspects, std::vector<Id>& representations) {
+    for (const auto& [product, representation] : aspects) {
+      const auto [main, isNew] = m_mainShapes.try_emplace(product, representation);
+      if (isNew) {
+        representations.push_back(representation);
+        m_productShapes.emplace(product, representation);
+      } else if (main->second != representation) {
+        m_ties[main->second].push_back(representation);
+        m_ties[representation].push_back(main->second);
+      }
+    }
+  }
+
   std::vector<Id> ReadProductShapes() {
     std::vector<Id> representations;
+    std::vector<std::pair<Id, Id>> aspects;
     for (const Entity& definition : m_file.All("SHAPE_DEFINITION_REPRESENTATION")) {
+      if (const std::optional<Entity> product = ProductOfAspect(definition[0])) {
+        if (product->Type().starts_with("PRODUCT_DEFINITION")) {
+          aspects.emplace_back(product->GetId(), definition[1].Reference());
+        }
+        continue;
+      }
       const std::optional<Entity> product = SubjectOf(definition[0]);
       if (!product || !product->Type().starts_with("PRODUCT_DEFINITION")) continue;
       representations.push_back(definition[1].Reference());
       m_productShapes.emplace(product->GetId(), representations.back());
+      m_mainShapes.try_emplace(product->GetId(), representations.back());
     }
+    AddAspects(aspects, representations);
     for (const std::string_view type : kShapeRepresentations) {
       if (!m_productShapes.empty()) break;
       for (const Entity& representation : m_file.All(type)) representations.push_back(representation.GetId());
@@ -205,6 +239,8 @@ class ShapeReader {
   Colors m_colors;
   // Pairs of a product definition and its representation.
   std::set<std::pair<Id, Id>> m_productShapes;
+  // The first representation of each product definition.
+  std::map<Id, Id> m_mainShapes;
   // All by representation.
   std::map<Id, Representation> m_representations;
   std::map<Id, std::vector<Id>> m_ties;

@@ -122,13 +122,50 @@ TEST_F(Exchange, StepAssemblyPlacesOneColouredSolidInMillimetres) {
 }
 
 TEST_F(Exchange, StepVariantsOfOneAssemblyAgree) {
-  const std::pair<const char*, const char*> variants[] = {
+  constexpr char kBottomEdge[] = "#15=EDGE_CURVE('',#10,#10,#13,.T.);";
+  constexpr char kParameterPlane[] =
+      "#97=(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()REPRESENTATION_CONTEXT('',''));";
+  const std::pair<const char*, std::string> variants[] = {
       {"'','',#7,#62", "'','',#62,#7"},
       {"'','',#63,#7", "'','',#7,#63"},
-      {"ORIENTED_EDGE('',*,*,#15,.T.)", "SEAM_EDGE('',*,*,#15,.T.,$)"}};
+      {"ORIENTED_EDGE('',*,*,#15,.T.)", "SEAM_EDGE('',*,*,#15,.T.,$)"},
+      // The solid is a shape aspect of the pin, besides its shape, or in place of it.
+      {"#37=SHAPE_REPRESENTATION_RELATIONSHIP('','',#36,#35);",
+       "#37=SHAPE_ASPECT('','',#72,.T.);#38=PROPERTY_DEFINITION('','',#37);#39=SHAPE_DEFINITION_REPRESENTATION(#38,#35)"
+       ";"},
+      {"#74=SHAPE_DEFINITION_REPRESENTATION(#72,#36);",
+       "#74=SHAPE_DEFINITION_REPRESENTATION(#39,#36);#38=SHAPE_ASPECT('','',#72,.T.);#39=PROPERTY_DEFINITION('','',#38)"
+       ";"},
+      // Two halves in degrees, the second given backwards and reversed.
+      {kBottomEdge,
+       "#15=EDGE_CURVE('',#10,#10,#90,.T.);#90=COMPOSITE_CURVE('',(#91,#92),.F.);"
+       "#91=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#93);#92=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.F.,#94);"
+       "#93=TRIMMED_CURVE('',#13,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(180.)),.T.,.PARAMETER.);"
+       "#94=TRIMMED_CURVE('',#13,(#3),(#95),.F.,.CARTESIAN.);#95=CARTESIAN_POINT('',(-1.,0.,0.));"},
+      // A line of parameters on the cylinder, without a curve in space; a circle of parameters in the plane.
+      {kBottomEdge,
+       "#15=EDGE_CURVE('',#10,#10,#90,.T.);#90=SURFACE_CURVE('',$,(#91),.PCURVE_S1.);#91=PCURVE('',#28,#92);"
+       "#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(0.,0.));"
+       "#95=VECTOR('',#96,2.);#96=DIRECTION('',(1.,0.));" +
+           std::string(kParameterPlane)},
+      {kBottomEdge,
+       "#15=EDGE_CURVE('',#10,#10,#91,.T.);#91=PCURVE('',#27,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
+       "#93=CIRCLE('',#94,1.);#94=AXIS2_PLACEMENT_2D('',#95,$);#95=CARTESIAN_POINT('',(0.,0.));" +
+           std::string(kParameterPlane)},
+      // On the cone, whose angles turn the other way.
+      {"#16=EDGE_CURVE('',#11,#11,#14,.T.);",
+       "#16=EDGE_CURVE('',#11,#11,#91,.T.);#91=PCURVE('',#29,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
+       "#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(0.,0.));#95=VECTOR('',#96,1.);#96=DIRECTION('',(-1.,0.));" +
+           std::string(kParameterPlane)}};
+  const double volume = 2 * (2 + 1.0 / 3) * kPi * std::pow(25.4, 3);
   for (const auto& [from, to] : variants) {
     SCOPED_TRACE(to);
     const MbModel model = Imported(m_folder.Write("variant.stp", Replaced(Pins(), from, to)));
+    const std::vector<const MbItem*> leaves = LeavesOf(model);
+    ASSERT_EQ(leaves.size(), 2u);
+    EXPECT_EQ(leaves[0]->GetColor(), 0x0033FFu);
+    EXPECT_TRUE(ItemAs<MbSolid>(leaves[0])->IsClosed());
+    EXPECT_NEAR(Measure(model).volume, volume, 2e-3 * volume);
     ExpectBox(Measure(model).box, {{-25.4, -25.4, -76.2}, {125.4, 225.4, 76.2}}, 0.1);
   }
 }
@@ -287,6 +324,19 @@ TEST_F(Exchange, BadFilesFailWithTheirReason) {
       {"a.stp", pinsWith("PLANE('',#7)", "WAVE('',#7)"), "#27 is a WAVE"},
       {"a.stp", pinsWith("*,#15", "*,#17"), "without end"},
       {"a.stp", pinsWith("'','',#36,#64", "'','',#64,#64"), "component of itself"},
+      {"a.stp", pinsWith(",#13,.T.);", ",#91,.T.);#91=PCURVE('',#90,$);#90=SURFACE_OF_LINEAR_EXTRUSION('',#13,$);"),
+       "#91 lies on a surface whose parameters are not read"},
+      {"a.stp",
+       pinsWith(",#13,.T.);",
+                ",#90,.T.);#90=COMPOSITE_CURVE('',(#91),.F.);"
+                "#91=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#90);"),
+       "nests too deeply"},
+      {"a.stp",
+       pinsWith(",#13,.T.);",
+                ",#90,.T.);#90=COMPOSITE_CURVE('',(#91,#91),.F.);"
+                "#91=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#92);"
+                "#92=TRIMMED_CURVE('',#13,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(90.)),.T.,.PARAMETER.);"),
+       "#90 is no chain of connected curves"},
       {"a.igs", "text", "no IGES file"},
       {"a.igs", iges.substr(0, iges.size() - 81), "cut short"},
       {"a.igs", Replaced(iges, "186,3,1,0;         ", "186,3,1,2000000000;"), "impossible count"},
