@@ -43,13 +43,20 @@ std::optional<uint32_t> FindColor(File& file, const Value& style, int stepsLeft)
 
 }  // namespace
 
+// A style that holds in one context only is the colour of that context, when it is one occurrence: it would colour its
+// item everywhere else too.
 Colors ReadColors(File& file) {
   Colors colors;
-  for (const std::string_view type : {"STYLED_ITEM", "OVER_RIDING_STYLED_ITEM"}) {
+  for (const std::string_view type :
+       {"STYLED_ITEM", "OVER_RIDING_STYLED_ITEM", "CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM"}) {
     for (const Entity& styled : file.All(type)) {
       const Attributes own = styled.Own("STYLED_ITEM", 1);
       const std::optional<uint32_t> color = FindColor(file, own[0], kLongestWay);
-      if (color && own[1].IsReference()) colors[own[1].Reference()] = *color;
+      const bool isInContext = type.starts_with("CONTEXT");
+      const Value& target = isInContext ? styled.Own(type, 0)[4] : own[1];
+      if (!color || (isInContext && target.Members().size() != 1)) continue;
+      const Value& entity = isInContext ? target.Members().front() : target;
+      if (entity.IsReference()) colors[entity.Reference()] = *color;
     }
   }
   return colors;

@@ -267,13 +267,20 @@ SPtr<MbCurve3D> Geometry::OpenConic(const Entity& entity, const MbCartPoint3D& f
   return MbNurbs3D::Create(MbKnots::Uniform(2, 3), {from, placement.GetPointFrom(control), to}, {1, weight, 1});
 }
 
+// The surface that bounds take their parameters from.
+Entity Geometry::BoundedBasisOf(const Value& surface) {
+  Entity entity = m_file.Get(surface);
+  while (entity.Is("RECTANGULAR_TRIMMED_SURFACE") || entity.Is("CURVE_BOUNDED_SURFACE")) entity = m_file.Get(entity[1]);
+  return entity;
+}
+
 // The first curve on a surface whose parameters are read, else the first.
 Entity Geometry::PcurveOf(const Entity& surfaceCurve) {
   std::optional<Entity> first;
   for (const Value& reference : surfaceCurve.Own("SURFACE_CURVE", 1)[1].Members()) {
     Entity candidate = m_file.Get(reference);
     if (!candidate.Is("PCURVE")) continue;
-    if (ParameterUnitsOf(m_file.Get(candidate[1]), m_units)) return candidate;
+    if (ParameterUnitsOf(BoundedBasisOf(candidate[1]), m_units)) return candidate;
     if (!first) first = std::move(candidate);
   }
   if (!first) surfaceCurve.Fail("has no curve in space nor on a surface");
@@ -282,7 +289,7 @@ Entity Geometry::PcurveOf(const Entity& surfaceCurve) {
 
 // The ends bound a line of parameters.
 SPtr<MbCurve3D> Geometry::CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends) {
-  const std::optional<MbVector> units = ParameterUnitsOf(m_file.Get(pcurve[1]), m_units);
+  const std::optional<MbVector> units = ParameterUnitsOf(BoundedBasisOf(pcurve[1]), m_units);
   if (!units) pcurve.Fail("lies on a surface whose parameters are not read");
   const SPtr<MbSurface> surface = Surface(pcurve[1], {}).surface;
   const Entity representation = m_file.Get(pcurve[2], "DEFINITIONAL_REPRESENTATION");

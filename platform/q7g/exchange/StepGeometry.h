@@ -62,6 +62,7 @@ class Geometry {
   SPtr<MbCurve3D> Bounded(const Entity& entity);
   SPtr<MbCurve3D> CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends);
   Entity PcurveOf(const Entity& surfaceCurve);
+  Entity BoundedBasisOf(const Value& surface);
   SPtr<MbCurve3D> OpenConic(const Entity& entity, const MbCartPoint3D& from, const MbCartPoint3D& to);
   double ParameterAt(const Entity& basis, const MbCurve3D& curve, const Value& trim);
   SPtr<MbCurve3D> Profile(const Value& reference);

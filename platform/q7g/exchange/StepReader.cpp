@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <ranges>
 #include <set>
 
 #include "q7g/exchange/StepSolids.h"
@@ -23,6 +24,8 @@ constexpr std::string_view kShapeRepresentations[] = {"ADVANCED_BREP_SHAPE_REPRE
 struct Component {
   Id representation = 0;
   MbMatrix3D matrix;
+  // The entities that stand for this occurrence, and may have a colour of its own.
+  std::vector<Id> occurrence;
 };
 
 struct Representation {
@@ -141,30 +144,33 @@ class ShapeReader {
   }
 
   // The component should be named first, but many writers name the assembly first. The products tell.
-  void AddComponent(const Entity& relationship, const std::optional<Entity>& usage) {
+  void AddComponent(const Entity& relationship, const std::optional<Entity>& usage, std::vector<Id> occurrence) {
     const Attributes own = relationship.Own(kRelationship, 0);
     const Id first = own[2].Reference(), second = own[3].Reference();
     const auto isShapeOf = [&](size_t attribute, Id representation) {
       return m_productShapes.contains({(*usage)[attribute].Reference(), representation});
     };
     constexpr size_t kAssembly = 3, kComponent = 4;
+    occurrence.push_back(relationship.GetId());
+    if (usage) occurrence.push_back(usage->GetId());
     if (usage && usage->Is("NEXT_ASSEMBLY_USAGE_OCCURRENCE") &&
         (isShapeOf(kAssembly, first) || isShapeOf(kComponent, second))) {
-      m_components[first].push_back({second, MatrixOf(relationship).Inverse()});
+      m_components[first].push_back({second, MatrixOf(relationship).Inverse(), std::move(occurrence)});
     } else {
-      m_components[second].push_back({first, MatrixOf(relationship)});
+      m_components[second].push_back({first, MatrixOf(relationship), std::move(occurrence)});
     }
   }
 
   void ReadRelationships() {
     std::set<Id> done;
     for (const Entity& use : m_file.All("CONTEXT_DEPENDENT_SHAPE_REPRESENTATION")) {
-      if (done.insert(use[0].Reference()).second) AddComponent(m_file.Get(use[0]), SubjectOf(use[1]));
+      if (!done.insert(use[0].Reference()).second) continue;
+      AddComponent(m_file.Get(use[0]), SubjectOf(use[1]), {use.GetId(), use[1].Reference()});
     }
     for (const Entity& relationship : m_file.All("SHAPE_REPRESENTATION_RELATIONSHIP")) {
       if (done.contains(relationship.GetId())) continue;
       if (relationship.Is(kPlacedRelationship)) {
-        AddComponent(relationship, std::nullopt);
+        AddComponent(relationship, std::nullopt, {});
         continue;
       }
       const Attributes own = relationship.Own(kRelationship, 0);
@@ -178,13 +184,15 @@ class ShapeReader {
     const SPtr<MbAssembly> shape = Shape(component.representation, depth + 1);
     if (!shape) return nullptr;
     m_used.insert(shape.get());
-    return MakeSPtr<MbInstance>(shape, MbPlacement3D(component.matrix));
+    auto instance = MakeSPtr<MbInstance>(shape, MbPlacement3D(component.matrix));
+    for (const Id id : component.occurrence | std::views::reverse) Paint(m_colors, id, *instance);
+    return instance;
   }
 
   SPtr<MbItem> MappedItem(const Entity& item, Geometry& geometry, int depth) {
     const Entity map = m_file.Get(item[1], "REPRESENTATION_MAP");
     const MbMatrix3D origin = GeometryOf(map[1].Reference()).Matrix(map[0]);
-    return Instance({map[1].Reference(), origin.Inverse() * geometry.Matrix(item[2])}, depth);
+    return Instance({map[1].Reference(), origin.Inverse() * geometry.Matrix(item[2]), {item.GetId()}}, depth);
   }
 
   SPtr<MbItem> Solid(const Entity& item, Geometry& geometry, Id representation) {

@@ -1,5 +1,6 @@
 #include "Qostra/Parser/ModelImport.h"
 
+#include <optional>
 #include <unordered_map>
 
 #include "Qostra/Interfaces/IfcSolidStorage.h"
@@ -20,23 +21,30 @@ namespace {
 struct PlacementItem {
   MbItem* item = nullptr;
   MbMatrix3D placement;
+  // The colour of the outermost instance above that has one: the occurrence's own colour.
+  std::optional<uint32_t> color;
 };
 
 void collect_leaf_items(const PlacementItem& placementItem, std::vector<PlacementItem>& leaves) {
-  const auto& [item, placement] = placementItem;
+  const auto& [item, placement, color] = placementItem;
   if (const auto* assembly = ItemAs<MbAssembly>(item)) {
-    for (const SPtr<MbItem>& member : assembly->GetItems()) collect_leaf_items({member.get(), placement}, leaves);
+    for (const SPtr<MbItem>& member : assembly->GetItems())
+      collect_leaf_items({member.get(), placement, color}, leaves);
   } else if (const auto* instance = ItemAs<MbInstance>(item)) {
-    collect_leaf_items({instance->GetItem().get(), instance->GetPlacement().GetMatrixFrom() * placement}, leaves);
+    const bool isColored = !color && instance->GetSimpleAttribute(at_Color);
+    collect_leaf_items({instance->GetItem().get(), instance->GetPlacement().GetMatrixFrom() * placement,
+                        isColored ? instance->GetColor() : color},
+                       leaves);
   } else {
     leaves.push_back(placementItem);
   }
 }
 
-IfcColor ColorOf(const MbItem& item) {
-  const auto* solid = ItemAs<MbSolid>(&item);
+IfcColor ColorOf(const PlacementItem& leaf) {
+  const auto* solid = ItemAs<MbSolid>(leaf.item);
   const MbFace* face = solid ? solid->GetFace(0) : nullptr;
-  const uint32_t color = face && face->GetSimpleAttribute(at_Color) ? face->GetColor() : item.GetColor();
+  const uint32_t color =
+      leaf.color.value_or(face && face->GetSimpleAttribute(at_Color) ? face->GetColor() : leaf.item->GetColor());
   return {static_cast<uint8_t>(color), static_cast<uint8_t>(color >> 8), static_cast<uint8_t>(color >> 16),
           IfcColor::kFull};
 }
@@ -59,7 +67,7 @@ class ModelSender {
     if (!sent.image.empty()) StoreSolid(sent, placement);
     if (isNew && m_storage)
       m_storage->UpdateTessellation(sent.meshId, m_element.globalId, Tessellate(*leaf.item), false);
-    m_element.meshes.push_back({.meshId = sent.meshId, .color = ColorOf(*leaf.item), .placement = placement});
+    m_element.meshes.push_back({.meshId = sent.meshId, .color = ColorOf(leaf), .placement = placement});
   }
 
   void SendElement() const {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "q7g/image/Image.h"
 #include "q7g/model/Mesh.h"
 #include "q7g/model/Model.h"
@@ -91,6 +94,44 @@ TEST(ModelImport, SendsOneMeshAndStoresEachOccurrenceInABoxThatEnclosesIt) {
                                        testing::Ge(x + 25.4), testing::Ge(y + 25.4), testing::Ge(0)));
     EXPECT_GE(solid.box[5] - solid.box[2], 76.2 - 1e-9);
   }
+}
+
+// A blue style for the first pin's occurrence alone, and a third pin through a mapped item in green.
+TEST(ModelImport, TakesTheColoursOfSingleOccurrences) {
+  const ScratchFolder folder;
+  std::string text = (std::ostringstream() << std::ifstream(kPins).rdbuf()).str();
+  const auto replace = [&](const std::string& from, const std::string& to) {
+    text.replace(text.find(from), from.size(), to);
+  };
+  const auto style = [](int first, const char* rgb) {
+    const auto id = [&](int offset) { return "#" + std::to_string(first + offset); };
+    return id(0) + "=COLOUR_RGB(''," + rgb + ");" + id(1) + "=FILL_AREA_STYLE_COLOUR(''," + id(0) + ");" + id(2) +
+           "=FILL_AREA_STYLE('',(" + id(1) + "));" + id(3) + "=SURFACE_STYLE_FILL_AREA(" + id(2) + ");" + id(4) +
+           "=SURFACE_SIDE_STYLE('',(" + id(3) + "));" + id(5) + "=SURFACE_STYLE_USAGE(.BOTH.," + id(4) + ");" + id(6) +
+           "=PRESENTATION_STYLE_ASSIGNMENT((" + id(5) + "));";
+  };
+  replace("#64=SHAPE_REPRESENTATION('',(#62,#63),#46);",
+          "#64=SHAPE_REPRESENTATION('',(#62,#63,#90),#46);#90=MAPPED_ITEM('',#91,#92);#91=REPRESENTATION_MAP(#7,#36);"
+          "#92=AXIS2_PLACEMENT_3D('',#93,$,$);#93=CARTESIAN_POINT('',(300.,0.,0.));#94=STYLED_ITEM('',(#106),#90);"
+          "#95=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#116),#34,#57,(#80));" +
+              style(100, "0.,1.,0.") + style(110, "0.,0.,1."));
+  TestHost host;
+  host.Import(folder.Write("pins.stp", text), "Pins", kGlobalId);
+  const Shape& meshes = host[kGlobalId].meshes;
+  ASSERT_EQ(meshes.size(), 3u);
+  EXPECT_EQ(meshes[1].uuid, meshes[0].uuid);
+  EXPECT_EQ(meshes[2].uuid, meshes[0].uuid);
+  std::vector<unsigned> colors;
+  for (const PlacedMesh& mesh : meshes) colors.push_back(mesh.color);
+  EXPECT_THAT(colors, testing::UnorderedElementsAre(0x00FF00FFu, 0x0000FFFFu, 0xFF3300FFu));
+  // The third pin stands as the first does, 200 mm further on.
+  TestHost two;
+  two.Import(kPins, "Pins", kGlobalId);
+  EXPECT_NEAR(Volume(meshes), 1.5 * Volume(two[kGlobalId].meshes), 1e-3);
+  Bounds expected = Box(two[kGlobalId].meshes);
+  expected[3] += 200;
+  const Bounds box = Box(meshes);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(box[i], expected[i], 1e-3) << i;
 }
 
 TEST(ModelImport, SendsTheMeshesOfSolidsWithoutASolidStorage) {

@@ -142,9 +142,10 @@ TEST_F(Exchange, StepVariantsOfOneAssemblyAgree) {
        "#91=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#93);#92=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.F.,#94);"
        "#93=TRIMMED_CURVE('',#13,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(180.)),.T.,.PARAMETER.);"
        "#94=TRIMMED_CURVE('',#13,(#3),(#95),.F.,.CARTESIAN.);#95=CARTESIAN_POINT('',(-1.,0.,0.));"},
-      // A line of parameters on the cylinder, without a curve in space; a circle of parameters in the plane.
+      // A line of parameters on the trimmed cylinder, without a curve in space; a circle of parameters in the plane.
       {kBottomEdge,
-       "#15=EDGE_CURVE('',#10,#10,#90,.T.);#90=SURFACE_CURVE('',$,(#91),.PCURVE_S1.);#91=PCURVE('',#28,#92);"
+       "#15=EDGE_CURVE('',#10,#10,#90,.T.);#90=SURFACE_CURVE('',$,(#91),.PCURVE_S1.);#91=PCURVE('',#98,#92);"
+       "#98=RECTANGULAR_TRIMMED_SURFACE('',#28,0.,360.,0.,2.,.T.,.T.);"
        "#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(0.,0.));"
        "#95=VECTOR('',#96,2.);#96=DIRECTION('',(1.,0.));" +
            std::string(kParameterPlane)},
