@@ -91,9 +91,10 @@ SPtr<MbCurve3D> LineBetween(const MbCurve3D& line, const MbSurface& surface, con
   double t2 = std::max(params[0], params[1]);
   const MbVector3D along = line.FirstDer(0);
   for (const int axis : {MbSurface::kU, MbSurface::kV}) {
-    const bool isAcross = std::abs(along[1 - axis]) > Math::kNullLength * std::abs(along[axis]);
-    if (ends[0] == ends[1] && surface.GetPeriod(axis) > 0 && !isAcross)
+    const bool isAlong = along[axis] != 0 && std::abs(along[1 - axis]) <= Math::kNullLength * std::abs(along[axis]);
+    if (ends[0] == ends[1] && surface.GetPeriod(axis) > 0 && isAlong) {
       t2 = t1 + surface.GetPeriod(axis) / std::abs(along[axis]);
+    }
   }
   return t2 > t1 ? line.Trimmed(t1, t2) : nullptr;
 }
@@ -299,8 +300,9 @@ SPtr<MbCurve3D> Geometry::CurveOnSurface(const Entity& pcurve, const std::vector
   SPtr<MbCurve3D> flat = parameters.Bounded(m_file.Get(items[0]));
   if (flat) flat = flat->Transformed(MbMatrix3D::Scaling(units->x, units->y, 1));
   if (flat && !flat->IsBounded()) flat = LineBetween(*flat, *surface, ends);
-  if (!flat) pcurve.Fail("has no bounded curve");
-  return MakeSPtr<MbSurfaceCurve>(surface, Flatten(*flat, {}));
+  SPtr<MbCurve> curve = flat ? Flatten(*flat, {}) : nullptr;
+  if (!curve) pcurve.Fail("has no bounded curve");
+  return MakeSPtr<MbSurfaceCurve>(surface, std::move(curve));
 }
 
 // The segments follow each other within a small share of the size of the chain.
