@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <ranges>
 #include <set>
 
 #include "q7g/exchange/StepSolids.h"
@@ -185,7 +184,7 @@ class ShapeReader {
     if (!shape) return nullptr;
     m_used.insert(shape.get());
     auto instance = MakeSPtr<MbInstance>(shape, MbPlacement3D(component.matrix));
-    for (const Id id : component.occurrence | std::views::reverse) Paint(m_colors, id, *instance);
+    for (const Id id : component.occurrence) Paint(m_colors, id, *instance);
     return instance;
   }
 
