@@ -7,7 +7,9 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
+#include <unordered_map>
 #include <vector>
 
 // The solids of one model, in memory. The callbacks carry no pointer to the host's data, so each model of a clash run
@@ -104,6 +106,12 @@ class SolidStorage {
     delete[](*holder)->items;
   }
 
-  static inline std::map<std::string, Solid> solids;
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+
+  // Found by the library's own text, without a copy of it per look-up.
+  static inline std::unordered_map<std::string, Solid, TextHash, std::equal_to<>> solids;
   static inline std::map<std::string, std::string> properties;
 };
