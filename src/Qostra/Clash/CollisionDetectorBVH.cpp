@@ -1,5 +1,6 @@
 #include "Qostra/Clash/CollisionDetectorBVH.h"
 
+#include <algorithm>
 #include <numeric>
 
 #include "Qostra/Clash/ClashUtils.h"
@@ -10,16 +11,14 @@ namespace {
 constexpr double kNearlyTouching = 0.1;
 constexpr size_t kUsualNodesMet = 128;
 
-std::vector<IndexedSolid> OrderLeaves(const std::vector<IfcDimensionsSolidStorageItem>& boxes,
-                                      const std::array<double, 16>& placement) {
+std::vector<IndexedSolid> OrderLeaves(const std::vector<MbCube>& cubes) {
   std::vector<IndexedSolid> solids;
-  solids.reserve(boxes.size());
+  solids.reserve(cubes.size());
   MbCube boundsSoFar;
-  for (size_t i = 0; i < boxes.size(); ++i) {
-    const MbCube cube = utils::get_cube_with_placement(boxes[i].box, placement);
-    if (utils::is_zero(cube)) continue;
-    boundsSoFar.Add(cube);
-    solids.push_back({utils::get_morton_code(cube.GetCentre(), boundsSoFar), i});
+  for (size_t i = 0; i < cubes.size(); ++i) {
+    if (utils::is_zero(cubes[i])) continue;
+    boundsSoFar.Add(cubes[i]);
+    solids.push_back({utils::get_morton_code(cubes[i].GetCentre(), boundsSoFar), i});
   }
   std::ranges::sort(solids);
   return solids;
@@ -27,12 +26,14 @@ std::vector<IndexedSolid> OrderLeaves(const std::vector<IfcDimensionsSolidStorag
 
 }  // namespace
 
-void CollisionDetectorBVH::BuildTree(const std::vector<IfcDimensionsSolidStorageItem>& boxes,
+void CollisionDetectorBVH::BuildTree(std::vector<IfcDimensionsSolidStorageItem> boxes,
                                      const std::array<double, 16>& placement) {
+  std::vector<MbCube> cubes(boxes.size());
+  std::ranges::transform(boxes, cubes.begin(),
+                         [&](const auto& item) { return utils::get_cube_with_placement(item.box, placement); });
   m_nodes.clear();
-  for (const IndexedSolid& solid : OrderLeaves(boxes, placement)) {
-    const auto& [globalId, box] = boxes[solid.index];
-    m_nodes.push_back({.id = globalId, .box = utils::get_cube_with_placement(box, placement)});
+  for (const IndexedSolid& solid : OrderLeaves(cubes)) {
+    m_nodes.push_back({.id = std::move(boxes[solid.index].globalId), .box = cubes[solid.index]});
   }
   std::vector<std::uint32_t> level(m_nodes.size());
   std::iota(level.begin(), level.end(), 0);

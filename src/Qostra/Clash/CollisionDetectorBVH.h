@@ -29,8 +29,8 @@ struct IndexedSolid {
 // A tree of the placed boxes of a model's solids. Once it is built, any number of threads may query it.
 class CollisionDetectorBVH {
  public:
-  // A box that is all zeros once it is placed gets no leaf.
-  void BuildTree(const std::vector<IfcDimensionsSolidStorageItem>& boxes, const std::array<double, 16>& placement);
+  // A box that is all zeros once it is placed gets no leaf. The leaves take over the GlobalIds.
+  void BuildTree(std::vector<IfcDimensionsSolidStorageItem> boxes, const std::array<double, 16>& placement);
 
   // The GlobalIds of the boxes that overlap or nearly touch this one, breadth first.
   std::vector<std::string> BoxIntersect(const MbCube& box) const;

@@ -24,12 +24,12 @@ int IfcClashDetector::DetectCollision(std::shared_ptr<CollisionDetectionContext>
   ClashDetectorData data{.firstStorage = std::move(firstStorage), .secondStorage = std::move(secondStorage)};
   data.firstBoxes = GetDimensions(data.firstStorage, m_params.firstTypes);
   if (context->ReportProgressAndGetIsCanceled(kModelCount, 1, 0, QOSTRA_COLLISION_BOXES_LOADED)) return 0;
-  const auto secondBoxes = GetDimensions(data.secondStorage, m_params.secondTypes);
+  auto secondBoxes = GetDimensions(data.secondStorage, m_params.secondTypes);
   if (context->ReportProgressAndGetIsCanceled(kModelCount, 2, 0, QOSTRA_COLLISION_BOXES_LOADED)) return 0;
 
   data.firstPlacement = context->GetFirstModelPlacement();
   data.secondPlacement = context->GetSecondModelPlacement();
-  data.tree.BuildTree(secondBoxes, data.secondPlacement);
+  data.tree.BuildTree(std::move(secondBoxes), data.secondPlacement);
   return DetectCollisionInternal(context, data);
 }
 
