@@ -82,11 +82,13 @@ void IfcTranslator::LoadFromIfcFile(const std::shared_ptr<TIfcReader>& reader) {
 
 void IfcTranslator::Close() {
   ifcFile.reset();
+  m_placements.Clear();
   m_lastOpenings = {};
 }
 
 void IfcTranslator::Clear() noexcept {
   if (converter->cache) *converter->cache = {};
+  m_placements.Clear();
   m_lastOpenings = {};
   errors.clear();
 }

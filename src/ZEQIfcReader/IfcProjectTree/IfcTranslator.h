@@ -9,6 +9,7 @@
 
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidInstanceRef.h"
 #include "ZEQIfcReader/IfcReaderOS/ConversionSettings.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ZEQKernel/CoreQ7G/ZEQUtilsQ7G.h"
 #include "ifc/Entity.h"
 #include "q7g/curves/Curve.h"
@@ -50,7 +51,7 @@ class IfcTranslator {
   void LoadFromIfcFile(const std::shared_ptr<TIfcReader>& reader);
   // Releases the reader.
   void Close();
-  // Drops the cached solids and the messages.
+  // Drops the cached solids and placements, and the messages.
   void Clear() noexcept;
 
   bool IsOpen() const { return ifcFile != nullptr; }
@@ -161,6 +162,7 @@ class IfcTranslator {
   std::shared_ptr<TIfcReader> ifcFile;
   std::shared_ptr<ZEQ::IfcConverter> converter;
   std::string m_loadedPath;
+  mutable ZEQ::WorldPlacements m_placements;
   // An element's items come one after the other, so the last element's openings are all that is worth keeping.
   Openings m_lastOpenings;
 };

@@ -8,7 +8,6 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcStructure.h"
 #include "ZEQIfcReader/IfcProjectTree/RepInstances.h"
-#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ifc/classes/IfcMappedItem.h"
 #include "ifc/classes/IfcProduct.h"
 #include "ifc/classes/IfcProductDefinitionShape.h"
@@ -109,7 +108,7 @@ std::vector<IfcSolidInstanceRef> IfcTranslator::Compose(const Object& object, co
     Log("2> " + std::to_string(collector.runawayCount) + " Mapped Items contain themselves or nest too deeply");
   }
 
-  const MbMatrix3D productPlacement = ZEQ::GetProductTransformation(&product);
+  const MbMatrix3D productPlacement = m_placements.GetProductTransformation(&product);
   std::vector<IfcSolidInstanceRef> instances;
   instances.reserve(collector.instances.size());
   for (const TRepInstance& instance : collector.instances) {

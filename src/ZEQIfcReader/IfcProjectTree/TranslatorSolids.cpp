@@ -6,7 +6,6 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
 #include "ZEQIfcReader/IfcProjectTree/RepInstances.h"
 #include "ZEQIfcReader/IfcReaderOS/Solids/ZEQIfcConverter.h"
-#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "ifc/classes/IfcFeatureElementSubtraction.h"
 #include "ifc/classes/IfcRelVoidsElement.h"
@@ -49,7 +48,7 @@ ZEQ::TransformedSolid Placed(SPtr<MbSolid> solid, const MbMatrix3D& placement) {
 IfcSolidInstanceRef IfcTranslator::InstanceOf(const std::pair<unsigned, std::string>& request) const {
   const auto& [id, globalId] = request;
   const IfcProduct* owner = IsOpen() && !globalId.empty() ? FindProduct(globalId, 0) : nullptr;
-  return {.id = id, .globalId = globalId, .placement = convertPlacement(ZEQ::GetProductTransformation(owner))};
+  return {.id = id, .globalId = globalId, .placement = convertPlacement(m_placements.GetProductTransformation(owner))};
 }
 
 std::shared_ptr<IfcSolid> IfcTranslator::CreateSolid(const IfcSolidInstanceRef& instance) {
@@ -113,7 +112,7 @@ const std::vector<ZEQ::TransformedSolid>& IfcTranslator::OpeningsOf(const IfcEle
   if (m_lastOpenings.element == &element) return m_lastOpenings.solids;
   std::vector<ZEQ::TransformedSolid> solids;
   for (const IfcElement* opening : getOpenings(element)) {
-    const MbMatrix3D placement = ZEQ::GetProductTransformation(opening);
+    const MbMatrix3D placement = m_placements.GetProductTransformation(opening);
     for (const TRepInstance& instance : getItemsComposition(*opening, ifcFile->GetModel())) {
       SPtr<MbSolid> solid = converter->Convert(instance.item);
       if (solid) solids.push_back(Placed(std::move(solid), getPlacementIn(placement, instance)));

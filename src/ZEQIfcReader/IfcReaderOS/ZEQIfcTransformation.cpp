@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <optional>
+#include <vector>
 
 #include "ZEQIfcReader/IfcReaderOS/Coordinates.h"
 #include "ZEQKernel/Diagnostics.h"
@@ -67,6 +69,37 @@ class LoopDetector {
   size_t m_steps = 0;
 };
 
+const IfcLocalPlacement* ParentOf(const IfcLocalPlacement& link) {
+  return As<IfcLocalPlacement>(link.m_PlacementRelTo);
+}
+
+// From the link's coordinates to its parent's; nothing for a relative placement of no usable kind.
+std::optional<MbMatrix3D> OwnMatrixOf(const IfcLocalPlacement& link) {
+  const auto* pPlacement3D = As<IfcAxis2Placement3D>(link.m_RelativePlacement);
+  const auto* planar = As<IfcAxis2Placement2D>(link.m_RelativePlacement);
+  if (!planar && !ZEQ_ASSERT(pPlacement3D)) return std::nullopt;
+  return (planar ? LiftIntoXY(*planar) : geom::convPlacement3D(pPlacement3D)).GetMatrixFrom();
+}
+
+struct ChainWalk {
+  MbMatrix3D matrix;                        // Of the links walked, the innermost applied first.
+  const IfcLocalPlacement* rest = nullptr;  // The link where the walk stopped.
+  bool isBroken = false;                    // It met a link of no usable kind, or came round in a circle.
+};
+
+// Walks up from `link` to the end of its chain or to `last`, which is not applied.
+ChainWalk WalkChain(const IfcLocalPlacement* link, const IfcObjectPlacement* last) {
+  ChainWalk walk;
+  LoopDetector loop;
+  for (; link && link != last; link = ParentOf(*link)) {
+    const std::optional<MbMatrix3D> own = OwnMatrixOf(*link);
+    if (!own || loop.Revisits(link)) return {.isBroken = true};
+    walk.matrix = walk.matrix * *own;
+  }
+  walk.rest = link;
+  return walk;
+}
+
 }  // namespace
 
 MbPlacement geom::convPlacement2D(const IfcAxis2Placement2D* placement) {
@@ -122,21 +155,48 @@ MbMatrix3D geom::convTransformation3D(const IfcCartesianTransformationOperator3D
 
 MbPlacement3D ComputeRelativePlacement(const IfcObjectPlacement* placement,
                                        const IfcObjectPlacement* ipRelatingPlacement) {
-  MbPlacement3D accumulated;
-  LoopDetector loop;
-  for (auto* step = As<IfcLocalPlacement>(placement); step; step = As<IfcLocalPlacement>(step->m_PlacementRelTo)) {
-    if (step == ipRelatingPlacement) return accumulated;
-    const auto* pPlacement3D = As<IfcAxis2Placement3D>(step->m_RelativePlacement);
-    const auto* planar = As<IfcAxis2Placement2D>(step->m_RelativePlacement);
-    if ((!planar && !ZEQ_ASSERT(pPlacement3D)) || loop.Revisits(step)) return {};
-    accumulated.Transform((planar ? LiftIntoXY(*planar) : geom::convPlacement3D(pPlacement3D)).GetMatrixFrom());
+  const ChainWalk walk = WalkChain(As<IfcLocalPlacement>(placement), ipRelatingPlacement);
+  if (walk.isBroken) return {};
+  MbPlacement3D accumulated(walk.matrix);
+  if (ipRelatingPlacement && walk.rest != ipRelatingPlacement) {
+    accumulated.Transform(ComputeRelativePlacement(ipRelatingPlacement).GetMatrixInto());
   }
-  if (ipRelatingPlacement) accumulated.Transform(ComputeRelativePlacement(ipRelatingPlacement).GetMatrixInto());
   return accumulated;
 }
 
 MbMatrix3D GetProductTransformation(const IfcProduct* product) {
   return product ? ComputeRelativePlacement(product->m_ObjectPlacement).GetMatrixFrom() : MbMatrix3D();
+}
+
+MbMatrix3D WorldPlacements::GetProductTransformation(const IfcProduct* product) {
+  const auto* link = product ? As<IfcLocalPlacement>(product->m_ObjectPlacement) : nullptr;
+  if (!link) return {};
+  Fill(link);
+  return m_links.at(link).matrix.value_or(MbMatrix3D());
+}
+
+// Every link above a known one is known. So the unknown links are entered on the way up and worked out on the way down,
+// each after its parent. A chain that comes back to a link entered on the way up finds it still without a matrix, as if
+// broken, and so breaks every link that leads there.
+void WorldPlacements::Fill(const IfcLocalPlacement* link) {
+  std::vector<const IfcLocalPlacement*> unknown;
+  for (; link && m_links.try_emplace(link).second; link = ParentOf(*link)) unknown.push_back(link);
+  for (auto step = unknown.rbegin(); step != unknown.rend(); ++step) m_links[*step] = WorkOut(**step);
+}
+
+// A link near its root multiplies its whole chain from the inside out, as `ComputeRelativePlacement` does, and so gets
+// the same bits; a deeper one multiplies its own matrix with its parent's, one step instead of one for each link.
+WorldPlacements::Link WorldPlacements::WorkOut(const IfcLocalPlacement& link) const {
+  const IfcLocalPlacement* parent = ParentOf(link);
+  const Link above = parent ? m_links.at(parent) : Link{.matrix = MbMatrix3D(), .depth = 0};
+  if (!above.matrix) return {};
+  const size_t depth = above.depth + 1;
+  if (depth <= kExactDepth) {
+    const ChainWalk walk = WalkChain(&link, nullptr);
+    return walk.isBroken ? Link{} : Link{.matrix = walk.matrix, .depth = depth};
+  }
+  const std::optional<MbMatrix3D> own = OwnMatrixOf(link);
+  return own ? Link{.matrix = *own * *above.matrix, .depth = depth} : Link{};
 }
 
 MbMatrix3D GetMappedTransformation(const IfcMappedItem* item) {

@@ -74,6 +74,43 @@ TEST(Tessellation, ASharedItemIsSentOnceAndStoredForEveryUser) {
   }
 }
 
+// The odd links turn a quarter about Z, and the even ones step 100 along X and Z in the coordinates of the link below.
+// So the m-th link from the root has turned (m + 1) / 2 quarters; after n steps it stands at (0, 0), (0, 100),
+// (-100, 100) or (-100, 0) as n counts round, at height 100 n.
+Placement OnLink(int m) {
+  constexpr double kCos[] = {1, 0, -1, 0}, kSin[] = {0, 1, 0, -1}, kX[] = {0, 0, -100, -100}, kY[] = {0, 100, 100, 0};
+  const int turns = (m + 1) / 2 % 4, steps = m / 2;
+  const double c = kCos[turns], s = kSin[turns];
+  return {c, -s, 0, kX[steps % 4], s, c, 0, kY[steps % 4], 0, 0, 1, 100.0 * steps, 0, 0, 0, 1};
+}
+
+TEST(Placements, FollowAChainThousandsDeepWithAnElementOnEveryLink) {
+  constexpr int kDepth = 3001;
+  ShapeFile file;
+  const std::string turn = file.Add("IFCAXIS2PLACEMENT3D(@zero,@up," + file.Add("IFCDIRECTION((0.,1.,0.))") + ")");
+  const std::string step = file.Axes("100.,0.,100.");
+  const std::string block = file.Block("10.,10.,10.");
+  std::string link = "$", wall;
+  for (int m = 1; m <= kDepth; ++m) {
+    link = file.Add("IFCLOCALPLACEMENT(" + link + "," + (m % 2 ? turn : step) + ")");
+    wall = file.AddElement("IFCWALL", "Wall" + std::to_string(m), block, link);
+  }
+  // A slot through the last wall.
+  const std::string slot = file.Add("IFCLOCALPLACEMENT(" + link + "," + file.Axes("3.,-5.,-5.") + ")");
+  const std::string opening =
+      file.Add("IFCOPENINGELEMENT(@guid,$,'Slot',$,$," + slot + "," + file.AddShape(file.Block("4.,20.,20.")) + ")");
+  file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
+
+  const Model model = Parsed(file);
+  for (int m = 1; m < kDepth; ++m) {
+    const Shape& meshes = model["Wall" + std::to_string(m)].meshes;
+    ASSERT_THAT(meshes, SizeIs(1)) << m;
+    EXPECT_EQ(meshes[0].placement, OnLink(m)) << m;
+  }
+  EXPECT_NEAR(Volume(model["Wall" + std::to_string(kDepth)].meshes), 1000 - 4 * 10 * 10, 1e-6);
+  EXPECT_THAT(Box(model["Wall" + std::to_string(kDepth)].meshes), BoxIs({-10, 0, 150000, 0, 10, 150010}));
+}
+
 TEST(Openings, OfASharedItemBelongToEachElementAlone) {
   ShapeFile file;
   const std::string map = file.Map(file.Block("5000.,200.,3000."));

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 #include "ifc/classes/IfcAxis2Placement3D.h"
 #include "ifc/classes/IfcCartesianTransformationOperator2D.h"
@@ -56,6 +59,58 @@ TEST_F(Transformations, BrokenChainsGiveTheIdentity) {
   file.AddLines("#1=IFCLOCALPLACEMENT(#2," + shift + ");#2=IFCLOCALPLACEMENT(#1," + shift + ");");
   for (const std::string& placement : {Local("#1", shift), Local(Local("$", "$"), shift)}) {
     EXPECT_EQ(ComputeRelativePlacement(Get<IfcObjectPlacement>(placement)), MbPlacement3D::global);
+  }
+}
+
+// The links turn by angles whose sines and cosines are not exact, so that another grouping of the products would show
+// in the last bits, and they take turns with two placements, so that another order would show at once.
+TEST_F(Transformations, KeptPlacementsMatchASingleWalkToTheBitNearTheRoot) {
+  const std::string turns[] = {Position({3, -1, 2}, {0.1, 0.2, 1}, {1, 0.3, 0}),
+                               Position({-2, 4, 1}, {0.3, -0.1, 1}, {1, 0, -0.3})};
+  std::vector<std::string> products;
+  std::string link = "$";
+  for (size_t depth = 1; depth <= 3 * WorldPlacements::kExactDepth; ++depth) {
+    link = Local(link, turns[depth % 2]);
+    products.push_back(file.AddElement("IFCWALL", "Wall" + std::to_string(depth), "", link));
+  }
+  Get<IfcProduct>(products.front());
+  WorldPlacements kept;
+  for (size_t depth = products.size(); depth > 0; --depth) {
+    const auto* product = Also<IfcProduct>(products[depth - 1]);
+    if (depth <= WorldPlacements::kExactDepth) {
+      EXPECT_EQ(kept.GetProductTransformation(product), GetProductTransformation(product)) << depth;
+    } else {
+      const MbCartPoint3D far(1000, -2000, 500);
+      EXPECT_THAT(far * kept.GetProductTransformation(product), IsNear(far * GetProductTransformation(product)))
+          << depth;
+    }
+  }
+}
+
+// A loop and a link without a usable placement, each below a chain longer than a walk near the root, asked for from
+// either end.
+TEST_F(Transformations, KeptPlacementsBreakWhereTheWalkBreaks) {
+  const std::string shift = Position({1, 0, 0});
+  file.AddLines("#1=IFCLOCALPLACEMENT(#2," + shift + ");#2=IFCLOCALPLACEMENT(#1," + shift + ");");
+  const std::string sound = Local("$", Position({5, 0, 0}));
+  const std::string unusable = Local(sound, "$");
+  const std::string soundWall = file.AddElement("IFCWALL", "Sound", "", sound);
+  std::vector<std::string> broken;
+  for (std::string link : {std::string("#1"), unusable}) {
+    broken.push_back(file.AddElement("IFCWALL", "Wall", "", link));
+    for (size_t depth = 0; depth < 2 * WorldPlacements::kExactDepth; ++depth) {
+      link = Local(link, shift);
+      broken.push_back(file.AddElement("IFCWALL", "Wall", "", link));
+    }
+  }
+  EXPECT_THAT(MbCartPoint3D() * GetProductTransformation(Get<IfcProduct>(soundWall)), IsAt(5, 0, 0));
+  for (int pass = 0; pass < 2; ++pass) {
+    WorldPlacements kept;
+    for (const std::string& wall : broken) {
+      EXPECT_EQ(kept.GetProductTransformation(Also<IfcProduct>(wall)), MbMatrix3D()) << wall;
+    }
+    EXPECT_THAT(MbCartPoint3D() * kept.GetProductTransformation(Also<IfcProduct>(soundWall)), IsAt(5, 0, 0));
+    std::ranges::reverse(broken);
   }
 }
 
