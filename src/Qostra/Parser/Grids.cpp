@@ -53,9 +53,9 @@ GridAxis ReadAxis(const IfcGridAxis& source) {
 
 }  // namespace
 
-std::shared_ptr<GridObject> ReadGrid(const IfcGrid& grid, double scale) {
+std::shared_ptr<GridObject> ReadGrid(const IfcGrid& grid, double scale, ZEQ::WorldPlacements& placements) {
   auto object = std::make_shared<GridObject>();
-  object->placement = ScalePlacement(ifcapi::MatrixToArray(ZEQ::GetProductTransformation(&grid)), scale);
+  object->placement = ScalePlacement(ifcapi::MatrixToArray(placements.GetProductTransformation(&grid)), scale);
   for (const auto* axes : {&grid.m_UAxes, &grid.m_VAxes, &grid.m_WAxes}) {
     for (const IfcGridAxis* axis : *axes) object->axes.push_back(ReadAxis(*axis));
   }

@@ -150,7 +150,8 @@ void IfcObjects::AddStructure(const ProjectNode& node) {
   if (record.structure.IsProject()) {
     AddTrueNorth(record);
   } else if (IsGrid(record.structure)) {
-    if (const auto* grid = reader->GetByGUid<IfcGrid>(globalId)) record.grid = ReadGrid(*grid, get_scale_factor(tree));
+    if (const auto* grid = reader->GetByGUid<IfcGrid>(globalId))
+      record.grid = ReadGrid(*grid, get_scale_factor(tree), m_placements);
   } else if (record.structure.IsSite()) {
     AddLocation(record);
     if (record.structure.HasRepresentation()) SplitOffTerrain(record);

@@ -7,6 +7,7 @@
 
 #include "Qostra/Parser/DriverRecords.h"
 #include "Qostra/Parser/IfcSiteHolder.h"
+#include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
 
 namespace ifcapi {
 class IfcProjectTree;
@@ -57,6 +58,7 @@ class IfcObjects {
   PropertyAddStrategy& m_policy;
   std::unique_ptr<IfcElementPropertiesProvider> m_properties;
   std::map<std::string, IfcSiteHolder> m_sitesWithTerrain;
+  ZEQ::WorldPlacements m_placements;  // Of the grids.
 };
 
 }  // namespace Qostra

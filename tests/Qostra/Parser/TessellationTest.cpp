@@ -95,11 +95,14 @@ TEST(Placements, FollowAChainThousandsDeepWithAnElementOnEveryLink) {
     link = file.Add("IFCLOCALPLACEMENT(" + link + "," + (m % 2 ? turn : step) + ")");
     wall = file.AddElement("IFCWALL", "Wall" + std::to_string(m), block, link);
   }
-  // A slot through the last wall.
+  // A slot through the last wall, and a grid beside it.
   const std::string slot = file.Add("IFCLOCALPLACEMENT(" + link + "," + file.Axes("3.,-5.,-5.") + ")");
   const std::string opening =
       file.Add("IFCOPENINGELEMENT(@guid,$,'Slot',$,$," + slot + "," + file.AddShape(file.Block("4.,20.,20.")) + ")");
   file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
+  const std::string axis = file.Add("IFCGRIDAXIS('A'," + file.Add("IFCPOLYLINE((@zero,@zero))") + ",.T.)");
+  const std::string grid = file.Add("IFCGRID(@guid,$,'Grid',$,$," + link + ",$,(" + axis + "),(),$)");
+  file.Add("IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(" + grid + "),@storey)");
 
   const Model model = Parsed(file);
   for (int m = 1; m < kDepth; ++m) {
@@ -109,6 +112,7 @@ TEST(Placements, FollowAChainThousandsDeepWithAnElementOnEveryLink) {
   }
   EXPECT_NEAR(Volume(model["Wall" + std::to_string(kDepth)].meshes), 1000 - 4 * 10 * 10, 1e-6);
   EXPECT_THAT(Box(model["Wall" + std::to_string(kDepth)].meshes), BoxIs({-10, 0, 150000, 0, 10, 150010}));
+  EXPECT_EQ(model["Grid"].grid.value().placement, OnLink(kDepth));
 }
 
 TEST(Openings, OfASharedItemBelongToEachElementAlone) {
