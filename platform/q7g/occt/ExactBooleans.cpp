@@ -4,13 +4,17 @@
 #include <BOPAlgo_BOP.hxx>
 #include <BOPAlgo_Splitter.hxx>
 #include <BOPTools_AlgoTools3D.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepClass3d_SolidClassifier.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_BoundedSurface.hxx>
 #include <IntTools_Context.hxx>
+#include <ShapeUpgrade_ShapeDivideAngle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
@@ -31,12 +35,19 @@ constexpr std::chrono::seconds kTimeLimit{10};
 constexpr double kWorkingSize = 128;
 // Faces that nearly touch may defeat one tolerance and not the next.
 constexpr double kToleranceFactors[] = {1, 30, 1000};
+// Where another operand crosses a face that wraps around its axis at a small angle, Open CASCADE can lose pieces of
+// the result or all of it, with a warning of faces that meet themselves or with none. Faces of at most a quarter turn,
+// on the same surfaces, spare it that.
+constexpr double kWidestTurn = Math::kHalfPi;
 // A result whose edges stray farther from its faces, in working units, and than those of the operands did, is botched.
 constexpr double kWidestGap = 1e-4 * kWorkingSize;
 constexpr double kGapGrowth = 10;
 constexpr size_t kProbesPerFace = 8;
 // By how much of the operands' volume a result's may miss its bounds.
 constexpr double kVolumeSlack = 2e-3;
+
+// How the shells are handed to Open CASCADE: as they are, or with their round faces cut into quarter turns.
+enum class Form { kWhole, kQuarterTurns };
 
 MbCube BoxOf(const MbFaceShell& shell) {
   MbCube box;
@@ -55,13 +66,15 @@ bool HasLostPieces(const BOPAlgo_Builder& algorithm) {
 // Takes shells to the place and size at which Open CASCADE works best, and results back.
 class Workspace {
  public:
-  explicit Workspace(const MbCube& box) : m_scale(std::ldexp(1, std::ilogb(kWorkingSize / box.GetDiagonal()))) {
+  Workspace(const MbCube& box, Form form)
+      : m_scale(std::ldexp(1, std::ilogb(kWorkingSize / box.GetDiagonal()))), m_form(form) {
     m_into = MbMatrix3D::Translation(-ToVector(box.GetCentre())) * MbMatrix3D::Scaling(m_scale, m_scale, m_scale);
   }
 
   const MbMatrix3D& Into() const { return m_into; }
   TopoDS_Shape Take(const MbFaceShell& shell) {
-    const TopoDS_Shape shape = ToShape(shell, m_into, m_origins);
+    TopoDS_Shape shape = ToShape(shell, m_into, m_origins);
+    if (m_form == Form::kQuarterTurns) shape = Divided(shape);
     m_widestGivenGap = std::max(m_widestGivenGap, WidestGapOf(shape));
     return shape;
   }
@@ -74,7 +87,9 @@ class Workspace {
         m_origins, [](const auto& entry) { return entry.second.surface->IsKind(STANDARD_TYPE(Geom_BoundedSurface)); });
   }
 
+  // Shells without a round face to cut would only repeat the attempt in the whole form, so that this one fails at once.
   bool Run(BOPAlgo_Builder& algorithm, double tolerance, Deadline& deadline) const {
+    if (m_form == Form::kQuarterTurns && !m_hasDivided) return false;
     algorithm.SetRunParallel(false);
     algorithm.SetToFillHistory(false);
     algorithm.SetFuzzyValue(tolerance * m_scale);
@@ -85,8 +100,18 @@ class Workspace {
   }
 
  private:
+  // The pieces keep the surface of their face, and so its origin.
+  TopoDS_Shape Divided(const TopoDS_Shape& shape) {
+    ShapeUpgrade_ShapeDivideAngle divider(kWidestTurn, shape);
+    if (!divider.Perform() || !divider.Status(ShapeExtend_DONE)) return shape;
+    m_hasDivided = true;
+    return divider.Result();
+  }
+
   double m_widestGivenGap = 0;
   double m_scale;
+  Form m_form;
+  bool m_hasDivided = false;
   MbMatrix3D m_into;
   FaceOrigins m_origins;
 };
@@ -120,23 +145,73 @@ class VolumeBounds {
   double m_most = 0;
 };
 
-// Open CASCADE may miss a section of a spline without notice. A face then remains where the operation allows none.
-bool HasStrayFace(const MbFaceShell& result, const MbMatrix3D& into, const BOPAlgo_BOP& algorithm) {
+// Points on the faces of a shell, a few on each, in working coordinates.
+std::vector<gp_Pnt> ProbesOf(const MbFaceShell& shell, const MbMatrix3D& into) {
   std::vector<gp_Pnt> probes;
-  MeshShell(result, {MbStepData::kByAngle, 0}, [&](const MbGrid& grid) {
+  MeshShell(shell, {MbStepData::kByAngle, 0}, [&](const MbGrid& grid) {
     for (size_t i = 0; i < grid.points.size(); i += grid.points.size() / kProbesPerFace + 1) {
       probes.push_back(ToOcct(grid.points[i] * into));
     }
   });
+  return probes;
+}
+
+// Measured to each shell, since a point inside a solid lies at no distance from it.
+bool LiesFartherFromFaces(const gp_Pnt& point, const TopoDS_Shape& solid, double distance) {
+  const TopoDS_Vertex vertex = BRepBuilderAPI_MakeVertex(point).Vertex();
+  for (TopExp_Explorer shell(solid, TopAbs_SHELL); shell.More(); shell.Next()) {
+    const BRepExtrema_DistShapeShape measure(vertex, shell.Current());
+    if (!measure.IsDone() || measure.Value() <= distance) return false;
+  }
+  return true;
+}
+
+// Whether a probe lies in the solid, or outside it, by more than the tolerance.
+bool AnyProbeIs(std::span<const gp_Pnt> probes, TopAbs_State state, const TopoDS_Shape& solid, double tolerance) {
+  BRepClass3d_SolidClassifier classifier(solid);
+  return std::ranges::any_of(probes, [&](const gp_Pnt& probe) {
+    classifier.Perform(probe, tolerance);
+    return classifier.State() == state;
+  });
+}
+
+// The classifier can place a point inside that lies on the faces or even far outside, so the solid's box and the
+// distance to its faces must bear it out.
+bool AnyProbeLiesDeepIn(std::span<const gp_Pnt> probes, const TopoDS_Shape& solid, double depth) {
+  Bnd_Box box;
+  BRepBndLib::Add(solid, box);
+  BRepClass3d_SolidClassifier classifier(solid);
+  return std::ranges::any_of(probes, [&](const gp_Pnt& probe) {
+    if (box.IsOut(probe)) return false;
+    classifier.Perform(probe, depth);
+    return classifier.State() == TopAbs_IN && LiesFartherFromFaces(probe, solid, depth);
+  });
+}
+
+// Open CASCADE may miss a section of a spline without notice. A face then remains where the operation allows none.
+bool HasStrayFace(const MbFaceShell& result, const MbMatrix3D& into, const BOPAlgo_BOP& algorithm) {
+  const std::vector<gp_Pnt> probes = ProbesOf(result, into);
   const bool keepsInside = algorithm.Operation() == BOPAlgo_COMMON;
   if (keepsInside && algorithm.Tools().Size() > 1) return false;
   return std::any_of(algorithm.Tools().begin(), algorithm.Tools().end(), [&](const TopoDS_Shape& tool) {
-    BRepClass3d_SolidClassifier classifier(tool);
-    return std::ranges::any_of(probes, [&](const gp_Pnt& probe) {
-      classifier.Perform(probe, kWidestGap);
-      return classifier.State() == (keepsInside ? TopAbs_OUT : TopAbs_IN);
-    });
+    return AnyProbeIs(probes, keepsInside ? TopAbs_OUT : TopAbs_IN, tool, kWidestGap);
   });
+}
+
+// Open CASCADE may also lose a whole common part without notice, where faces cross at a small angle. A point of one
+// closed operand's faces that lies deep inside the other shows that they have one.
+bool ReachIntoEachOther(const MbFaceShell& first, Shells tools, const MbMatrix3D& into, const BOPAlgo_BOP& algorithm) {
+  const double depth = std::max(kWidestGap, algorithm.FuzzyValue());
+  const TopoDS_Shape& argument = algorithm.Arguments().First();
+  const std::vector<gp_Pnt> probes = ProbesOf(first, into);
+  auto tool = algorithm.Tools().begin();
+  for (const SPtr<MbFaceShell>& shell : tools) {
+    if (AnyProbeLiesDeepIn(probes, *tool, depth) || AnyProbeLiesDeepIn(ProbesOf(*shell, into), argument, depth)) {
+      return true;
+    }
+    ++tool;
+  }
+  return false;
 }
 
 // To Open CASCADE, a sheet that faces a solid and touches it has a common part with it.
@@ -162,19 +237,22 @@ bool IsFilm(const MbFaceShell& body, double tolerance) {
   return body.IsClosed() && 2 * std::abs(measures.volume) <= tolerance * measures.area;
 }
 
-// Tries with growing tolerances until an attempt has succeeded. Nothing that Open CASCADE throws gets past.
+// Tries with growing tolerances, each in both forms, until an attempt has succeeded. Nothing that Open CASCADE throws
+// gets past.
 template <class Attempt>
 MbResultType TryFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, Deadline& deadline,
                        const Attempt& attempt) {
   for (const double factor : kToleranceFactors) {
-    try {
-      Workspace workspace(box);
-      if (attempt(workspace, tolerance * factor, deadline)) return rt_Success;
-    } catch (const Standard_Failure&) {
-    } catch (const std::exception&) {
+    for (const Form form : {Form::kWhole, Form::kQuarterTurns}) {
+      try {
+        Workspace workspace(box, form);
+        if (attempt(workspace, tolerance * factor, deadline)) return rt_Success;
+      } catch (const Standard_Failure&) {
+      } catch (const std::exception&) {
+      }
+      result = nullptr;
+      if (deadline.HasPassed()) return rt_TimeLimit;
     }
-    result = nullptr;
-    if (deadline.HasPassed()) return rt_TimeLimit;
   }
   return rt_Error;
 }
@@ -230,6 +308,8 @@ MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation
     for (const SPtr<MbFaceShell>& tool : tools) algorithm.AddTool(workspace.Take(*tool));
     if (!workspace.Run(algorithm, fuzz, deadline)) return false;
     result = workspace.Return(algorithm.Shape());
+    const bool isCommon = operation == Operation::kIntersection && first.IsClosed();
+    if (!result && isCommon && ReachIntoEachOther(first, tools, workspace.Into(), algorithm)) return false;
     if (result && workspace.HasSplines() && HasStrayFace(*result, workspace.Into(), algorithm)) return false;
     if (result && operation == Operation::kIntersection) {
       if (first.IsClosed() ? IsFilm(*result, fuzz) : LiesAgainstTools(algorithm)) result = nullptr;

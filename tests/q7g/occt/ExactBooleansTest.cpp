@@ -136,6 +136,49 @@ TEST(ExactBooleans, TellVoidsFromTouchingAndFromNothingLeft) {
       Combined(CylinderSolid({}, {0, 0, 1}, 1), CylinderSolid({0, 0, 1}, {0, 0, 1}, 2), Operation::kIntersection));
 }
 
+// Cavalieri: at each height the common section of a solid about the Z axis and of its copy moved across the axis by
+// `shift` is the lens of two equal circles. The profile climbs from the axis to the axis through (radius, height)
+// corners.
+double CommonVolumeOfShiftedCopies(std::span<const MbCartPoint> profile, double shift) {
+  const auto lens = [&](double r) {
+    return 2 * r * r * std::acos(shift / (2 * r)) - shift / 2 * std::sqrt(4 * r * r - shift * shift);
+  };
+  constexpr int kSteps = 1000;
+  double volume = 0;
+  for (size_t i = 1; i < profile.size(); ++i) {
+    const MbCartPoint &low = profile[i - 1], &high = profile[i];
+    if (high.y == low.y) continue;
+    for (int step = 0; step < kSteps; ++step) {
+      volume += lens(Lerp(low, high, (step + 0.5) / kSteps).x) * (high.y - low.y) / kSteps;
+    }
+  }
+  return volume;
+}
+
+// Faces that wrap around the axis cross their moved copies at a small angle. Open CASCADE lost the common part in
+// some directions: without notice for the plain pin, and warning of faces that meet themselves for the countersunk
+// one.
+TEST(ExactBooleans, ARoundPinHasOneCommonBodyWithItsCopyMovedAcrossItsAxisInAnyDirection) {
+  const std::vector<MbCartPoint> pins[] = {
+      {{0, 0}, {4.08, 0}, {5, 0.92}, {5, 20}, {0, 20}},
+      {{0, 0}, {4.08, 0}, {5, 0.92}, {5, 30}, {10, 35}, {0, 35}},
+  };
+  constexpr double kShift = 0.2;
+  for (const std::vector<MbCartPoint>& profile : pins) {
+    const SPtr<MbSolid> pin = Revolved(PolygonContour(profile));
+    for (const double degrees : {0, 45, 90, 180, 270}) {
+      SCOPED_TRACE(testing::Message() << profile.size() << " corners, moved towards " << degrees << " degrees");
+      const double angle = degrees * kPi / 180;
+      const SPtr<MbSolid> copy =
+          pin->Transformed(MbMatrix3D::Translation({kShift * std::cos(angle), kShift * std::sin(angle), 0}));
+      SPtr<MbSolid> common;
+      ASSERT_EQ(BooleanResult(*copy, *pin, bo_Intersect, {}, common), rt_Success);
+      ASSERT_TRUE(common);
+      ExpectBody(common->GetShell(), CommonVolumeOfShiftedCopies(profile, kShift));
+    }
+  }
+}
+
 TEST(ExactBooleans, TrimAnOpenShell) {
   const auto wall = MakeSPtr<MbContour>(MakeSPtr<MbLineSegment>(MbCartPoint(-3, 0), MbCartPoint(3, 0)));
   const SPtr<MbFaceShell> sheet =
