@@ -83,6 +83,9 @@ void ClashRun::TestElements(const std::function<void(ClashTest)>& test) {
         if (m_isCancelled) pool.clear();
       });
     }
+    for (unsigned worker = 0; worker < pool.size(); ++worker) {
+      pool.enqueue([this] { RunGuarded([this] { m_candidates.FreeSomeLoads(); }); });
+    }
   }
   if (m_failure) std::rethrow_exception(m_failure);
 }
@@ -93,7 +96,7 @@ void ClashRun::ForEachPair(ClashTest test, const PairTest& testPair) {
   LoadedElement element(CallHost([&] { return m_data.firstStorage->GetSolid(test.globalId); }), m_data.firstPlacement);
   element.globalId = test.globalId;  // A host need not repeat it in its answer.
   if (element.solid.GetLumps().empty()) return;
-  for (std::vector<std::string>& batch : utils::split(test.candidates, kBatchSize)) {
+  for (std::vector<std::string>& batch : utils::split(std::move(test.candidates), kBatchSize)) {
     if (!TestBatch(element, std::move(batch), testPair)) return;
   }
 }

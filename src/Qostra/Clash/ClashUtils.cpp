@@ -46,10 +46,15 @@ std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds) 
 }
 
 std::vector<std::vector<std::string>> split(const std::vector<std::string>& texts, int size) {
+  return split(std::vector<std::string>(texts), size);
+}
+
+std::vector<std::vector<std::string>> split(std::vector<std::string>&& texts, int size) {
   std::vector<std::vector<std::string>> batches;
+  batches.reserve((texts.size() + size - 1) / size);
   for (auto begin = texts.begin(); begin != texts.end();) {
     const auto end = std::ranges::next(begin, size, texts.end());
-    batches.emplace_back(begin, end);
+    batches.emplace_back(std::make_move_iterator(begin), std::make_move_iterator(end));
     begin = end;
   }
   return batches;

@@ -23,5 +23,7 @@ std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds);
 
 // Consecutive batches of at most `size` texts. Precondition: `size` is positive.
 std::vector<std::vector<std::string>> split(const std::vector<std::string>& texts, int size);
+// The same, with the texts moved into the batches.
+std::vector<std::vector<std::string>> split(std::vector<std::string>&& texts, int size);
 
 }  // namespace Qostra::utils

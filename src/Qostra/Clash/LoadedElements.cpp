@@ -29,6 +29,17 @@ void LoadedElements::Add(Element element) {
   dropped.swap(m_droppedByLoader[loader]);
 }
 
+void LoadedElements::FreeSomeLoads() {
+  Entries freed;
+  const std::lock_guard lock(m_mutex);
+  while (!m_newestFirst.empty()) DropOldest();
+  if (m_droppedByLoader.empty()) return;
+  auto loads = m_droppedByLoader.find(std::this_thread::get_id());
+  if (loads == m_droppedByLoader.end()) loads = m_droppedByLoader.begin();
+  freed.swap(loads->second);
+  m_droppedByLoader.erase(loads);
+}
+
 bool LoadedElements::IsOverfull() const {
   return m_newestFirst.size() > m_mostElements || (m_faces > m_mostFaces && m_newestFirst.size() > 1);
 }

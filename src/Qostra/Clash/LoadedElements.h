@@ -32,6 +32,9 @@ class LoadedElements {
   // The elements that are here. Their GlobalIds are taken out of the list.
   std::vector<Element> TakeKnown(std::vector<std::string>& globalIds);
   void Add(Element element);
+  // Empties the cache and frees what one thread loaded, the calling thread's if it loaded any. Meant for the end of a
+  // run, when each worker calls it once, so that the workers free in parallel and each mostly its own heap.
+  void FreeSomeLoads();
 
  private:
   struct Entry {

@@ -59,11 +59,21 @@ std::vector<IfcSolidStorageItem> ConvertSolidArray(const TSolidStorageItemArray&
   return solids;
 }
 
+// The host's texts and boxes may lie anywhere in its memory: asking for them a few items ahead hides most of the wait.
+void Prefetch(const TDimensionsSolidStorageItem& item) {
+  __builtin_prefetch(item.globalId);
+  __builtin_prefetch(item.box);
+}
+
 std::vector<IfcDimensionsSolidStorageItem> ConvertDimensionsList(const TDimensionsSolidStorageItemList& list) {
+  constexpr size_t kPrefetchedAhead = 8;
   std::vector<IfcDimensionsSolidStorageItem> boxes;
   const auto items = Items(list.items, list.count);
   boxes.reserve(items.size());
-  for (const TDimensionsSolidStorageItem& item : items) boxes.push_back(ConvertDimensions(item));
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i + kPrefetchedAhead < items.size()) Prefetch(items[i + kPrefetchedAhead]);
+    boxes.push_back(ConvertDimensions(items[i]));
+  }
   return boxes;
 }
 

@@ -58,6 +58,29 @@ TEST(LoadedElements, ForgetsWhatWasUsedLongestAgo) {
   EXPECT_THAT(unknownOf({"a", "b", "c"}), ElementsAre("b"));
 }
 
+TEST(LoadedElements, FreesTheLoadsOfTheCallingThreadFirst) {
+  Qostra::LoadedElements elements(1, 100);
+  const auto add = [&](const char* globalId) {
+    auto element =
+        std::make_shared<const Qostra::LoadedElement>(Qostra::IfcSolidStorageItem{globalId}, std::array<double, 16>{});
+    elements.Add(element);
+    return std::weak_ptr(element);
+  };
+  std::weak_ptr<const Qostra::LoadedElement> other;
+  std::thread([&] { other = add("other"); }).join();
+  const auto mine = add("mine");  // It drops the other thread's load, which waits for that thread.
+
+  elements.FreeSomeLoads();
+  EXPECT_TRUE(mine.expired());
+  EXPECT_FALSE(other.expired());
+  std::vector<std::string> globalIds{"mine"};
+  EXPECT_THAT(elements.TakeKnown(globalIds), IsEmpty());
+
+  elements.FreeSomeLoads();
+  EXPECT_TRUE(other.expired());
+  elements.FreeSomeLoads();
+}
+
 TEST(ThreadPool, RunsInOrderWhatWasNotCleared) {
   EXPECT_EQ(thread_pool(0).size(), 1u);
   EXPECT_EQ(thread_pool(8).size(), 7u);
