@@ -62,6 +62,7 @@ ClashRun::ClashRun(CollisionDetectionContext& context, const ClashDetectorData& 
     : m_context(context),
       m_data(data),
       m_elementCount(static_cast<int>(data.firstBoxes.size())),
+      m_firstModelMatrix(utils::get_model_matrix(data.firstPlacement)),
       m_candidates(kMostLoadedElements, kMostLoadedFaces) {}
 
 bool ClashRun::ReportStart() { return ReportProgress(m_elementCount, 0, QOSTRA_COLLISION_TESTING); }
@@ -119,7 +120,7 @@ bool ClashRun::ReportCollision(const Collision& collision, ifcapi::IfcType::Enum
 void ClashRun::TestElement(size_t index, const std::function<void(ClashTest)>& test) {
   if (m_isCancelled) return;
   const auto& [globalId, storedBox] = m_data.firstBoxes[index];
-  const MbCube box = utils::get_cube_with_placement(storedBox, m_data.firstPlacement);
+  const MbCube box = utils::get_cube_with_placement(storedBox, m_firstModelMatrix);
   if (utils::is_zero(box)) return;
   const int counted = ++m_counted;
   const bool isReportDue = counted % IfcClashDetector::GetProgressStep(m_elementCount) == 0;

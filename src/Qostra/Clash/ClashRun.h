@@ -67,6 +67,7 @@ class ClashRun {
   CollisionDetectionContext& m_context;
   const ClashDetectorData& m_data;
   const int m_elementCount;
+  const MbMatrix3D m_firstModelMatrix;
   std::atomic<bool> m_isCancelled = false;
   std::atomic<int> m_counted = 0;
   LoadedElements m_candidates;

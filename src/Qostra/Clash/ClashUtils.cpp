@@ -28,10 +28,14 @@ MbMatrix3D get_model_matrix(const std::array<double, 16>& placement) {
 }
 
 MbCube get_cube_with_placement(const std::array<double, 6>& box, const std::array<double, 16>& placement) {
+  return get_cube_with_placement(box, get_model_matrix(placement));
+}
+
+MbCube get_cube_with_placement(const std::array<double, 6>& box, const MbMatrix3D& modelMatrix) {
   MbCube cube;
   cube.Add(MbCartPoint3D(box[0], box[1], box[2]));
   cube.Add(MbCartPoint3D(box[3], box[4], box[5]));
-  if (const MbMatrix3D matrix = get_model_matrix(placement); matrix != MbMatrix3D()) cube.Transform(matrix);
+  if (modelMatrix != MbMatrix3D()) cube.Transform(modelMatrix);
   return cube;
 }
 

@@ -14,6 +14,8 @@ MbMatrix3D get_model_matrix(const std::array<double, 16>& placement);
 
 // The box around a stored box, whose corners may come in any order, under a model's placement.
 MbCube get_cube_with_placement(const std::array<double, 6>& box, const std::array<double, 16>& placement);
+// The same, under the model matrix of the placement, for boxes that share one.
+MbCube get_cube_with_placement(const std::array<double, 6>& box, const MbMatrix3D& modelMatrix);
 
 // A box of six zeros stands for no geometry.
 bool is_zero(const MbCube& cube);

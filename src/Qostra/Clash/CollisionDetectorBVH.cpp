@@ -28,9 +28,10 @@ std::vector<IndexedSolid> OrderLeaves(const std::vector<MbCube>& cubes) {
 
 void CollisionDetectorBVH::BuildTree(std::vector<IfcDimensionsSolidStorageItem> boxes,
                                      const std::array<double, 16>& placement) {
+  const MbMatrix3D modelMatrix = utils::get_model_matrix(placement);
   std::vector<MbCube> cubes(boxes.size());
   std::ranges::transform(boxes, cubes.begin(),
-                         [&](const auto& item) { return utils::get_cube_with_placement(item.box, placement); });
+                         [&](const auto& item) { return utils::get_cube_with_placement(item.box, modelMatrix); });
   m_nodes.clear();
   for (const IndexedSolid& solid : OrderLeaves(cubes)) {
     m_nodes.push_back({.id = std::move(boxes[solid.index].globalId), .box = cubes[solid.index]});
