@@ -7,8 +7,18 @@ set(package ${CMAKE_INSTALL_LIBDIR}/cmake/Qostra)
 
 install(TARGETS Qostra LIBRARY)
 install(DIRECTORY include/ TYPE INCLUDE)
+# A header that shows Open CASCADE stays behind: the package does not bring Open CASCADE's own headers.
+file(GLOB_RECURSE source_headers CONFIGURE_DEPENDS src/*.h platform/*.h)
+set(showing_open_cascade)
+foreach(header ${source_headers})
+  file(STRINGS ${header} open_cascade_includes REGEX "^#include <.*\\.hxx>")
+  if(open_cascade_includes)
+    string(REGEX REPLACE "([.+])" "\\\\\\1" pattern ${header})
+    list(APPEND showing_open_cascade REGEX "^${pattern}$" EXCLUDE)
+  endif()
+endforeach()
 install(DIRECTORY src/ platform/ ${PROJECT_BINARY_DIR}/generated/ DESTINATION ${class_headers}
-        FILES_MATCHING PATTERN *.h PATTERN *.inc PATTERN occt EXCLUDE PATTERN schema EXCLUDE)
+        FILES_MATCHING PATTERN *.h PATTERN *.inc PATTERN schema EXCLUDE ${showing_open_cascade})
 
 configure_package_config_file(cmake/QostraConfig.cmake.in QostraConfig.cmake INSTALL_DESTINATION ${package}
                               PATH_VARS CMAKE_INSTALL_LIBDIR CMAKE_INSTALL_INCLUDEDIR)
