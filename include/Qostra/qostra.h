@@ -312,9 +312,9 @@ typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
 
 /* clang-format off */
 
-/* Sends every structure and element of an IFC file with its meshes and solids, then the file's attributes and the
- * site's geographic data. The elements of a file without a spatial tree arrive directly below the project, or with
- * an empty parent if there is no project either. */
+/* Sends every structure and element of an IFC file with its meshes and solids, then the file's attributes and, if the
+ * site has any, its geographic data. The elements of a file without a spatial tree arrive directly below the project,
+ * or with an empty parent if there is no project either. */
 void parse_ifc_file(
     const char* path,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,
@@ -354,8 +354,8 @@ void parse_3d_model_file(
     QostraReleaseSolidArray releaseSolidArray, QostraReleaseBoxList releaseBoxList,
     const TessellationParameters* parameters, QostraProgress progress);
 
-/* Writes a LAS, LAZ or E57 point cloud, in its own unit, as an octree into the SQLite file at databasePath. `unused`
- * is not read: pass "". */
+/* Writes a LAS, LAZ or E57 point cloud as an octree into the SQLite file at databasePath, in thousandths of the input's
+ * unit: millimetres, as the input is taken as metres. `unused` is not read: pass "". */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
