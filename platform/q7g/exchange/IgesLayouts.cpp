@@ -40,6 +40,18 @@ constexpr std::pair<int, std::string_view> kLayouts[] = {
     {194, "pd.+"},
     {196, "p+"},
     {198, "pd++"},
+    {202, "o?x?x...ww"},
+    {204, "oa?aww?x?x"},
+    {206, "ow?w.."},
+    {208, "....on(w)"},
+    {210, "on(w)"},
+    {212, "n(............)"},
+    {214, "n.....(..)"},
+    {216, "oww?x?x"},
+    {218, "oa"},
+    {220, "ow?a"},
+    {222, "ow.."},
+    {228, "?on(a)n(w)"},
     {308, "..n(a)"},
     {402, "n(?a)"},
     {408, "g"},
@@ -69,6 +81,9 @@ constexpr PointerKind kPointerKinds[] = {
     {'l', {508}},
     {'f', {510}},
     {'h', {514}},
+    {'o', {212}},
+    {'w', {214}},
+    {'x', {106}},
 };
 
 bool IsWhole(double number, double least, double most) {

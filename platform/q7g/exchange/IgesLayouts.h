@@ -15,7 +15,7 @@ struct IgesEntity {
 };
 
 // Whether an entity has as many parameters as its counts announce, and points to entities of the right types.
-// Only geometry and its groups are looked at.
+// Only geometry, its groups and annotations are looked at.
 bool FitsItsLayout(const IgesEntity& entity, std::span<const IgesEntity> all);
 
 }  // namespace q7g::exchange

@@ -58,14 +58,19 @@ char DelimiterOf(const Sections& sections) {
   return isNamed ? sections[kGlobal].front()[2] : ',';
 }
 
-// An integer is a count, a pointer or a code, and none of those is far beyond the size of the file.
+// An integer is a count, a pointer or a code, and none of those is far beyond the size of the file. A parameter is
+// omitted, a number or a text, with nothing after it.
 void ReadParameters(std::string text, char delimiter, size_t fileSize, size_t line, IgesEntity& entity) {
   std::ranges::replace(text, 'D', 'E');
-  const char ends[] = {delimiter, ';'};
+  const char endCharacters[] = {delimiter, ';'};
+  const std::string_view ends(endCharacters, std::size(endCharacters));
+  const auto isAtEnd = [&](std::string_view rest) { return rest.empty() || ends.find(rest.front()) != rest.npos; };
   for (std::string_view rest = text; !rest.empty(); rest.remove_prefix(1)) {
     SkipAny(rest, " ");
     const std::string_view start = rest;
-    const double number = TakeNumber(rest).value_or(0);
+    const std::optional<double> taken = isAtEnd(rest) ? 0 : TakeNumber(rest);
+    if (!taken) FailEntity(line, "has a parameter that is no number");
+    const double number = *taken;
     const bool isInteger = start.substr(0, start.size() - rest.size()).find_first_of(".eE") == rest.npos;
     if (isInteger && std::abs(number) > static_cast<double>(std::max(fileSize, kLargestCode)))
       FailEntity(line, "has an impossible count");
@@ -74,7 +79,8 @@ void ReadParameters(std::string text, char delimiter, size_t fileSize, size_t li
     if (isText) rest.remove_prefix(std::min(rest.size(), static_cast<size_t>(number) + 1));
     entity.parameters.push_back(isText ? 0 : number);
     entity.isInteger.push_back(isInteger && !isText);
-    TakeUntil(rest, {ends, std::size(ends)});
+    SkipAny(rest, " ");
+    if (!isAtEnd(rest)) FailEntity(line, "has a parameter that is no number");
     if (!rest.starts_with(delimiter)) break;
   }
 }

@@ -371,6 +371,26 @@ TEST_F(Exchange, IgesArcThatStartsAtItsCentreIsRefused) {
   EXPECT_THAT(ReasonFor("a.igs", damaged), HasSubstr("D19 is damaged"));
 }
 
+// A flat patch trimmed to a square with a round hole, and a curved patch above it. Curves and annotations add no face.
+TEST_F(Exchange, IgesTrimmedSplineSurfacesImportAsFaces) {
+  const Measures measures = Measure(Imported(QOSTRA_TEST_DATA "/models/surfaces.igs"));
+  constexpr double kCurvedPatch = 102.79;
+  EXPECT_NEAR(measures.area, 8 * 8 - 1.5 * 1.5 * kPi + kCurvedPatch, 0.3);
+  ExpectBox(measures.box, {{0, 0, 0}, {10, 10, 21}}, 0.01);
+}
+
+TEST_F(Exchange, DamagedIgesAnnotationsAreRefused) {
+  std::filesystem::copy_file(QOSTRA_TEST_DATA "/models/surfaces.igs", m_folder.Path("surfaces"));
+  const std::string surfaces = m_folder.Read("surfaces");
+  const std::tuple<const char*, const char*, const char*> damages[] = {
+      {"210,29,1,31; ", "210,29,-1,31;", "D33 is damaged"},
+      {"106,1,3,0.,0.,0.,0.,9.,0.,12.; ", "106,1,3-,0.,0.,0.,0.,9.,0.,12.;", "D23 has a parameter that is no number"},
+  };
+  for (const auto& [from, to, cause] : damages) {
+    EXPECT_THAT(ReasonFor("a.igs", Replaced(surfaces, from, to)), HasSubstr(cause));
+  }
+}
+
 TEST_F(Exchange, ExportFailsForOtherFormatsAndForAMissingFolder) {
   const MbModel model = ModelOf(BoxSolid({}, {1, 1, 1}));
   EXPECT_EQ(q7g::ExportIntoFile(model, m_folder.Path("a.stl"), q7g::FileFormat::kJt), cnv_UnsupportedFormat);
