@@ -21,11 +21,11 @@ constexpr int kMostChanges = 4;
 constexpr int kTriesPerChange = 8;
 constexpr unsigned kRunsPerByteMutation = 16;
 
-constexpr std::array<std::string_view, 24> kWords{
-    "0",  "1",    "-1",  "2",     "3",     "4",    "5",   "7",    "9",      "16",     "99",     "-2",
-    "0.", "-0.5", "0.5", "1.E-9", "1.E12", "1.E9", "-1.", "1.D0", "5000.0", "1.0001", "1H;", "1HX"};
+constexpr std::array<std::string_view, 24> kWords{"0",     "1",    "-1",  "2",    "3",      "4",      "5",   "7",
+                                                  "9",     "16",   "99",  "-2",   "0.",     "-0.5",   "0.5", "1.E-9",
+                                                  "1.E12", "1.E9", "-1.", "1.D0", "5000.0", "1.0001", "1H;", "1HX"};
 constexpr std::array<std::string_view, 12> kFields{"0",  "1",  "-1", "2",  "-3", "5",
-                                                    "40", "63", "99", "-5", "3",  "00010001"};
+                                                   "40", "63", "99", "-5", "3",  "00010001"};
 
 class IgesMutator {
  public:
@@ -47,7 +47,7 @@ class IgesMutator {
   std::string Mutated() {
     const int changes = Below(kMostChanges) + 1;
     for (int i = 0; i < changes; ++i) {
-      for (int tries = 0; tries < kTriesPerChange && !(Below(4) == 0 ? ChangeField() : ChangeParameter()); ++tries) {
+      for (int tries = 0; tries < kTriesPerChange && !Change(); ++tries) {
       }
     }
     std::string text;
@@ -61,6 +61,15 @@ class IgesMutator {
   template <class List>
   const auto& AnyOf(const List& list) {
     return list[Below(list.size())];
+  }
+
+  bool Change() {
+    switch (Below(8)) {
+      case 0:
+      case 1: return ChangeField();
+      case 2: return ChangeType();
+      default: return ChangeParameter();
+    }
   }
 
   std::string Pointer() { return std::to_string(Below(m_directoryLines.size() / 2 + 1) * 2 + 1); }
@@ -97,6 +106,11 @@ class IgesMutator {
     const size_t end = std::min(data.find_first_of(",;", start), data.find_last_not_of(' ') + 1);
     if (end == data.npos || end < start) return false;
     data.replace(start, end - start, Replacement(std::string_view(data).substr(start, end - start)));
+    return PutData(std::move(data), line);
+  }
+
+  // Only if the parameters still fit their columns.
+  static bool PutData(std::string data, std::string& line) {
     while (data.size() > kParameterColumns && data.back() == ' ') data.pop_back();
     if (data.size() > kParameterColumns) return false;
     data.resize(kParameterColumns, ' ');
@@ -111,6 +125,27 @@ class IgesMutator {
     if (value.size() > kFieldWidth) return false;
     value.insert(0, kFieldWidth - value.size(), ' ');
     line.replace(field * kFieldWidth, kFieldWidth, value);
+    return true;
+  }
+
+  // Reads an entity's parameters as those of another type, as the directory and the parameters of the file agree.
+  bool ChangeType() {
+    if (m_directoryLines.size() < 2) return false;
+    const size_t entity = Below(m_directoryLines.size() / 2);
+    const std::string type = m_lines[AnyOf(m_directoryLines)].substr(0, kFieldWidth);
+    const std::string pointer = std::to_string(2 * entity + 1);
+    const auto first = std::ranges::find_if(m_parameterLines, [&](size_t line) {
+      return m_lines[line].substr(kParameterColumns, kFieldWidth).ends_with(" " + pointer);
+    });
+    if (first == m_parameterLines.end()) return false;
+    std::string& parameters = m_lines[*first];
+    const size_t end = parameters.find_first_of(",;");
+    if (end >= kParameterColumns) return false;
+    const std::string bare = type.substr(std::min(type.find_first_not_of(' '), type.size()));
+    if (!PutData(bare + parameters.substr(end, kParameterColumns - end), parameters)) return false;
+    for (size_t line : {m_directoryLines[2 * entity], m_directoryLines[2 * entity + 1]}) {
+      m_lines[line].replace(0, kFieldWidth, type);
+    }
     return true;
   }
 

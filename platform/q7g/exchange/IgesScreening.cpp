@@ -22,19 +22,26 @@ constexpr size_t kLineLength = 80;
 constexpr size_t kSectionColumn = 72;
 constexpr size_t kParameterColumns = 64;
 constexpr size_t kFieldWidth = 8;
+constexpr size_t kPointerField = 1;
+constexpr size_t kLineCountField = 3;
 constexpr size_t kFormField = 4;
 constexpr size_t kLargestCode = 1'000'000;
 
+// A file either ends each line or holds lines of 80 characters one after the other. Open CASCADE would read more of a
+// longer line than its first 80 characters.
 Sections SplitSections(std::string_view content) {
   Sections sections;
   size_t current = kStart;
+  const bool hasLineEnds = content.find('\n') != content.npos;
   while (!content.empty() && current != kTerminate) {
     const std::string_view line =
         content.substr(0, std::min(content.substr(0, kLineLength).find_first_of("\r\n"), kLineLength));
     content.remove_prefix(line.size());
+    const std::string_view rest = hasLineEnds ? TakeUntil(content, "\r\n") : "";
+    const bool isWhole = rest.find_first_not_of(' ') == rest.npos;
     SkipAny(content, "\r\n");
     const size_t section = line.size() > kSectionColumn ? kSectionLetters.find(line[kSectionColumn]) : line.npos;
-    if (section == line.npos || section < current) {
+    if (section == line.npos || section < current || !isWhole) {
       throw FormatError(current == kStart ? "it is no IGES file" : "a line is damaged");
     }
     sections[current = section].push_back(line);
@@ -91,6 +98,21 @@ int CodeOf(std::string_view line, size_t field) {
   return std::abs(code) <= kLargestCode ? static_cast<int>(code) : 0;
 }
 
+// The parameters of the entity at a directory line, which are where and as long as the directory says.
+std::string TakeParametersOf(size_t line, const Sections& sections, size_t& next) {
+  const std::vector<std::string_view>&directory = sections[kDirectory], &parameters = sections[kParameters];
+  const size_t first = next;
+  std::string text;
+  for (; next < parameters.size() && FieldOf(parameters[next], kParameterColumns / kFieldWidth) == double(line + 1);
+       ++next) {
+    text += parameters[next].substr(0, kParameterColumns);
+  }
+  const bool isPlaced = FieldOf(directory[line], kPointerField) == double(first + 1) &&
+                        FieldOf(directory[line + 1], kLineCountField) == double(next - first);
+  if (!isPlaced && CodeOf(directory[line], 0) != 0) FailEntity(line + 1, "is not where its directory says");
+  return text;
+}
+
 bool IsGeometry(int type) {
   constexpr int kFirstCurve = 100, kLastSurface = 198, kVertexList = 502, kShell = 514;
   return (type >= kFirstCurve && type <= kLastSurface) || (type >= kVertexList && type <= kShell);
@@ -122,18 +144,13 @@ class DepthGauge {
 
 void ScreenIgesText(std::string_view content) {
   const Sections sections = SplitSections(content);
-  const std::vector<std::string_view>&directory = sections[kDirectory], &parameters = sections[kParameters];
+  const std::vector<std::string_view>& directory = sections[kDirectory];
   if (directory.size() % 2 != 0) throw FormatError("its directory is damaged");
   std::vector<IgesEntity> entities;
   size_t next = 0;
   for (size_t line = 0; line < directory.size(); line += 2) {
-    std::string text;
-    for (; next < parameters.size() && FieldOf(parameters[next], kParameterColumns / kFieldWidth) == double(line + 1);
-         ++next) {
-      text += parameters[next].substr(0, kParameterColumns);
-    }
     IgesEntity entity{CodeOf(directory[line], 0), CodeOf(directory[line + 1], kFormField), {}, {}};
-    ReadParameters(std::move(text), DelimiterOf(sections), content.size(), line + 1, entity);
+    ReadParameters(TakeParametersOf(line, sections, next), DelimiterOf(sections), content.size(), line + 1, entity);
     if (entity.type != 0) {
       if (entity.parameters.empty() || entity.parameters.front() != entity.type)
         FailEntity(line + 1, "lacks its parameters");
@@ -142,7 +159,7 @@ void ScreenIgesText(std::string_view content) {
     }
     entities.push_back(std::move(entity));
   }
-  if (next != parameters.size()) throw FormatError("it has parameters of no entity");
+  if (next != sections[kParameters].size()) throw FormatError("it has parameters of no entity");
   for (size_t i = 0; i < entities.size(); ++i) {
     if (!FitsItsLayout(entities[i], entities)) FailEntity(2 * i + 1, "is damaged");
   }

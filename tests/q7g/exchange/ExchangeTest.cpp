@@ -379,12 +379,15 @@ TEST_F(Exchange, IgesTrimmedSplineSurfacesImportAsFaces) {
   ExpectBox(measures.box, {{0, 0, 0}, {10, 10, 21}}, 0.01);
 }
 
-TEST_F(Exchange, DamagedIgesAnnotationsAreRefused) {
+TEST_F(Exchange, DamagedIgesIsRefusedWithWhatIsDamaged) {
   std::filesystem::copy_file(QOSTRA_TEST_DATA "/models/surfaces.igs", m_folder.Path("surfaces"));
   const std::string surfaces = m_folder.Read("surfaces");
   const std::tuple<const char*, const char*, const char*> damages[] = {
       {"210,29,1,31; ", "210,29,-1,31;", "D33 is damaged"},
       {"106,1,3,0.,0.,0.,0.,9.,0.,12.; ", "106,1,3-,0.,0.,0.,0.,9.,0.,12.;", "D23 has a parameter that is no number"},
+      {"     144       9", "     144       8", "D11 is not where its directory says"},
+      {"     144       0       0       1       0", "     144       0       0       2       0", "D11 is not where"},
+      {"D0000011\n", "D0000011 1\n", "a line is damaged"},
   };
   for (const auto& [from, to, cause] : damages) {
     EXPECT_THAT(ReasonFor("a.igs", Replaced(surfaces, from, to)), HasSubstr(cause));
