@@ -27,6 +27,13 @@ constexpr size_t kLineCountField = 3;
 constexpr size_t kFormField = 4;
 constexpr size_t kLargestCode = 1'000'000;
 
+// The number that a line gives itself within its section; 0 if it is damaged.
+double SequenceOf(std::string_view line) {
+  std::string_view text = base::TrimSpaces(line.substr(kSectionColumn + 1));
+  const std::optional<double> number = TakeNumber(text);
+  return number && text.empty() ? *number : 0;
+}
+
 // A file either ends each line or holds lines of 80 characters one after the other. Open CASCADE would read more of a
 // longer line than its first 80 characters.
 Sections SplitSections(std::string_view content) {
@@ -45,6 +52,11 @@ Sections SplitSections(std::string_view content) {
       throw FormatError(current == kStart ? "it is no IGES file" : "a line is damaged");
     }
     sections[current = section].push_back(line);
+    // Open CASCADE places a line by its number.
+    if (SequenceOf(line) != double(sections[section].size())) {
+      throw FormatError("line " + std::string(1, line[kSectionColumn]) + std::to_string(sections[section].size()) +
+                        " is out of sequence");
+    }
   }
   if (current != kTerminate) throw FormatError("it is cut short");
   return sections;

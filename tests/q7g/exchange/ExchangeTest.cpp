@@ -388,6 +388,7 @@ TEST_F(Exchange, DamagedIgesIsRefusedWithWhatIsDamaged) {
       {"     144       9", "     144       8", "D11 is not where its directory says"},
       {"     144       0       0       1       0", "     144       0       0       2       0", "D11 is not where"},
       {"D0000011\n", "D0000011 1\n", "a line is damaged"},
+      {"D0000011\n", "D0000008\n", "line D11 is out of sequence"},
   };
   for (const auto& [from, to, cause] : damages) {
     EXPECT_THAT(ReasonFor("a.igs", Replaced(surfaces, from, to)), HasSubstr(cause));
