@@ -20,6 +20,11 @@ bool TakeMeshes(TessellationResult result, Record& record) {
   return result.hasStoredSolids;
 }
 
+// A host knows an object by its GlobalId alone, so where a structure and an element share one, the structure keeps it.
+void LeaveOutElementsNamedLikeStructures(IfcObjects& file) {
+  std::erase_if(file.elements, [&file](const auto& entry) { return file.structures.contains(entry.first); });
+}
+
 }  // namespace
 
 void find_all_modified_children(const IfcStructure& structure, const ChildrenByParent& childrenByParent,
@@ -39,11 +44,10 @@ void find_all_modified_children(const IfcStructure& structure, const ChildrenByP
 }
 
 DiffJob::DiffJob(const IfcParserImpl& parser, IfcObjects& oldFile, IfcObjects& newFile, Progress progress)
-    : m_parser(parser),
-      m_old(oldFile),
-      m_new(newFile),
-      m_progress(progress),
-      m_comparison(oldFile.tree, newFile.tree) {}
+    : m_parser(parser), m_old(oldFile), m_new(newFile), m_progress(progress), m_comparison(oldFile.tree, newFile.tree) {
+  LeaveOutElementsNamedLikeStructures(m_old);
+  LeaveOutElementsNamedLikeStructures(m_new);
+}
 
 void DiffJob::Run() {
   m_progress.Report(QOSTRA_STAGE_COMPARING, 0);

@@ -229,10 +229,20 @@ class StructureBuilder {
     const size_t first = m_pending.size();
     if (const auto* structure = As<IfcSpatialStructureElement>(&object)) AddContents(node, *structure, depth + 1);
     for (const IfcRelAggregates* aggregation : m_aggregationsByGlobalId[*object.m_GlobalId]) {
-      for (const IfcObjectDefinition* part : aggregation->m_RelatedObjects)
-        m_pending.push_back({part, &node, depth + 1});
+      for (const IfcObjectDefinition* part : aggregation->m_RelatedObjects) AddPart(node, part, depth + 1);
     }
+    SortElements(node);
     ReverseFrom(m_pending, first);
+  }
+
+  // An element that a structure aggregates is one of its elements: as a structure of its own it would have no shape,
+  // and its GlobalId would name two objects.
+  void AddPart(ProjectNode& node, const IfcObjectDefinition* part, size_t depth) {
+    if (const auto* element = As<IfcElement>(part)) {
+      m_elements.AddContained(*element, node);
+    } else {
+      m_pending.push_back({part, &node, depth});
+    }
   }
 
   void AddContents(ProjectNode& node, const IfcSpatialStructureElement& structure, size_t gridDepth) {
@@ -245,7 +255,6 @@ class StructureBuilder {
         }
       }
     }
-    SortElements(node);
   }
 
   ElementBuilder& m_elements;

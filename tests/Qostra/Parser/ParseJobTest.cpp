@@ -75,6 +75,33 @@ TEST(ParseJob, PartsHangBelowTheirWholeEvenInALoop) {
   EXPECT_EQ(model["Twice"].parentGlobalId, Id("Storey"));
 }
 
+// A host knows an object by its GlobalId alone: a structure keeps its GlobalId, and an element takes no other's.
+TEST(ParseJob, SendsEachGlobalIdOnce) {
+  const std::tuple<std::string, std::string, std::string, std::string> cases[] = {
+      {"#1=IFCWALL('0Wall$$$$$$$$$$$$$$$$$',$,'Wall',$,$,@placement,#3); "
+       "#2=IFCRELAGGREGATES(@guid,$,$,$,@storey,(#1));",
+       "Wall", "IfcWall", "Storey"},
+      {"#1=IFCSPACE('0Room$$$$$$$$$$$$$$$$$',$,'Room',$,$,@placement,#3); "
+       "#2=IFCRELAGGREGATES(@guid,$,$,$,@storey,(#1));"
+       "#4=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#1),@storey);",
+       "Room", "IfcSpace", "Storey"},
+      {"#1=IFCWALL('0Site$$$$$$$$$$$$$$$$$',$,'Wall',$,$,@placement,#3);"
+       "#2=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#1),@storey);",
+       "Site", "IfcSite", "Project"}};
+  for (const auto& [lines, name, className, parent] : cases) {
+    IfcFile file(lines);
+    file.AddLines(
+        "#3=IFCPRODUCTDEFINITIONSHAPE($,$,(" +
+        file.Add("IFCSHAPEREPRESENTATION(@context,'Body','CSG',(" + file.Add("IFCBLOCK(@origin,1.,1.,1.)") + "))") +
+        "));");
+    const Model model = Parsed(file);
+    EXPECT_EQ(model.job.error, std::nullopt) << lines;
+    EXPECT_THAT(model.job.added, Contains(Id(name)).Times(1)) << lines;
+    EXPECT_EQ(model[Id(name)].className, className) << lines;
+    EXPECT_EQ(model[Id(name)].parentGlobalId, Id(parent)) << lines;
+  }
+}
+
 TEST(ParseJob, ListsTheClassesOfItemsThroughMappedItems) {
   IfcFile file(R"(
     #1=IFCSPHERE(@origin,1.);

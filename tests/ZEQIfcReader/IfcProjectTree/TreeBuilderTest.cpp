@@ -66,6 +66,18 @@ TEST(SpatialTree, LinksOpeningsProjectionsAndPartsToTheirElement) {
   EXPECT_EQ(notch.ContainedInStructure(), nullptr);
 }
 
+TEST(SpatialTree, AnElementThatAStructureAggregatesIsOneOfItsElements) {
+  const auto tree = TreeOf(R"(
+    #1=IFCWALL(Wall); #2=IFCOPENINGELEMENT(Hole); #3=IFCBEAM(Stud); #4=IFCSPACE(Room);
+    #10=IFCRELAGGREGATES(@guid,$,$,$,@storey,(#1,#4)); #11=IFCRELAGGREGATES(@guid,$,$,$,#1,(#3));
+    #12=IFCRELVOIDSELEMENT(@guid,$,$,$,#1,#2);)");
+
+  EXPECT_EQ(OutlineOf(tree), "Project .Site ..Building ...Storey[Wall] ....Room");
+  EXPECT_EQ(ElementNamesOf(tree), "Wall Hole Stud");
+  EXPECT_EQ(NameOf(ElementNamed(tree, "Stud").Decomposes()), "Wall");
+  EXPECT_EQ(tree.DecomposesCount(), 2u);
+}
+
 TEST(SpatialTree, PlacesLostObjectsUnderTheSiteWithTheirOpenings) {
   const auto tree = TreeOf(R"(
     #1=IFCOPENINGELEMENT(Hole); #2=IFCWALL(Wall); #3=IFCBEAM(Stud); #4=IFCOPENINGELEMENT(Orphan);
