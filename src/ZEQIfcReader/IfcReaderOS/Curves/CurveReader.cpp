@@ -1,5 +1,7 @@
 #include "ZEQIfcReader/IfcReaderOS/Curves/CurveReader.h"
 
+#include <unordered_set>
+
 #include "ZEQIfcReader/IfcReaderOS/Coordinates.h"
 #include "ZEQIfcReader/IfcReaderOS/Curves/CurveDimension.h"
 #include "ZEQIfcReader/IfcReaderOS/Curves/Curves2D.h"
@@ -198,8 +200,11 @@ template <int Dim>
 auto CurveReader<Dim>::Composite(const IfcCompositeCurve& composite, const Conversion& conversion, Dispatch dispatch)
     -> Ptr {
   auto contour = MakeSPtr<MbContourT<Dim>>();
+  // Along a parent curve that it has run already, a composite curve only retraces itself, at the cost of the whole
+  // parent each time: repeats would make a few bytes of a file cost without bound.
+  std::unordered_set<const IfcCurve*> parents;
   for (const IfcCompositeCurveSegment* segment : composite.m_Segments) {
-    contour->AddSegment(Segment(*segment, conversion, dispatch));
+    if (parents.insert(segment->m_ParentCurve).second) contour->AddSegment(Segment(*segment, conversion, dispatch));
   }
   return contour;
 }

@@ -148,6 +148,12 @@ TEST_F(IfcCurves, ReferencesThatLoopOrDoubleComeToAnEnd) {
   std::string doubled = Polyline({{0, 0}, {4, 0}});
   for (int level = 0; level < 60; ++level) doubled = Composite(Segment(doubled) + "," + Segment(doubled));
   EXPECT_LT(Plane(doubled)->GetSpan(), 1e6);
+
+  const std::string square = Polyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
+  const std::string once = Segment(square);
+  const SPtr<MbContour> retraced = Contour(Composite(once + "," + Segment(square, ".F.") + "," + once + "," + once));
+  EXPECT_EQ(retraced->GetSegmentsCount(), 1u);
+  EXPECT_DOUBLE_EQ(retraced->GetMetricLength(), 16);
 }
 
 TEST_F(IfcCurves, TellTheirDimension) {
