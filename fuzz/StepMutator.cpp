@@ -38,7 +38,8 @@ struct Value {
   bool isList = false;
   std::vector<Value> items;
 
-  int Reference() const { return word.starts_with('#') ? IdAt(word) : 0; }
+  // Never a list, whatever its keyword: a walk that replaces references in place must not drop items under itself.
+  int Reference() const { return !isList && word.starts_with('#') ? IdAt(word) : 0; }
   bool IsNumber() const { return !word.empty() && (word[0] == '-' || (word[0] >= '0' && word[0] <= '9')); }
 
   static int IdAt(std::string_view text) {
