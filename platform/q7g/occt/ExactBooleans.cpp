@@ -14,6 +14,7 @@
 #include <BRep_Tool.hxx>
 #include <Geom_BoundedSurface.hxx>
 #include <IntTools_Context.hxx>
+#include <Message_MsgFile.hxx>
 #include <ShapeUpgrade_ShapeDivideAngle.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -27,6 +28,10 @@
 
 namespace occt {
 namespace {
+
+// Open CASCADE makes its registry of messages on first use, from whichever thread comes first; its Booleans, healing
+// and translators look messages up there. Making it while the library loads orders that for every later thread.
+[[maybe_unused]] const bool kMessagesAreReady = Message_MsgFile::HasMsg("");
 
 using Shells = std::span<const SPtr<MbFaceShell>>;
 
