@@ -87,6 +87,13 @@ class Job {
     m_pieces.push_back(Combine(operands, Operation::kIntersection));
   }
 
+  void IntersectFacets(const Lump& lump, const Lump& tool) {
+    if (!MayReach(tool, lump)) return;
+    const SPtr<MbFaceShell> operands[] = {lump.shell, tool.shell};
+    planar::ShellOutcome common = planar::CommonOfFacets(operands);
+    if (Note(common ? rt_Success : rt_Error)) m_pieces.push_back(std::move(*common));
+  }
+
   void Cut(const Lump& lump, const MbPlane& plane, int side) {
     const planar::Plane kept{plane.GetOrigin(), side > 0 ? plane.GetNormal() : -plane.GetNormal()};
     const MbVector3D half = lump.box.GetSize() / 2;
@@ -250,6 +257,16 @@ MbResultType SolidCutting(const MbSolid& solid, const MbSurface& surface, int si
   Job job;
   for (const Lump& lump : LumpsOf(solid)) job.Cut(lump, surface, side);
   return job.Finish(solid, names, result, way);
+}
+
+MbResultType FacetedIntersection(const MbSolid& first, const MbSolid& second, const MbSNameMaker& names,
+                                 SPtr<MbSolid>& result) {
+  const std::vector<Lump> tools = LumpsOf(second);
+  Job job;
+  for (const Lump& lump : LumpsOf(first)) {
+    for (const Lump& tool : tools) job.IntersectFacets(lump, tool);
+  }
+  return job.Finish(first, names, result, nullptr);
 }
 
 bool IsSolidsIntersection(const MbSolid& first, const MbMatrix3D& firstPlacement, const MbSolid& second,

@@ -63,6 +63,11 @@ MbResultType UnionSolid(std::span<const SPtr<MbSolid>> solids, bool fuse, const 
 MbResultType SolidCutting(const MbSolid& solid, const MbSurface& surface, int side, const MbSNameMaker& names,
                           SPtr<MbSolid>& result, BooleanWay* way = nullptr);
 
+// The common body of faceted copies of two closed solids, for a clash whose exact Boolean failed. The facets stray from
+// the faces by some ten-thousandths of the solids' size at most, and a common part no thicker than that counts as none.
+MbResultType FacetedIntersection(const MbSolid& first, const MbSolid& second, const MbSNameMaker& names,
+                                 SPtr<MbSolid>& result);
+
 struct MbShellsIntersectionData {
   SPtr<MbSolid> solid;
 };

@@ -4,6 +4,7 @@
 
 #include "q7g/booleans/ShellBooleans.h"
 #include "q7g/meshing/Meshing.h"
+#include "q7g/topology/PolyhedronBuilder.h"
 
 namespace planar {
 namespace {
@@ -135,6 +136,22 @@ bool AreButted(const FacetedShells& shells, double tolerance) {
   return hasPartingFace[0] && hasPartingFace[1];
 }
 
+// Planar faces for the facets of a result, with the attributes of the faces that they stand for.
+SPtr<MbFaceShell> FacetedShell(const FacetedShells& shells, const Polyhedron& shape) {
+  PolyhedronBuilder builder(shape.points, shape.faces.size());
+  for (const Face& face : shape.faces) {
+    std::vector<MbLoop> loops;
+    loops.reserve(face.loops.Size());
+    for (const Range& loop : face.loops.Of(shape.loops)) loops.push_back(builder.MakeLoop(loop.Of(shape.corners)));
+    auto facet = MakeSPtr<MbFace>(std::move(loops), PlaneWithNormal(face.plane.origin, face.plane.normal), true);
+    facet->CopyAttributes(*shells.Faces()[face.source.face].exact);
+    builder.AddFace(std::move(facet));
+  }
+  SPtr<MbFaceShell> shell = builder.TakeShell();
+  shell->SetClosed(true);
+  return shell;
+}
+
 }  // namespace
 
 bool FacetedShells::Add(const MbFaceShell& shell, double angle, double sagOfSize) {
@@ -200,6 +217,20 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
     if (SPtr<MbFaceShell> shell = RestoreExactShell(shells, *result, tolerance)) return shell;
   }
   return std::nullopt;
+}
+
+ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands) {
+  const auto [angle, sagOfSize] = kFinenesses[std::size(kFinenesses) - 1];
+  FacetedShells shells;
+  for (const SPtr<MbFaceShell>& operand : operands) {
+    if (!operand->IsClosed() || !shells.Add(*operand, angle, sagOfSize)) return std::nullopt;
+  }
+  const std::optional<Polyhedron> result = Combine(shells.Shapes(), Operation::kIntersection);
+  if (!result) return std::nullopt;
+  // The facets of faces that only touch may overlap by as much as they bulge, in a layer of twice that at most.
+  const double bulge = std::ranges::max(shells.Faces(), {}, &FacetedFace::bulge).bulge;
+  if (result->faces.empty() || result->Volume() <= bulge * result->Area()) return nullptr;
+  return FacetedShell(shells, *result);
 }
 
 }  // namespace planar

@@ -17,6 +17,10 @@ ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Opera
 // something.
 ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
 
+// The common part of faceted copies of two closed shells, as polygons. A part no thicker than the facets may stray
+// from the faces counts as none.
+ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands);
+
 // Precondition: a planar face.
 Plane PlaneOf(const MbFace& face);
 

@@ -13,8 +13,10 @@ constexpr MbSNameMaker kBodyNames{509};
 SPtr<MbSolid> CommonBody(const ClashLump& first, const ClashLump& second) {
   SPtr<MbSolid> body;
   if (!first.MayMeet(second)) return body;
-  const MbResultType intersectionResult = BooleanResult(*second.solid, *first.solid, bo_Intersect, kBodyNames, body);
-  ZEQ_CHECK(intersectionResult == rt_Success);
+  MbResultType code = BooleanResult(*second.solid, *first.solid, bo_Intersect, kBodyNames, body);
+  // Faceted copies stand in for solids whose exact common body could not be made.
+  if (code != rt_Success) code = FacetedIntersection(*second.solid, *first.solid, kBodyNames, body);
+  ZEQ_CHECK(code == rt_Success);
   return body;
 }
 

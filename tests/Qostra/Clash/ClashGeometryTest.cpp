@@ -4,6 +4,7 @@
 
 #include "Qostra/Clash/ClashCalculator.h"
 #include "StoredSolids.h"
+#include "q7g/booleans/Booleans.h"
 #include "support/IfcFile.h"
 
 namespace {
@@ -193,6 +194,20 @@ TEST(ClashGeometry, AHugeRoundBodyGetsAModestMesh) {
   const ClashRun run = a.DetectCollision(b);
   ASSERT_THAT(run.clashes, SizeIs(1));
   EXPECT_LT(TriangleCount(run.clashes[0].meshes), 400u);
+}
+
+TEST(ClashCalculator, TakesTheFacetsOfRoundSolidsWhereOpenCascadeFails) {
+  const auto handle = [](SPtr<MbSolid> solid) { return ifcapi::TIfcSolidImpl::create(std::move(solid)); };
+  const auto pipe = handle(CylinderSolid({-500, 0, 0}, {1000, 0, 0}, 50));
+  const BooleanBudget none(std::chrono::seconds(0));
+  const auto crossing =
+      ClashCalculator::Calculate(pipe, handle(CylinderSolid({0, -500, 0}, {0, 1000, 0}, 50)), 1, false, false);
+  ASSERT_TRUE(crossing.body);
+  EXPECT_NEAR(crossing.body->GetInertProperties().first, 16.0 / 3 * 50 * 50 * 50, 1400);
+  const auto resting =
+      CylinderSolid({200, -400, 300}, {0, 800, -600}, 30)->Transformed(MbMatrix3D::Translation({0, 48, 64}));
+  EXPECT_FALSE(ClashCalculator::Calculate(pipe, handle(resting), 0, false, false).body);
+  EXPECT_TRUE(none.WasReached());
 }
 
 TEST(ClashCalculator, BothWaysGiveTheBodyOfAWeakClash) {

@@ -184,6 +184,26 @@ TEST(Booleans, GiveOpenCascadeNoMoreTimeThanTheirBudgetHasLeft) {
   EXPECT_FALSE(ample.WasReached());
 }
 
+TEST(FacetedIntersection, FindsTheCommonBodyOfFacetsButNotOfTouchingFaces) {
+  const auto pipe = CylinderSolid({-2, 0, 0}, {4, 0, 0}, 1);
+  SPtr<MbSolid> common;
+  ASSERT_EQ(FacetedIntersection(*pipe, *CylinderSolid({0, -2, 0}, {0, 4, 0}, 1), {}, common), rt_Success);
+  EXPECT_TRUE(IsWatertight(common));
+  EXPECT_NEAR(Volume(common), 16.0 / 3, 5e-3);
+
+  const auto holed = Operate(BoxSolid({-2, -2, 0}, {2, 2, 1}), CylinderSolid({0, 0, -1}, {0, 0, 3}, 1), bo_Difference);
+  const auto pin = CylinderSolid({0, 0, -1}, {0, 0, 3}, 1)->Transformed(MbMatrix3D::Rotation({{}, {0, 0, 1}}, 0.03));
+  const auto beside =
+      CylinderSolid({0, 3, 0}, {0, 0, 2}, 1)->Transformed(MbMatrix3D::Rotation({{0, 3, 0}, {0, 0, 1}}, 0.1));
+  for (const SPtr<MbSolid>& touching : {pin, beside, CylinderSolid({2, 0, 0}, {2, 0, 0}, 1)}) {
+    EXPECT_EQ(FacetedIntersection(*holed.solid, *touching, {}, common), rt_Success);
+    EXPECT_FALSE(common) << Volume(common);
+  }
+  // An open shell has no faceted inside.
+  const auto sheet = Prism(MakeSPtr<MbContour>(Path({{-3, 0}, {3, 0}})), {0, 0, 3});
+  EXPECT_EQ(FacetedIntersection(*sheet, *pipe, {}, common), rt_Error);
+}
+
 TEST(Booleans, SubtractManyCuttersThatTouchAndOverlap) {
   std::vector<SPtr<MbSolid>> cutters = {BoxSolid({1, 0, 1}, {2, 1, 2}), nullptr,
                                         Pack({BoxSolid({2, 0, 1}, {3, 1, 2}), BoxSolid({2.5, 0, 1.5}, {4, 1, 2.5})})};
