@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "q7g/booleans/ShellBooleans.h"
+#include "q7g/meshing/MassProperties.h"
 #include "q7g/meshing/Meshing.h"
 #include "q7g/topology/PolyhedronBuilder.h"
 
@@ -18,6 +19,8 @@ constexpr Fineness kFinenesses[] = {{Math::kPi / 12, 1e-3}, {Math::kPi / 48, 6e-
 
 // The mesher keeps to its sag along parameter lines, but less so across them.
 constexpr double kBulgeOfSag = 3;
+// How much more than the volume between its faces and their facets an operand may differ from its faceted copy.
+constexpr double kSlackOfBulge = 2;
 
 bool HasOnlyLinesAndArcs(const MbFace& face) {
   return std::ranges::all_of(face.GetLoops(), [](const MbLoop& loop) {
@@ -202,6 +205,20 @@ MbOrientedEdge FacetedShells::EdgeAlong(std::span<const MbCartPoint3D> polyline)
   return pointCount == polyline.size() && edge.GetEndPoint() == polyline.back() ? edge : MbOrientedEdge();
 }
 
+namespace {
+
+// None where a shell is open or gives no closed polyhedron.
+std::optional<FacetedShells> FinelyFaceted(std::span<const SPtr<MbFaceShell>> operands) {
+  const auto [angle, sagOfSize] = kFinenesses[std::size(kFinenesses) - 1];
+  FacetedShells shells;
+  for (const SPtr<MbFaceShell>& operand : operands) {
+    if (!operand->IsClosed() || !shells.Add(*operand, angle, sagOfSize)) return std::nullopt;
+  }
+  return shells;
+}
+
+}  // namespace
+
 ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
   for (const auto [angle, sagOfSize] : kFinenesses) {
     FacetedShells shells;
@@ -220,17 +237,31 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
 }
 
 ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands) {
-  const auto [angle, sagOfSize] = kFinenesses[std::size(kFinenesses) - 1];
-  FacetedShells shells;
-  for (const SPtr<MbFaceShell>& operand : operands) {
-    if (!operand->IsClosed() || !shells.Add(*operand, angle, sagOfSize)) return std::nullopt;
-  }
-  const std::optional<Polyhedron> result = Combine(shells.Shapes(), Operation::kIntersection);
+  const std::optional<FacetedShells> shells = FinelyFaceted(operands);
+  if (!shells) return std::nullopt;
+  const std::optional<Polyhedron> result = Combine(shells->Shapes(), Operation::kIntersection);
   if (!result) return std::nullopt;
   // The facets of faces that only touch may overlap by as much as they bulge, in a layer of twice that at most.
-  const double bulge = std::ranges::max(shells.Faces(), {}, &FacetedFace::bulge).bulge;
+  const double bulge = std::ranges::max(shells->Faces(), {}, &FacetedFace::bulge).bulge;
   if (result->faces.empty() || result->Volume() <= bulge * result->Area()) return nullptr;
-  return FacetedShell(shells, *result);
+  return FacetedShell(*shells, *result);
+}
+
+FacetedVolume::FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+  const std::optional<FacetedShells> shells = FinelyFaceted(operands);
+  const std::optional<Polyhedron> faceted = shells ? Combine(shells->Shapes(), operation) : std::nullopt;
+  if (!faceted) return;
+  m_volume = faceted->Volume();
+  // The result can differ from that of the facets by no more than the operands do from theirs.
+  std::vector<double> bulges(operands.size());
+  for (const FacetedFace& face : shells->Faces()) bulges[face.operand] = std::max(bulges[face.operand], face.bulge);
+  for (size_t operand = 0; operand < operands.size(); ++operand) {
+    m_slack += kSlackOfBulge * bulges[operand] * shells->Shapes()[operand].Area();
+  }
+}
+
+bool FacetedVolume::Allows(const MbFaceShell* result) const {
+  return !m_volume || std::abs((result ? MeasureShell(*result).volume : 0) - *m_volume) <= m_slack;
 }
 
 }  // namespace planar

@@ -21,6 +21,19 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
 // from the faces counts as none.
 ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands);
 
+// The volume of an operation on faceted copies of closed shells, against which to judge the volume of a result.
+class FacetedVolume {
+ public:
+  FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+
+  // Whether the result's volume is that of the facets, to within their reach; true where they cannot judge.
+  bool Allows(const MbFaceShell* result) const;
+
+ private:
+  std::optional<double> m_volume;
+  double m_slack = 0;
+};
+
 // Precondition: a planar face.
 Plane PlaneOf(const MbFace& face);
 

@@ -303,7 +303,7 @@ bool LiesInFront(const MbFaceShell& piece, const MbSurface& surface) {
 }  // namespace
 
 MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation, double tolerance,
-                     Allowance& allowance, SPtr<MbFaceShell>& result) {
+                     Allowance& allowance, SPtr<MbFaceShell>& result, const Verdict& verdict) {
   std::optional<VolumeBounds> bounds;
   if (first.IsClosed()) bounds.emplace(first, tools, operation);
   const auto attempt = [&](Workspace& workspace, double fuzz, Deadline& deadline) {
@@ -319,7 +319,7 @@ MbResultType Boolean(const MbFaceShell& first, Shells tools, Operation operation
     if (result && operation == Operation::kIntersection) {
       if (first.IsClosed() ? IsFilm(*result, fuzz) : LiesAgainstTools(algorithm)) result = nullptr;
     }
-    return !bounds || bounds->Allow(result.get());
+    return (!bounds || bounds->Allow(result.get())) && (!verdict || verdict(result.get()));
   };
   return RunFenced(BoxOf(first), tolerance, allowance, result, attempt);
 }

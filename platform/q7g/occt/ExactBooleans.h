@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <span>
 
 #include "q7g/topology/FaceShell.h"
@@ -16,10 +17,14 @@ enum class Operation { kUnion, kDifference, kIntersection };
 
 using Allowance = std::chrono::nanoseconds;
 
+// Judges a result, which is null when nothing is left, by some measure of the caller's.
+using Verdict = std::function<bool(const MbFaceShell* result)>;
+
 // The operation between `first`, which may be open unless it is to be united, and the union of the closed tools.
-// Geometry within the tolerance counts as coincident.
+// Geometry within the tolerance counts as coincident. A result that the verdict refuses is tried again as one that
+// Open CASCADE itself finds wrong.
 MbResultType Boolean(const MbFaceShell& first, std::span<const SPtr<MbFaceShell>> tools, Operation operation,
-                     double tolerance, Allowance& allowance, SPtr<MbFaceShell>& result);
+                     double tolerance, Allowance& allowance, SPtr<MbFaceShell>& result, const Verdict& verdict = {});
 
 // Keeps the part of the shell to which the surface's normal points for a positive `side`, else the other part.
 MbResultType Cut(const MbFaceShell& shell, const MbSurface& surface, int side, double tolerance, Allowance& allowance,

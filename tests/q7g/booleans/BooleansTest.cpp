@@ -184,6 +184,19 @@ TEST(Booleans, GiveOpenCascadeNoMoreTimeThanTheirBudgetHasLeft) {
   EXPECT_FALSE(ample.WasReached());
 }
 
+// Open CASCADE takes these for apart where they cross near the seams of their round faces, and says nothing.
+TEST(Booleans, CheckOpenCascadeAgainstFacets) {
+  const auto pin = CylinderSolid({0, 0, 0}, {0, 0, 20}, 10.25);
+  const double r = 10.25, d = 0.3, lens = 2 * r * r * std::acos(d / (2 * r)) - d / 2 * std::sqrt(4 * r * r - d * d);
+  const double whole = kPi * r * r * 20, common = lens * 20;
+  for (const MbVector3D& shift : {MbVector3D(0, d, 0), MbVector3D(d, 0, 0)}) {
+    const auto moved = pin->Transformed(MbMatrix3D::Translation(shift));
+    EXPECT_NEAR(Volume(Operate(pin, moved, bo_Intersect).solid), common, 1e-3 * common) << shift.y;
+    EXPECT_NEAR(Volume(Operate(pin, moved, bo_Difference).solid), whole - common, 1e-3 * common) << shift.y;
+    EXPECT_NEAR(Volume(Operate(pin, moved, bo_Union).solid), whole + whole - common, 1e-3 * common) << shift.y;
+  }
+}
+
 TEST(FacetedIntersection, FindsTheCommonBodyOfFacetsButNotOfTouchingFaces) {
   const auto pipe = CylinderSolid({-2, 0, 0}, {4, 0, 0}, 1);
   SPtr<MbSolid> common;
