@@ -88,6 +88,7 @@ void IfcTranslator::Close() {
 
 void IfcTranslator::Clear() noexcept {
   if (converter->cache) *converter->cache = {};
+  converter->sections->Clear();
   m_placements.Clear();
   m_lastOpenings = {};
   errors.clear();

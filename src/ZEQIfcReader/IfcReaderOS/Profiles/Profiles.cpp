@@ -79,6 +79,14 @@ Section TransformedParent(const IfcDerivedProfileDef& profile, const MbMatrix& m
   return section;
 }
 
+// Regions keep the placement that the converters are given, so a section converted in its own plane moves as a whole.
+Section PlacedCopy(const Section& section, const MbPlacement3D& placement) {
+  if (!section) return nullptr;
+  auto placed = std::make_shared<MbSweptData>();
+  for (const MbSweptData::Region& region : section->GetRegions()) placed->AddData(placement, region.contours);
+  return placed;
+}
+
 size_t SegmentCount(const MbSweptData& section) {
   size_t count = 0;
   for (const MbSweptData::Region& region : section.GetRegions()) {
@@ -95,6 +103,30 @@ Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, 
       profile, [&](const Conversion& inner) { return ConvertByClass(profile, placement, inner, sweepValues); });
   if (section) conversion.Charge(SegmentCount(*section));
   return section;
+}
+
+Section SweptSections::Placed(const IfcProfileDef* profile, const IfcUnitsConverter& units,
+                              const MbPlacement3D& placement, SweptValuesAndSides& sweepValues) {
+  const Known known = Find(profile, units);
+  sweepValues = known.sweepValues;
+  return PlacedCopy(known.section, placement);
+}
+
+void SweptSections::Clear() {
+  const std::lock_guard lock(m_mutex);
+  m_known.clear();
+}
+
+SweptSections::Known SweptSections::Find(const IfcProfileDef* profile, const IfcUnitsConverter& units) {
+  {
+    const std::lock_guard lock(m_mutex);
+    if (const auto found = m_known.find(profile); found != m_known.end()) return found->second;
+  }
+  Known known;
+  known.section = convProfile(profile, units, MbPlacement3D(), &known.sweepValues);
+  const std::lock_guard lock(m_mutex);
+  if (m_known.size() < kMostProfiles) m_known.emplace(profile, known);
+  return known;
 }
 
 Section convArbitraryProfileDefWithVoids(const IfcArbitraryProfileDefWithVoids* profile, const MbPlacement3D& placement,

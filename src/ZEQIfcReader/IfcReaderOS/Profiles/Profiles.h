@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "ZEQIfcReader/IfcReaderOS/Conversion.h"
 #include "ifc/Forward.h"
@@ -16,6 +18,29 @@ using Section = std::shared_ptr<MbSweptData>;
 // those it gives the closed outline of that wall.
 Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
                     SweptValuesAndSides* sweepValues = nullptr);
+
+// The sections of the profiles that sweeps use, each converted once in its own plane and then placed for every sweep:
+// a roof of thousands of beams has one profile. Several threads may use one; it keeps at most `kMostProfiles`.
+class SweptSections {
+ public:
+  static constexpr size_t kMostProfiles = 4096;
+
+  // What `convProfile` gives with sweep values. The contours are shared by all sweeps of the profile: change only
+  // a copy of them.
+  Section Placed(const IfcProfileDef* profile, const IfcUnitsConverter& units, const MbPlacement3D& placement,
+                 SweptValuesAndSides& sweepValues);
+  void Clear();
+
+ private:
+  struct Known {
+    Section section;
+    SweptValuesAndSides sweepValues;
+  };
+  Known Find(const IfcProfileDef* profile, const IfcUnitsConverter& units);
+
+  std::mutex m_mutex;
+  std::unordered_map<const IfcProfileDef*, Known> m_known;
+};
 
 // The contours of closed profiles are closed, whatever gaps their curves have. Voids that fail are left out.
 Section convArbitraryProfileDefWithVoids(const IfcArbitraryProfileDefWithVoids* profile, const MbPlacement3D& placement,

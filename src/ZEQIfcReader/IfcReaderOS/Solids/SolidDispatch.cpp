@@ -27,11 +27,14 @@
 namespace ZEQ::solid {
 namespace {
 
-SPtr<MbSolid> ConvertSweep(const IfcRepresentationItem* item, const IfcUnitsConverter& units) {
+SPtr<MbSolid> ConvertSweep(const IfcRepresentationItem* item, const IfcConverter& converter) {
+  const IfcUnitsConverter& units = converter.units;
   if (const auto* solid = As<IfcExtrudedAreaSolidTapered>(item)) return convExtrudedAreaSolidTapered(*solid, units);
-  if (const auto* solid = As<IfcExtrudedAreaSolid>(item)) return convExtrudedAreaSolid(*solid, units);
+  if (const auto* solid = As<IfcExtrudedAreaSolid>(item))
+    return convExtrudedAreaSolid(*solid, units, *converter.sections);
   if (const auto* solid = As<IfcRevolvedAreaSolidTapered>(item)) return convRevolvedAreaSolidTapered(*solid, units);
-  if (const auto* solid = As<IfcRevolvedAreaSolid>(item)) return convRevolvedAreaSolid(*solid, units);
+  if (const auto* solid = As<IfcRevolvedAreaSolid>(item))
+    return convRevolvedAreaSolid(*solid, units, *converter.sections);
   if (const auto* solid = As<IfcSurfaceCurveSweptAreaSolid>(item)) return convSurfaceCurveSweptAreaSolid(*solid, units);
   if (const auto* solid = As<IfcFixedReferenceSweptAreaSolid>(item))
     return convFixedReferenceSweptAreaSolid(*solid, units);
@@ -55,7 +58,7 @@ SPtr<MbSolid> ConvertSweep(const IfcRepresentationItem* item, const IfcUnitsConv
   if (const auto* brep = As<IfcManifoldSolidBrep>(item)) return convManifoldSolidBrep(*brep, units, policy);
   if (const auto* set = As<IfcTriangulatedFaceSet>(item)) return convTriangulatedFaceSet(*set);
   if (const auto* set = As<IfcPolygonalFaceSet>(item)) return convPolygonalFaceSet(*set, units, policy);
-  return ConvertSweep(item, units);
+  return ConvertSweep(item, converter);
 }
 
 }  // namespace
@@ -74,7 +77,8 @@ SPtr<MbSolid> convSolid(const IfcRepresentationItem* item, const IfcConverter& c
 std::shared_ptr<MbModel> convModel(const IfcRepresentationItem* item, const IfcConverter& converter,
                                    const MeshPolicy& policy) {
   auto model = std::make_shared<MbModel>();
-  const IfcConverter withoutCache(converter.units);
+  IfcConverter withoutCache(converter.units);
+  withoutCache.sections = converter.sections;
   const SPtr<MbSolid> solid = UnlessEmpty(convSolid(item, withoutCache, policy, converter.units));
   if (!solid) return model;
   model->AddItem(MakeSPtr<MbInstance>(solid, MbPlacement3D()));

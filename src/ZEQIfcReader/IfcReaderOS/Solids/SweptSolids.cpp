@@ -73,10 +73,11 @@ void DropVoidsUnlessTheyMatch(Sections& sections) {
 
 }  // namespace
 
-SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units) {
+SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units,
+                                    prof::SweptSections& sections) {
   const MbPlacement3D position = geom::convPlacement3D(solid.m_Position);
   ExtrusionValues values;
-  const prof::Section section = prof::convProfile(solid.m_SweptArea, units, position, &values);
+  const prof::Section section = sections.Placed(solid.m_SweptArea, units, position, values);
   if (!section) return nullptr;
   values.side1 = *solid.m_Depth;
   SPtr<MbSolid> result;
@@ -84,10 +85,11 @@ SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const Ifc
   return result;
 }
 
-SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units) {
+SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units,
+                                    prof::SweptSections& sections) {
   const MbPlacement3D position = geom::convPlacement3D(solid.m_Position);
   RevolutionValues values;
-  const prof::Section section = prof::convProfile(solid.m_SweptArea, units, position, &values);
+  const prof::Section section = sections.Placed(solid.m_SweptArea, units, position, values);
   if (!section || !solid.m_Axis) return nullptr;
   values.side1 = units.GetAngle(*solid.m_Angle);
   SPtr<MbSolid> result;

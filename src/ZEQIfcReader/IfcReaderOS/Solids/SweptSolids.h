@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ZEQIfcReader/IfcReaderOS/Profiles/Profiles.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcUnitsConverter.h"
 #include "ifc/Forward.h"
 #include "q7g/model/Solid.h"
@@ -7,8 +8,11 @@
 // What cannot be converted gives null. A missing Position is the identity.
 namespace ZEQ::solid {
 
-SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units);
-SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units);
+// The profile's section comes from `sections`.
+SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const IfcUnitsConverter& units,
+                                    prof::SweptSections& sections);
+SPtr<MbSolid> convRevolvedAreaSolid(const IfcRevolvedAreaSolid& solid, const IfcUnitsConverter& units,
+                                    prof::SweptSections& sections);
 
 // The two profiles of a tapered solid must be one region each, with equally many voids.
 SPtr<MbSolid> convExtrudedAreaSolidTapered(const IfcExtrudedAreaSolidTapered& solid, const IfcUnitsConverter& units);

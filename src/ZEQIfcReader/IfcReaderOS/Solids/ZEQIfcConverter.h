@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "ZEQIfcReader/IfcReaderOS/ConversionSettings.h"
+#include "ZEQIfcReader/IfcReaderOS/Profiles/Profiles.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcUnitsConverter.h"
 #include "ifc/Forward.h"
 #include "q7g/model/Model.h"
@@ -56,7 +57,8 @@ class IfcConverter {
   void AddInCache(const IfcRepresentationItem* item) const;
 
   IfcUnitsConverter units;
-  std::unique_ptr<Cache> cache;  // May be null.
+  std::unique_ptr<Cache> cache;                                                             // May be null.
+  std::shared_ptr<prof::SweptSections> sections = std::make_shared<prof::SweptSections>();  // Never null.
 };
 
 }  // namespace ZEQ

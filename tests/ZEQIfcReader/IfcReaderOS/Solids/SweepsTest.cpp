@@ -22,6 +22,7 @@ constexpr char kParts[] = R"(
 #23=IFCAXIS2PLACEMENT2D(#22,$);
 #24=IFCRECTANGLEPROFILEDEF(.AREA.,$,#23,4.,2.);
 #25=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#34);
+#26=IFCMIRROREDPROFILEDEF(.AREA.,$,#24,*,$);
 #30=IFCCARTESIANPOINT((10.,0.,0.));
 #31=IFCCARTESIANPOINT((10.,20.,0.));
 #32=IFCPOLYLINE((@zero,#30));
@@ -96,6 +97,27 @@ TEST(Sweeps, LieWhereTheirPositionAndReferenceSay) {
       {"FIXEDREFERENCESWEPTAREASOLID(#10,#54,#32,$,$,#51)", {{9, 0, -2}, {11, 10, 2}}},
   };
   for (const auto& [entity, box] : cases) EXPECT_TRUE(Spans(Convert(entity), box)) << entity;
+}
+
+// One converter converts each profile once; every solid still lies where its own position says.
+TEST(Sweeps, ShareTheSectionOfTheirProfile) {
+  GeometryFile file(kParts);
+  const std::pair<std::string, MbCube> cases[] = {
+      {file.Add("IFCEXTRUDEDAREASOLID(#24,$,@up,5.)"), {{-1, -1, 0}, {3, 1, 5}}},
+      {file.Add("IFCEXTRUDEDAREASOLID(#24,#54,@up,5.)"), {{10, -1, -1}, {15, 3, 1}}},
+      {file.Add("IFCEXTRUDEDAREASOLID(#26,#54,@up,5.)"), {{10, -3, -1}, {15, 1, 1}}},
+      {file.Add("IFCEXTRUDEDAREASOLID(#26,$,@up,2.)"), {{-3, -1, 0}, {1, 1, 2}}},
+      {file.Add("IFCEXTRUDEDAREASOLID(#24,$,@up,2.)"), {{-1, -1, 0}, {3, 1, 2}}},
+  };
+  const std::string centreLine = file.Add("IFCEXTRUDEDAREASOLID(#20,$,@up,3.)");
+  const std::shared_ptr<const BuildingModel> model = file.Read();
+  const ZEQ::IfcConverter converter(ZEQ::IfcUnitsConverter(kPi / 180));
+  const auto convert = [&](const std::string& reference) {
+    return converter.Convert(As<IfcRepresentationItem>(model->Find(GeometryFile::IdOf(reference))));
+  };
+  for (const auto& [item, box] : cases) EXPECT_TRUE(Spans(convert(item), box)) << item;
+  // The thickness that a centre line gives its sweep comes again with the shared section.
+  for (int time = 0; time < 2; ++time) EXPECT_TRUE(IsBodyOf(convert(centreLine), 10 * 0.5 * 3, 1e-3));
 }
 
 TEST(Sweeps, GiveNullWhenSomethingIsMissing) {
