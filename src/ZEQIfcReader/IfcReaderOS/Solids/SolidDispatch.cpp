@@ -77,8 +77,7 @@ SPtr<MbSolid> convSolid(const IfcRepresentationItem* item, const IfcConverter& c
 std::shared_ptr<MbModel> convModel(const IfcRepresentationItem* item, const IfcConverter& converter,
                                    const MeshPolicy& policy) {
   auto model = std::make_shared<MbModel>();
-  IfcConverter withoutCache(converter.units);
-  withoutCache.sections = converter.sections;
+  const IfcConverter withoutCache(converter.units, false, converter.sections);
   const SPtr<MbSolid> solid = UnlessEmpty(convSolid(item, withoutCache, policy, converter.units));
   if (!solid) return model;
   model->AddItem(MakeSPtr<MbInstance>(solid, MbPlacement3D()));

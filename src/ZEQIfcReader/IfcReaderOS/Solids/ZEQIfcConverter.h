@@ -40,8 +40,11 @@ class IfcConverter {
  public:
   using Cache = PtrCacher<SPtr<MbSolid>>;
 
-  explicit IfcConverter(const IfcUnitsConverter& unitsConverter, bool withCache = false)
-      : units(unitsConverter), cache(withCache ? std::make_unique<Cache>() : nullptr) {}
+  explicit IfcConverter(const IfcUnitsConverter& unitsConverter, bool withCache = false,
+                        std::shared_ptr<prof::SweptSections> sweptSections = std::make_shared<prof::SweptSections>())
+      : units(unitsConverter),
+        cache(withCache ? std::make_unique<Cache>() : nullptr),
+        sections(std::move(sweptSections)) {}
 
   // Also null for a Boolean result of which nothing is left.
   SPtr<MbSolid> Convert(const IfcRepresentationItem* item) const;
@@ -57,8 +60,8 @@ class IfcConverter {
   void AddInCache(const IfcRepresentationItem* item) const;
 
   IfcUnitsConverter units;
-  std::unique_ptr<Cache> cache;                                                             // May be null.
-  std::shared_ptr<prof::SweptSections> sections = std::make_shared<prof::SweptSections>();  // Never null.
+  std::unique_ptr<Cache> cache;                   // May be null.
+  std::shared_ptr<prof::SweptSections> sections;  // Never null.
 };
 
 }  // namespace ZEQ
