@@ -4,6 +4,7 @@
 
 #include "q7g/curves/Arc.h"
 #include "q7g/curves/Contour.h"
+#include "q7g/curves/DerivedCurves.h"
 #include "q7g/curves/Line.h"
 #include "q7g/curves/Nurbs.h"
 #include "q7g/curves/PlaneCurves.h"
@@ -64,18 +65,7 @@ bool IsComposite(const Entity& entity) {
          entity.Is("OUTER_BOUNDARY_CURVE");
 }
 
-// What the parameters of a surface in the file are multiplied by to give those of ours; null for a surface whose
-// parameters are not those of ours.
-std::optional<MbVector> ParameterUnitsOf(const Entity& surface, const Units& units) {
-  if (surface.Is("PLANE")) return MbVector(units.length, units.length);
-  if (surface.Is("CYLINDRICAL_SURFACE") || surface.Is("CONICAL_SURFACE")) return MbVector(units.angle, units.length);
-  if (surface.Is("SPHERICAL_SURFACE")) return MbVector(units.angle, units.angle);
-  if (surface.Is("TOROIDAL_SURFACE") && surface[2].Number() >= std::abs(surface[3].Number())) {
-    return MbVector(units.angle, units.angle);
-  }
-  if (IsSpline(surface, "SURFACE")) return MbVector(1, 1);
-  return std::nullopt;
-}
+bool IsTorus(const Entity& entity) { return entity.Is("TOROIDAL_SURFACE") || entity.Is("DEGENERATE_TOROIDAL_SURFACE"); }
 
 // The parameter line takes the parameters of the ends from its surface, nearest to where it starts. Where the ends
 // meet, it runs once around the surface, if it runs along a closed direction.
@@ -154,6 +144,22 @@ SPtr<MbSurface> SurfaceOfMeridianLine(const MbCurve3D& line, const MbAxis3D& axi
   return NappeOf(face, placement, armOf(start).Length(), slope);
 }
 
+// The offset of a surface with its parameters, at least where the curve of parameters runs; null where the offset
+// that is made takes other parameters.
+SPtr<MbSurface> OffsetAlong(const SPtr<MbSurface>& surface, const SPtr<MbCurve>& curve, double distance) {
+  constexpr int kChecks = 8;
+  MbCube box = MbSurfaceCurve(surface, curve).GetBox();
+  const MbVector3D margin(std::abs(distance), std::abs(distance), std::abs(distance));
+  box = {box.pmin - margin, box.pmax + margin};
+  const SPtr<MbSurface> offset = occt::OffsetSurface(*surface, distance, box);
+  for (int i = 0; offset && i <= kChecks; ++i) {
+    const MbCartPoint uv = curve->PointOn(curve->GetTMin() + curve->GetSpan() * i / kChecks);
+    const MbCartPoint3D expected = surface->PointOn(uv) + surface->Normal(uv) * distance;
+    if (Distance(offset->PointOn(uv), expected) > kEndReach * box.GetDiagonal()) return nullptr;
+  }
+  return offset;
+}
+
 }  // namespace
 
 Units UnitsOfContext(File& file, const Value& context) {
@@ -214,6 +220,11 @@ MbMatrix3D Geometry::Matrix(const Value& reference) {
   return matrix;
 }
 
+MbAxis3D Geometry::AxisOf(const Value& reference) {
+  const Entity placement = m_file.Get(reference, "AXIS1_PLACEMENT");
+  return {Point(placement[1]), Direction(placement[2])};
+}
+
 Geometry::BasisCurve Geometry::BasisOf(const Value& reference) {
   BasisCurve basis{m_file.Get(reference)};
   for (;;) {
@@ -268,41 +279,94 @@ SPtr<MbCurve3D> Geometry::OpenConic(const Entity& entity, const MbCartPoint3D& f
   return MbNurbs3D::Create(MbKnots::Uniform(2, 3), {from, placement.GetPointFrom(control), to}, {1, weight, 1});
 }
 
-// The surface that bounds take their parameters from.
-Entity Geometry::BoundedBasisOf(const Value& surface) {
-  Entity entity = m_file.Get(surface);
-  while (entity.Is("RECTANGULAR_TRIMMED_SURFACE") || entity.Is("CURVE_BOUNDED_SURFACE")) entity = m_file.Get(entity[1]);
-  return entity;
-}
-
 // The first curve on a surface whose parameters are read, else the first.
 Entity Geometry::PcurveOf(const Entity& surfaceCurve) {
   std::optional<Entity> first;
   for (const Value& reference : surfaceCurve.Own("SURFACE_CURVE", 1)[1].Members()) {
     Entity candidate = m_file.Get(reference);
     if (!candidate.Is("PCURVE")) continue;
-    if (ParameterUnitsOf(BoundedBasisOf(candidate[1]), m_units)) return candidate;
+    if (ParameterMap(BasisSurfaceOf(candidate[1]).entity)) return candidate;
     if (!first) first = std::move(candidate);
   }
   if (!first) surfaceCurve.Fail("has no curve in space nor on a surface");
   return *first;
 }
 
+// What a parameter of a curve in the file is multiplied by to give ours; null where ours are not in proportion.
+std::optional<double> Geometry::ParameterUnitOf(const Entity& curve) {
+  if (curve.Is("LINE")) return Length(m_file.Get(curve[2], "VECTOR")[2]);
+  if (curve.Is("CIRCLE") || curve.Is("ELLIPSE")) return m_units.angle;
+  if (IsSpline(curve, "CURVE")) return 1;
+  return std::nullopt;
+}
+
+// From the parameters of a basis surface in the file to those of its `ParameterSurface`; null where they are not read.
+std::optional<MbMatrix3D> Geometry::ParameterMap(const Entity& surface) {
+  const double length = m_units.length, angle = m_units.angle;
+  std::optional<MbMatrix3D> map;
+  if (surface.Is("PLANE")) map = MbMatrix3D::Scaling(length, length, 1);
+  if (surface.Is("CYLINDRICAL_SURFACE") || surface.Is("CONICAL_SURFACE")) map = MbMatrix3D::Scaling(angle, length, 1);
+  if (surface.Is("SPHERICAL_SURFACE") || IsTorus(surface)) map = MbMatrix3D::Scaling(angle, angle, 1);
+  if (IsSpline(surface, "SURFACE")) map = MbMatrix3D();
+  if (surface.Is("SURFACE_OF_LINEAR_EXTRUSION") || surface.Is("SURFACE_OF_REVOLUTION")) {
+    const BasisCurve swept = BasisOf(surface[1]);
+    const std::optional<double> along = swept.sameSense ? ParameterUnitOf(swept.entity) : std::nullopt;
+    // Ours turn the swept curve about the axis by u, and the file's by v.
+    if (along && surface.Is("SURFACE_OF_LINEAR_EXTRUSION")) map = MbMatrix3D::Scaling(*along, 1, 1);
+    if (along && surface.Is("SURFACE_OF_REVOLUTION")) map = MbMatrix3D({}, {0, *along, 0}, {angle, 0, 0}, {0, 0, 1});
+  }
+  return map && !map->IsSingular() ? map : std::nullopt;
+}
+
+// A curve that a surface sweeps, with the parameters of the file. An unbounded one reaches far beyond any face.
+SPtr<MbCurve3D> Geometry::SweptCurve(const Value& reference) {
+  constexpr double kReach = 1e8;
+  const SPtr<MbCurve3D> curve = Curve(BasisOf(reference).entity);
+  if (curve->IsBounded()) return curve;
+  return MakeSPtr<MbReparamCurve3D>(curve->Trimmed(-kReach, kReach), -kReach, kReach);
+}
+
+// A basis surface with the parameters of the file, after `ParameterMap`. A torus that ours cannot hold whole, since
+// its tube passes through the axis or its major radius is negative, is its tube turned about the axis.
+Geometry::OrientedSurface Geometry::ParameterSurface(const Entity& entity) {
+  if (entity.Is("SURFACE_OF_LINEAR_EXTRUSION")) {
+    const Entity vector = m_file.Get(entity[2], "VECTOR");
+    return {MakeSPtr<MbExtrusionSurface>(SweptCurve(entity[1]), Direction(vector[1]) * Length(vector[2]))};
+  }
+  if (entity.Is("SURFACE_OF_REVOLUTION")) {
+    return {MakeSPtr<MbRevolutionSurface>(SweptCurve(entity[1]), AxisOf(entity[2]))};
+  }
+  if (IsTorus(entity) && Length(entity[2]) < Radius(entity, 3)) {
+    const MbPlacement3D placement = Placement(entity[1]);
+    const double minor = Radius(entity, 3);
+    const auto tube = MakeSPtr<MbArc3D>(placement.GetOrigin() + placement.GetAxisX() * Length(entity[2]),
+                                        placement.GetAxisX() * minor, placement.GetAxisZ() * minor);
+    return {MakeSPtr<MbRevolutionSurface>(tube, MbAxis3D(placement.GetOrigin(), placement.GetNormal()))};
+  }
+  return SurfaceOfBasis(entity, {});
+}
+
 // The ends bound a line of parameters.
 SPtr<MbCurve3D> Geometry::CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends) {
-  const std::optional<MbVector> units = ParameterUnitsOf(BoundedBasisOf(pcurve[1]), m_units);
-  if (!units) pcurve.Fail("lies on a surface whose parameters are not read");
-  const SPtr<MbSurface> surface = Surface(pcurve[1], {}).surface;
+  const BasisSurface basis = BasisSurfaceOf(pcurve[1]);
+  const std::optional<MbMatrix3D> map = ParameterMap(basis.entity);
+  if (!map) pcurve.Fail("lies on a surface whose parameters are not read");
+  const auto [surface, sameSense] = ParameterSurface(basis.entity);
   const Entity representation = m_file.Get(pcurve[2], "DEFINITIONAL_REPRESENTATION");
   const std::span<const Value> items = representation.Own("REPRESENTATION", 0)[1].Members();
   if (items.empty()) pcurve.Fail("has no curve");
   Geometry parameters(m_file, {.length = 1, .angle = m_units.angle}, true);
   SPtr<MbCurve3D> flat = parameters.Bounded(m_file.Get(items[0]));
-  if (flat) flat = flat->Transformed(MbMatrix3D::Scaling(units->x, units->y, 1));
+  if (flat) flat = flat->Transformed(*map);
   if (flat && !flat->IsBounded()) flat = LineBetween(*flat, *surface, ends);
   SPtr<MbCurve> curve = flat ? Flatten(*flat, {}) : nullptr;
   if (!curve) pcurve.Fail("has no bounded curve");
-  return MakeSPtr<MbSurfaceCurve>(surface, std::move(curve));
+  if (basis.offset == 0) return MakeSPtr<MbSurfaceCurve>(surface, std::move(curve));
+  // The normal of ours is that of the file's where the map keeps the turn of the parameters.
+  const double offset = sameSense == map->IsLeft() ? -basis.offset : basis.offset;
+  SPtr<MbSurface> offsetSurface = OffsetAlong(surface, curve, offset);
+  if (!offsetSurface) pcurve.Fail("lies on an offset surface whose parameters are not read");
+  return MakeSPtr<MbSurfaceCurve>(std::move(offsetSurface), std::move(curve));
 }
 
 // The segments follow each other within a small share of the size of the chain.
@@ -366,8 +430,7 @@ double Geometry::ParameterAt(const Entity& basis, const MbCurve3D& curve, const 
   const auto point = std::ranges::find_if(choices, &Value::IsReference);
   if (point != choices.end()) return curve.NearestParam(Point(*point));
   const double parameter = choices.empty() ? 0 : choices.front().Number();
-  if (basis.Is("LINE")) return parameter * Length(m_file.Get(basis[2], "VECTOR")[2]);
-  return basis.Is("CIRCLE") || basis.Is("ELLIPSE") ? parameter * m_units.angle : parameter;
+  return parameter * ParameterUnitOf(basis).value_or(1);
 }
 
 // Only arcs keep their trims: the rest of a circle may lie across the axis about which it is turned.
@@ -395,8 +458,7 @@ SPtr<MbSurface> Geometry::Extrusion(const Entity& entity) {
 }
 
 SPtr<MbSurface> Geometry::Revolution(const Entity& entity, const FaceExtent& face) {
-  const Entity placement = m_file.Get(entity[2], "AXIS1_PLACEMENT");
-  const MbAxis3D axis(Point(placement[1]), Direction(placement[2]));
+  const MbAxis3D axis = AxisOf(entity[2]);
   SPtr<MbCurve3D> profile = Profile(entity[1]);
   if (profile && !profile->IsBounded()) {
     if (SPtr<MbSurface> elementary = SurfaceOfMeridianLine(*profile, axis, face)) return elementary;
@@ -435,31 +497,46 @@ Geometry::OrientedSurface Geometry::NewSurface(const Entity& entity, const FaceE
   if (entity.Is("CYLINDRICAL_SURFACE")) return {MakeSPtr<MbCylinderSurface>(Placement(entity[1]), Radius(entity, 2))};
   if (entity.Is("CONICAL_SURFACE")) return {Cone(entity, face)};
   if (entity.Is("SPHERICAL_SURFACE")) return {MakeSPtr<MbSphereSurface>(Placement(entity[1]), Radius(entity, 2))};
-  if (entity.Is("TOROIDAL_SURFACE") || entity.Is("DEGENERATE_TOROIDAL_SURFACE")) return Torus(entity, face);
+  if (IsTorus(entity)) return Torus(entity, face);
   if (entity.Is("SURFACE_OF_LINEAR_EXTRUSION")) return {Extrusion(entity)};
   if (entity.Is("SURFACE_OF_REVOLUTION")) return {Revolution(entity, face)};
   if (!IsSpline(entity, "SURFACE")) entity.FailAsUnknown("a surface");
   return {SplineSurface(entity)};
 }
 
-Geometry::OrientedSurface Geometry::Surface(const Value& reference, const FaceExtent& face) {
-  if (const auto known = m_surfaces.find(reference.Reference()); known != m_surfaces.end()) return known->second;
-  Entity entity = m_file.Get(reference);
-  bool sameSense = true;
-  double offset = 0;
-  while (entity.Is("RECTANGULAR_TRIMMED_SURFACE") || entity.Is("CURVE_BOUNDED_SURFACE") ||
-         entity.Is("OFFSET_SURFACE")) {
-    if (entity.Is("RECTANGULAR_TRIMMED_SURFACE") && entity[6].Flag() != entity[7].Flag()) sameSense = !sameSense;
-    if (entity.Is("OFFSET_SURFACE")) offset += sameSense ? Length(entity[2]) : -Length(entity[2]);
-    entity = m_file.Get(entity[1]);
+Geometry::BasisSurface Geometry::BasisSurfaceOf(const Value& reference) {
+  BasisSurface basis{m_file.Get(reference)};
+  for (;;) {
+    const Entity& entity = basis.entity;
+    if (entity.Is("RECTANGULAR_TRIMMED_SURFACE") && entity[6].Flag() != entity[7].Flag()) {
+      basis.sameSense = !basis.sameSense;
+    }
+    if (entity.Is("OFFSET_SURFACE")) basis.offset += basis.sameSense ? Length(entity[2]) : -Length(entity[2]);
+    if (!entity.Is("RECTANGULAR_TRIMMED_SURFACE") && !entity.Is("CURVE_BOUNDED_SURFACE") &&
+        !entity.Is("OFFSET_SURFACE")) {
+      // Each offset was taken along the normal as it is outside of it; a trim within turns that normal too.
+      if (!basis.sameSense) basis.offset = -basis.offset;
+      return basis;
+    }
+    basis.entity = m_file.Get(entity[1]);
   }
-  auto [surface, basisSense] = NewSurface(entity, face);
-  if (surface && offset != 0) surface = occt::OffsetSurface(*surface, basisSense ? offset : -offset, face.box);
+}
+
+// Other kinds than splines are cheap to make again, and may depend on the face.
+Geometry::OrientedSurface Geometry::SurfaceOfBasis(const Entity& entity, const FaceExtent& face) {
+  if (const auto known = m_surfaces.find(entity.GetId()); known != m_surfaces.end()) return known->second;
+  OrientedSurface made = NewSurface(entity, face);
+  if (!made.surface) entity.Fail("is no valid surface");
+  if (IsSpline(entity, "SURFACE")) m_surfaces.emplace(entity.GetId(), made);
+  return made;
+}
+
+Geometry::OrientedSurface Geometry::Surface(const Value& reference, const FaceExtent& face) {
+  const auto [entity, sameSense, offset] = BasisSurfaceOf(reference);
+  auto [surface, basisSense] = SurfaceOfBasis(entity, face);
+  if (offset != 0) surface = occt::OffsetSurface(*surface, basisSense ? offset : -offset, face.box);
   if (!surface) entity.Fail("is no valid surface");
-  const OrientedSurface oriented{surface, sameSense == basisSense};
-  // Other kinds are cheap to make again, and may depend on the face.
-  if (IsSpline(entity, "SURFACE") && offset == 0) m_surfaces[reference.Reference()] = oriented;
-  return oriented;
+  return {surface, sameSense == basisSense};
 }
 
 }  // namespace q7g::step

@@ -47,11 +47,19 @@ class Geometry {
     bool sameSense = true;
   };
 
+  // A surface without the trims and offsets that it is given with, and how far those move it along its own normal.
+  struct BasisSurface {
+    Entity entity;
+    bool sameSense = true;
+    double offset = 0;
+  };
+
   double Length(const Value& value) const { return value.Number() * m_units.length; }
   double Radius(const Entity& owner, size_t attribute) const;
   MbVector3D Direction(const Value& reference, const MbVector3D& otherwise = {0, 0, 1});
   MbVector3D Vector(const Value& reference);
   MbPlacement3D Placement(const Value& reference) { return MbPlacement3D(Matrix(reference)); }
+  MbAxis3D AxisOf(const Value& reference);
   std::vector<MbCartPoint3D> Points(const Value& list);
 
   BasisCurve BasisOf(const Value& reference);
@@ -62,11 +70,16 @@ class Geometry {
   SPtr<MbCurve3D> Bounded(const Entity& entity);
   SPtr<MbCurve3D> CurveOnSurface(const Entity& pcurve, const std::vector<MbCartPoint3D>& ends);
   Entity PcurveOf(const Entity& surfaceCurve);
-  Entity BoundedBasisOf(const Value& surface);
+  std::optional<double> ParameterUnitOf(const Entity& curve);
+  std::optional<MbMatrix3D> ParameterMap(const Entity& surface);
+  SPtr<MbCurve3D> SweptCurve(const Value& reference);
+  OrientedSurface ParameterSurface(const Entity& entity);
   SPtr<MbCurve3D> OpenConic(const Entity& entity, const MbCartPoint3D& from, const MbCartPoint3D& to);
   double ParameterAt(const Entity& basis, const MbCurve3D& curve, const Value& trim);
   SPtr<MbCurve3D> Profile(const Value& reference);
 
+  BasisSurface BasisSurfaceOf(const Value& reference);
+  OrientedSurface SurfaceOfBasis(const Entity& entity, const FaceExtent& face);
   OrientedSurface NewSurface(const Entity& entity, const FaceExtent& face);
   SPtr<MbSurface> Cone(const Entity& entity, const FaceExtent& face);
   OrientedSurface Torus(const Entity& entity, const FaceExtent& face);
@@ -80,6 +93,7 @@ class Geometry {
   // How deep the bounded curves that are being made nest.
   int m_nesting = 0;
   std::unordered_map<Id, SPtr<MbCurve3D>> m_curves;
+  // Of splines, by their entities.
   std::unordered_map<Id, OrientedSurface> m_surfaces;
 };
 

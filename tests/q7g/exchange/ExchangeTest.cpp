@@ -153,6 +153,23 @@ TEST_F(Exchange, StepVariantsOfOneAssemblyAgree) {
        "#15=EDGE_CURVE('',#10,#10,#91,.T.);#91=PCURVE('',#27,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
        "#93=CIRCLE('',#94,1.);#94=AXIS2_PLACEMENT_2D('',#95,$);#95=CARTESIAN_POINT('',(0.,0.));" +
            std::string(kParameterPlane)},
+      // Lines of parameters on the side of the pin, seen as a revolved line, an extruded circle whose parameter counts
+      // lengths of its vector, and the offset of a thinner cylinder.
+      {kBottomEdge,
+       "#15=EDGE_CURVE('',#10,#10,#91,.T.);#91=PCURVE('',#98,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
+       "#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(1.,0.));#95=VECTOR('',#96,1.);#96=DIRECTION('',(0.,1.));"
+       "#98=SURFACE_OF_REVOLUTION('',#99,#89);#99=LINE('',#4,#88);#88=VECTOR('',#6,2.);#89=AXIS1_PLACEMENT('',#1,$);" +
+           std::string(kParameterPlane)},
+      {"#16=EDGE_CURVE('',#11,#11,#14,.T.);",
+       "#16=EDGE_CURVE('',#11,#11,#91,.T.);#91=PCURVE('',#98,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
+       "#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(0.,0.5));#95=VECTOR('',#96,1.);#96=DIRECTION('',(1.,0.));"
+       "#98=SURFACE_OF_LINEAR_EXTRUSION('',#13,#99);#99=VECTOR('',#89,4.);#89=DIRECTION('',(0.,0.,1.));" +
+           std::string(kParameterPlane)},
+      {kBottomEdge,
+       "#15=EDGE_CURVE('',#10,#10,#91,.T.);#91=PCURVE('',#98,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
+       "#93=LINE('',#94,#95);#94=CARTESIAN_POINT('',(0.,0.));#95=VECTOR('',#96,1.);#96=DIRECTION('',(1.,0.));"
+       "#98=OFFSET_SURFACE('',#99,0.5,.F.);#99=CYLINDRICAL_SURFACE('',#7,0.5);" +
+           std::string(kParameterPlane)},
       // On the cone, whose angles turn the other way.
       {"#16=EDGE_CURVE('',#11,#11,#14,.T.);",
        "#16=EDGE_CURVE('',#11,#11,#91,.T.);#91=PCURVE('',#29,#92);#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);"
@@ -187,20 +204,38 @@ TEST_F(Exchange, StepAssemblyMayHaveThousandsOfComponents) {
 
 TEST_F(Exchange, StepFacesFindTheirPartOfASurface) {
   const double top = std::sqrt(3.0);
+  constexpr char kLemon[] = "#29=DEGENERATE_TOROIDAL_SURFACE('',#8,1.,2.,.F.);";
   const std::tuple<const char*, const char*, double> roofs[] = {
       {"#29=CONICAL_SURFACE('',#90,1.,45.);#90=AXIS2_PLACEMENT_3D('',#91,$,$);#91=CARTESIAN_POINT('',(0.,0.,4.));",
        "beyond the apex", 3},
-      {"#29=DEGENERATE_TOROIDAL_SURFACE('',#8,1.,2.,.F.);", "inner part of a torus", 2 + top},
+      {kLemon, "inner part of a torus", 2 + top},
       {"#29=OFFSET_SURFACE('',#90,0.25,.F.);#90=SPHERICAL_SURFACE('',#8,0.75);", "offset", 3},
       {"#29=SURFACE_OF_REVOLUTION('',#90,#93);#90=LINE('',#4,#91);#91=VECTOR('',#92,1.);"
        "#92=DIRECTION('',(-1.,0.,0.5));#93=AXIS1_PLACEMENT('',#1,$);",
        "revolved line", 2.5}};
+  const auto expectRoof = [&](const std::string& text, double height) {
+    const MbModel model = Imported(m_folder.Write("roof.stp", text));
+    ExpectBox(Measure(model).box, {{-25.4, -25.4, -25.4 * height}, {125.4, 225.4, 25.4 * height}}, 0.1);
+  };
+  constexpr char kCone[] = "#29=CONICAL_SURFACE('',#9,1.,45.);";
   for (const auto& [roof, name, height] : roofs) {
     SCOPED_TRACE(name);
-    const MbModel model =
-        Imported(m_folder.Write("roof.stp", Replaced(Pins(), "#29=CONICAL_SURFACE('',#9,1.,45.);", roof)));
-    ExpectBox(Measure(model).box, {{-25.4, -25.4, -25.4 * height}, {125.4, 225.4, 25.4 * height}}, 0.1);
+    expectRoof(Replaced(Pins(), kCone, roof), height);
   }
+  // An offset inward from a trim that turns a sphere inside out reaches outward; the face turns back.
+  const std::string outward = Replaced(Pins(), kCone,
+                                       "#29=OFFSET_SURFACE('',#90,-0.25,.F.);#89=SPHERICAL_SURFACE('',#8,0.75);"
+                                       "#90=RECTANGULAR_TRIMMED_SURFACE('',#89,0.,360.,-90.,90.,.F.,.T.);");
+  expectRoof(Replaced(outward, "#32=ADVANCED_FACE('',(#26,#25),#29,.T.);", "#32=ADVANCED_FACE('',(#26,#25),#29,.F.);"),
+             3);
+  // The inner part again, above a top edge given only by its parameters there.
+  expectRoof(Replaced(Replaced(Pins(), kCone, kLemon), "#16=EDGE_CURVE('',#11,#11,#14,.T.);",
+                      "#16=EDGE_CURVE('',#11,#11,#91,.T.);#91=PCURVE('',#29,#92);"
+                      "#92=DEFINITIONAL_REPRESENTATION('',(#93),#97);#93=LINE('',#94,#95);"
+                      "#94=CARTESIAN_POINT('',(0.,180.));#95=VECTOR('',#96,1.);#96=DIRECTION('',(1.,0.));"
+                      "#97=(GEOMETRIC_REPRESENTATION_CONTEXT(2)PARAMETRIC_REPRESENTATION_CONTEXT()"
+                      "REPRESENTATION_CONTEXT('',''));"),
+             2 + top);
 }
 
 TEST_F(Exchange, SolidsSurviveEveryWritableFormatInSilence) {
@@ -325,7 +360,9 @@ TEST_F(Exchange, BadFilesFailWithTheirReason) {
       {"a.stp", pinsWith("PLANE('',#7)", "WAVE('',#7)"), "#27 is a WAVE"},
       {"a.stp", pinsWith("*,#15", "*,#17"), "without end"},
       {"a.stp", pinsWith("'','',#36,#64", "'','',#64,#64"), "component of itself"},
-      {"a.stp", pinsWith(",#13,.T.);", ",#91,.T.);#91=PCURVE('',#90,$);#90=SURFACE_OF_LINEAR_EXTRUSION('',#13,$);"),
+      {"a.stp",
+       pinsWith(",#13,.T.);",
+                ",#91,.T.);#91=PCURVE('',#90,$);#90=SURFACE_OF_LINEAR_EXTRUSION('',#92,$);#92=POLYLINE('',(#1,#3));"),
        "#91 lies on a surface whose parameters are not read"},
       {"a.stp",
        pinsWith(",#13,.T.);",
