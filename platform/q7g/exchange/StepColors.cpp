@@ -44,22 +44,28 @@ std::optional<uint32_t> FindColor(File& file, const Value& style, int stepsLeft)
 }  // namespace
 
 // A style that holds in one context only is the colour of that context, when it is one occurrence: it would colour its
-// item everywhere else too.
-Colors ReadColors(File& file) {
-  Colors colors;
+// item everywhere else too. A context of several occurrences is a path to one of them.
+Styles ReadStyles(File& file) {
+  Styles styles;
   for (const std::string_view type :
        {"STYLED_ITEM", "OVER_RIDING_STYLED_ITEM", "CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM"}) {
     for (const Entity& styled : file.All(type)) {
       const Attributes own = styled.Own("STYLED_ITEM", 1);
       const std::optional<uint32_t> color = FindColor(file, own[0], kLongestWay);
-      const bool isInContext = type.starts_with("CONTEXT");
-      const Value& target = isInContext ? styled.Own(type, 0)[4] : own[1];
-      if (!color || (isInContext && target.Members().size() != 1)) continue;
-      const Value& entity = isInContext ? target.Members().front() : target;
-      if (entity.IsReference()) colors[entity.Reference()] = *color;
+      if (!color) continue;
+      if (!type.starts_with("CONTEXT")) {
+        if (own[1].IsReference()) styles.colors[own[1].Reference()] = *color;
+        continue;
+      }
+      PathColor path{.color = *color};
+      for (const Value& occurrence : styled.Own(type, 0)[4].Members()) {
+        if (occurrence.IsReference()) path.path.insert(occurrence.Reference());
+      }
+      if (path.path.size() == 1) styles.colors[*path.path.begin()] = *color;
+      if (path.path.size() > 1) styles.paths.push_back(std::move(path));
     }
   }
-  return colors;
+  return styles;
 }
 
 void Paint(const Colors& colors, Id entity, MbAttributeContainer& target) {

@@ -35,7 +35,7 @@ struct Representation {
 // The shape of a product is a representation together with those that are tied to it in the same coordinates.
 class ShapeReader {
  public:
-  explicit ShapeReader(std::string_view content) : m_file(content), m_colors(ReadColors(m_file)) {}
+  explicit ShapeReader(std::string_view content) : m_file(content), m_styles(ReadStyles(m_file)) {}
 
   Items Read() {
     const std::vector<Id> candidates = ReadProductShapes();
@@ -45,6 +45,14 @@ class ShapeReader {
     for (const Id representation : candidates) {
       const SPtr<MbAssembly>& shape = m_shapes[representation];
       if (shape && m_used.insert(shape.get()).second) items.push_back(shape);
+    }
+    for (const PathColor& path : m_styles.paths) {
+      for (SPtr<MbItem>& item : items) {
+        if (SPtr<MbItem> painted = Repainted(item, path.path, path.color)) {
+          item = std::move(painted);
+          break;
+        }
+      }
     }
     if (items.empty() && m_unreadItem) m_unreadItem->FailAsUnknown("a shape");
     return items;
@@ -184,8 +192,40 @@ class ShapeReader {
     if (!shape) return nullptr;
     m_used.insert(shape.get());
     auto instance = MakeSPtr<MbInstance>(shape, MbPlacement3D(component.matrix));
-    for (const Id id : component.occurrence) Paint(m_colors, id, *instance);
+    for (const Id id : component.occurrence) Paint(m_styles.colors, id, *instance);
+    m_occurrences[instance.get()] = {instance, component.occurrence};
     return instance;
+  }
+
+  // A copy of the item in which the occurrence at the end of the path has the colour; null where the path does not
+  // run down from the item. Only what lies along the path is copied, so other occurrences of its shapes keep theirs.
+  SPtr<MbItem> Repainted(const SPtr<MbItem>& item, const std::set<Id>& path, uint32_t color) {
+    if (const auto* assembly = ItemAs<MbAssembly>(item.get())) {
+      const std::vector<SPtr<MbItem>>& members = assembly->GetItems();
+      for (size_t i = 0; i < members.size(); ++i) {
+        SPtr<MbItem> painted = Repainted(members[i], path, color);
+        if (!painted) continue;
+        auto copy = MakeSPtr<MbAssembly>();
+        for (size_t j = 0; j < members.size(); ++j) copy->AddItem(j == i ? painted : members[j]);
+        return copy;
+      }
+      return nullptr;
+    }
+    const auto occurrence = m_occurrences.find(item.get());
+    if (occurrence == m_occurrences.end()) return nullptr;
+    const std::vector<Id>& ids = occurrence->second.ids;
+    const auto isThis = [&](Id id) { return std::ranges::count(ids, id) > 0; };
+    if (std::ranges::none_of(path, isThis)) return nullptr;
+    std::set<Id> rest = path;
+    std::erase_if(rest, isThis);
+    const auto& instance = static_cast<const MbInstance&>(*item);
+    SPtr<MbItem> painted = rest.empty() ? instance.GetItem() : Repainted(instance.GetItem(), rest, color);
+    if (!painted) return nullptr;
+    auto copy = MakeSPtr<MbInstance>(std::move(painted), instance.GetPlacement());
+    copy->CopyAttributes(instance);
+    if (rest.empty()) copy->SetColor(color);
+    m_occurrences[copy.get()] = {copy, ids};
+    return copy;
   }
 
   SPtr<MbItem> MappedItem(const Entity& item, Geometry& geometry, int depth) {
@@ -197,8 +237,8 @@ class ShapeReader {
   SPtr<MbItem> Solid(const Entity& item, Geometry& geometry, Id representation) {
     const auto [entry, isNew] = m_solids.try_emplace(item.GetId());
     SPtr<MbSolid>& solid = entry->second;
-    if (isNew) solid = ReadSolid(m_file, geometry, m_colors, item);
-    if (solid && !solid->GetSimpleAttribute(at_Color)) Paint(m_colors, representation, *solid);
+    if (isNew) solid = ReadSolid(m_file, geometry, m_styles.colors, item);
+    if (solid && !solid->GetSimpleAttribute(at_Color)) Paint(m_styles.colors, representation, *solid);
     return solid;
   }
 
@@ -243,7 +283,7 @@ class ShapeReader {
   }
 
   File m_file;
-  Colors m_colors;
+  Styles m_styles;
   // Pairs of a product definition and its representation.
   std::set<std::pair<Id, Id>> m_productShapes;
   // The first representation of each product definition.
@@ -255,6 +295,12 @@ class ShapeReader {
   std::map<Id, SPtr<MbAssembly>> m_shapes;
   std::map<Id, SPtr<MbSolid>> m_solids;
   std::set<const MbAssembly*> m_used;
+  // The entities that stand for the occurrence of each instance, which is held so that its address stays its own.
+  struct Occurrence {
+    SPtr<MbInstance> instance;
+    std::vector<Id> ids;
+  };
+  std::map<const MbItem*, Occurrence> m_occurrences;
   std::optional<Entity> m_unreadItem;
 };
 

@@ -96,6 +96,21 @@ TEST(ModelImport, SendsOneMeshAndStoresEachOccurrenceInABoxThatEnclosesIt) {
   }
 }
 
+// A presentation style of the colour, as entities numbered from `first` on, the style last.
+std::string Style(int first, const char* rgb) {
+  const auto id = [&](int offset) { return "#" + std::to_string(first + offset); };
+  return id(0) + "=COLOUR_RGB(''," + rgb + ");" + id(1) + "=FILL_AREA_STYLE_COLOUR(''," + id(0) + ");" + id(2) +
+         "=FILL_AREA_STYLE('',(" + id(1) + "));" + id(3) + "=SURFACE_STYLE_FILL_AREA(" + id(2) + ");" + id(4) +
+         "=SURFACE_SIDE_STYLE('',(" + id(3) + "));" + id(5) + "=SURFACE_STYLE_USAGE(.BOTH.," + id(4) + ");" + id(6) +
+         "=PRESENTATION_STYLE_ASSIGNMENT((" + id(5) + "));";
+}
+
+std::vector<unsigned> ColorsOf(const Shape& meshes) {
+  std::vector<unsigned> colors;
+  for (const PlacedMesh& mesh : meshes) colors.push_back(mesh.color);
+  return colors;
+}
+
 // A blue style for the first pin's occurrence alone, and a third pin through a mapped item in green.
 TEST(ModelImport, TakesTheColoursOfSingleOccurrences) {
   const ScratchFolder folder;
@@ -103,27 +118,18 @@ TEST(ModelImport, TakesTheColoursOfSingleOccurrences) {
   const auto replace = [&](const std::string& from, const std::string& to) {
     text.replace(text.find(from), from.size(), to);
   };
-  const auto style = [](int first, const char* rgb) {
-    const auto id = [&](int offset) { return "#" + std::to_string(first + offset); };
-    return id(0) + "=COLOUR_RGB(''," + rgb + ");" + id(1) + "=FILL_AREA_STYLE_COLOUR(''," + id(0) + ");" + id(2) +
-           "=FILL_AREA_STYLE('',(" + id(1) + "));" + id(3) + "=SURFACE_STYLE_FILL_AREA(" + id(2) + ");" + id(4) +
-           "=SURFACE_SIDE_STYLE('',(" + id(3) + "));" + id(5) + "=SURFACE_STYLE_USAGE(.BOTH.," + id(4) + ");" + id(6) +
-           "=PRESENTATION_STYLE_ASSIGNMENT((" + id(5) + "));";
-  };
   replace("#64=SHAPE_REPRESENTATION('',(#62,#63),#46);",
           "#64=SHAPE_REPRESENTATION('',(#62,#63,#90),#46);#90=MAPPED_ITEM('',#91,#92);#91=REPRESENTATION_MAP(#7,#36);"
           "#92=AXIS2_PLACEMENT_3D('',#93,$,$);#93=CARTESIAN_POINT('',(300.,0.,0.));#94=STYLED_ITEM('',(#106),#90);"
           "#95=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#116),#34,#57,(#80));" +
-              style(100, "0.,1.,0.") + style(110, "0.,0.,1."));
+              Style(100, "0.,1.,0.") + Style(110, "0.,0.,1."));
   TestHost host;
   host.Import(folder.Write("pins.stp", text), "Pins", kGlobalId);
   const Shape& meshes = host[kGlobalId].meshes;
   ASSERT_EQ(meshes.size(), 3u);
   EXPECT_EQ(meshes[1].uuid, meshes[0].uuid);
   EXPECT_EQ(meshes[2].uuid, meshes[0].uuid);
-  std::vector<unsigned> colors;
-  for (const PlacedMesh& mesh : meshes) colors.push_back(mesh.color);
-  EXPECT_THAT(colors, testing::UnorderedElementsAre(0x00FF00FFu, 0x0000FFFFu, 0xFF3300FFu));
+  EXPECT_THAT(ColorsOf(meshes), testing::UnorderedElementsAre(0x00FF00FFu, 0x0000FFFFu, 0xFF3300FFu));
   // The third pin stands as the first does, 200 mm further on.
   TestHost two;
   two.Import(kPins, "Pins", kGlobalId);
@@ -132,6 +138,38 @@ TEST(ModelImport, TakesTheColoursOfSingleOccurrences) {
   expected[3] += 200;
   const Bounds box = Box(meshes);
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(box[i], expected[i], 1e-3) << i;
+}
+
+// The pair of pins twice in a top assembly, and a blue style for the first pin of its first pair alone, along a path
+// of two occurrences named from either end.
+TEST(ModelImport, TakesTheColourOfAnOccurrenceAlongAPath) {
+  const ScratchFolder folder;
+  const std::string pins = (std::ostringstream() << std::ifstream(kPins).rdbuf()).str();
+  const std::string top =
+      "#200=PRODUCT_DEFINITION('top','',$,$);#201=SHAPE_REPRESENTATION('',(#7,#204),#46);"
+      "#202=NEXT_ASSEMBLY_USAGE_OCCURRENCE('','','',#200,#71,$);#203=PRODUCT_DEFINITION_SHAPE('','',#202);"
+      "#204=AXIS2_PLACEMENT_3D('',#205,$,$);#205=CARTESIAN_POINT('',(0.,0.,500.));"
+      "#206=(REPRESENTATION_RELATIONSHIP('','',#64,#201)REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#212)"
+      "SHAPE_REPRESENTATION_RELATIONSHIP());"
+      "#207=(REPRESENTATION_RELATIONSHIP('','',#64,#201)REPRESENTATION_RELATIONSHIP_WITH_TRANSFORMATION(#213)"
+      "SHAPE_REPRESENTATION_RELATIONSHIP());"
+      "#208=CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#206,#203);#209=CONTEXT_DEPENDENT_SHAPE_REPRESENTATION(#207,#203);"
+      "#210=PRODUCT_DEFINITION_SHAPE('','',#200);#211=SHAPE_DEFINITION_REPRESENTATION(#210,#201);"
+      "#212=ITEM_DEFINED_TRANSFORMATION('','',#62,#7);#213=ITEM_DEFINED_TRANSFORMATION('','',#62,#204);" +
+      Style(110, "0.,0.,1.");
+  for (const char* path : {"(#206,#80)", "(#80,#206)"}) {
+    SCOPED_TRACE(path);
+    std::string text = pins;
+    const std::string end = "ENDSEC;\nEND-ISO";
+    text.replace(text.find(end), 0,
+                 top + "#220=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#116),#34,#57," + path + ");\n");
+    TestHost host;
+    host.Import(folder.Write("top.stp", text), "Top", kGlobalId);
+    const Shape& meshes = host[kGlobalId].meshes;
+    ASSERT_EQ(meshes.size(), 4u);
+    EXPECT_THAT(ColorsOf(meshes), ElementsAre(0x0000FFFFu, 0xFF3300FFu, 0xFF3300FFu, 0xFF3300FFu));
+    for (const PlacedMesh& mesh : meshes) EXPECT_EQ(mesh.uuid, meshes[0].uuid);
+  }
 }
 
 TEST(ModelImport, SendsTheMeshesOfSolidsWithoutASolidStorage) {
