@@ -7,6 +7,8 @@
 namespace ZEQ {
 namespace {
 
+thread_local unsigned long t_failures = 0;
+
 std::string Finding(const char* failure, const char* expression, const char* message) {
   return message ? std::string(message) : std::string(failure) + expression;
 }
@@ -19,6 +21,7 @@ std::string Place(const char* function, const char* file, unsigned long line) {
 
 void AssertError(const char* expression, const char* function, const char* file, unsigned long line,
                  const char* message) {
+  ++t_failures;
   LogTracer& tracer = LogTracer::Instance();
   if (tracer.GetAssertMode() != AssertMode::Trace) return;
   tracer.ReportAssertion("ERROR: " + Finding("Assertion failed: ", expression, message) + Place(function, file, line));
@@ -26,8 +29,11 @@ void AssertError(const char* expression, const char* function, const char* file,
 
 void WriteCheckFailed(const char* expression, const char* function, const char* file, unsigned long line,
                       const char* message) {
+  ++t_failures;
   LogTracer::Instance().ReportCheck("CHECK: " + Finding("Check failed: ", expression, message) +
                                     Place(function, file, line));
 }
+
+unsigned long FailuresOnThisThread() { return t_failures; }
 
 }  // namespace ZEQ

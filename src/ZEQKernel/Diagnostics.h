@@ -10,6 +10,9 @@ void AssertError(const char* expression, const char* function, const char* file,
 void WriteCheckFailed(const char* expression, const char* function, const char* file, unsigned long line,
                       const char* message);
 
+// How many assertions and checks have failed on the calling thread so far, whether the mode wrote them or not.
+unsigned long FailuresOnThisThread();
+
 namespace detail {
 
 // A call, unlike a bare `false`, lets the macros below stand as statements without an unused-value warning.

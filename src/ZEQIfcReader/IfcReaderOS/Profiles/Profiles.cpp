@@ -4,6 +4,7 @@
 #include "ZEQIfcReader/IfcReaderOS/Profiles/SimpleProfiles.h"
 #include "ZEQIfcReader/IfcReaderOS/Profiles/SteelProfiles.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcTransformation.h"
+#include "ZEQKernel/Diagnostics.h"
 #include "ifc/classes/IfcArbitraryProfileDefWithVoids.h"
 #include "ifc/classes/IfcAsymmetricIShapeProfileDef.h"
 #include "ifc/classes/IfcBoundedCurve.h"
@@ -123,7 +124,10 @@ SweptSections::Known SweptSections::Find(const IfcProfileDef* profile, const Ifc
     if (const auto found = m_known.find(profile); found != m_known.end()) return found->second;
   }
   Known known;
+  const unsigned long failures = FailuresOnThisThread();
   known.section = convProfile(profile, units, MbPlacement3D(), &known.sweepValues);
+  // A conversion that reports is not kept, so that every sweep of the profile reports as it did alone.
+  if (FailuresOnThisThread() != failures) return known;
   const std::lock_guard lock(m_mutex);
   if (m_known.size() < kMostProfiles) m_known.emplace(profile, known);
   return known;

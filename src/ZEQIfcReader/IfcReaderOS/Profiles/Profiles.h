@@ -20,7 +20,8 @@ Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, 
                     SweptValuesAndSides* sweepValues = nullptr);
 
 // The sections of the profiles that sweeps use, each converted once in its own plane and then placed for every sweep:
-// a roof of thousands of beams has one profile. Several threads may use one; it keeps at most `kMostProfiles`.
+// a roof of thousands of beams has one profile. A profile whose conversion fails an assertion or check is converted
+// again for every sweep, which thus reports as before. Several threads may use one; it keeps at most `kMostProfiles`.
 class SweptSections {
  public:
   static constexpr size_t kMostProfiles = 4096;

@@ -1,3 +1,4 @@
+#include "ZEQKernel/LogTracer.h"
 #include "support/IfcSolids.h"
 
 namespace {
@@ -47,6 +48,14 @@ constexpr char kParts[] = R"(
 #53=IFCAXIS2PLACEMENT3D(@zero,#50,#51);
 #54=IFCAXIS2PLACEMENT3D(#30,#50,#51);
 #55=IFCDIRECTION((0.,6.,8.));
+#60=IFCCARTESIANPOINT((4.,0.));
+#61=IFCCARTESIANPOINT((4.,4.));
+#62=IFCCARTESIANPOINT((0.,4.));
+#63=IFCPOLYLINE((#19,#60,#61,#62,#19));
+#64=IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.,#63);
+#65=IFCCOMPOSITECURVE((#64),.F.);
+#66=IFCTRIMMEDCURVE(#65,(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(99.)),.T.,.PARAMETER.);
+#67=IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$,#66);
 )";
 
 SPtr<MbSolid> Convert(const std::string& entity) {
@@ -118,6 +127,27 @@ TEST(Sweeps, ShareTheSectionOfTheirProfile) {
   for (const auto& [item, box] : cases) EXPECT_TRUE(Spans(convert(item), box)) << item;
   // The thickness that a centre line gives its sweep comes again with the shared section.
   for (int time = 0; time < 2; ++time) EXPECT_TRUE(IsBodyOf(convert(centreLine), 10 * 0.5 * 3, 1e-3));
+}
+
+// A trim beyond the end of its curve fails an assertion, which each sweep of the profile writes as if it were alone.
+TEST(Sweeps, ReportTheFailuresOfASharedProfileEachTime) {
+  GeometryFile file(kParts);
+  const std::string items[] = {file.Add("IFCEXTRUDEDAREASOLID(#67,$,@up,1.)"),
+                               file.Add("IFCEXTRUDEDAREASOLID(#67,#54,@up,2.)")};
+  const std::shared_ptr<const BuildingModel> model = file.Read();
+  const ZEQ::IfcConverter converter(ZEQ::IfcUnitsConverter(kPi / 180));
+  ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
+  const ZEQ::AssertMode::Enum mode = tracer.SetAssertMode(ZEQ::AssertMode::Trace);
+  testing::internal::CaptureStdout();
+  for (int time = 0; time < 2; ++time) {
+    for (const std::string& item : items)
+      EXPECT_TRUE(converter.Convert(As<IfcRepresentationItem>(model->Find(GeometryFile::IdOf(item))))) << item;
+  }
+  const std::string written = testing::internal::GetCapturedStdout();
+  tracer.SetAssertMode(mode);
+  size_t reports = 0;
+  for (size_t at = written.find("ERROR: "); at != std::string::npos; at = written.find("ERROR: ", at + 1)) ++reports;
+  EXPECT_EQ(reports, 4u) << written;
 }
 
 TEST(Sweeps, GiveNullWhenSomethingIsMissing) {
