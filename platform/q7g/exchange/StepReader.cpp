@@ -197,35 +197,66 @@ class ShapeReader {
     return instance;
   }
 
-  // A copy of the item in which the occurrence at the end of the path has the colour; null where the path does not
-  // run down from the item. Only what lies along the path is copied, so other occurrences of its shapes keep theirs.
+  // The item in which the occurrence at the end of the path has the colour; null where the path does not run down from
+  // it. What lies along the path is copied, so other occurrences of its shapes keep theirs; a copy made for an earlier
+  // path is painted in place.
   SPtr<MbItem> Repainted(const SPtr<MbItem>& item, const std::set<Id>& path, uint32_t color) {
-    if (const auto* assembly = ItemAs<MbAssembly>(item.get())) {
-      const std::vector<SPtr<MbItem>>& members = assembly->GetItems();
-      for (size_t i = 0; i < members.size(); ++i) {
-        SPtr<MbItem> painted = Repainted(members[i], path, color);
-        if (!painted) continue;
-        auto copy = MakeSPtr<MbAssembly>();
-        for (size_t j = 0; j < members.size(); ++j) copy->AddItem(j == i ? painted : members[j]);
-        return copy;
-      }
-      return nullptr;
-    }
+    if (auto* assembly = ItemAs<MbAssembly>(item.get())) return Repainted(item, *assembly, path, color);
     const auto occurrence = m_occurrences.find(item.get());
     if (occurrence == m_occurrences.end()) return nullptr;
-    const std::vector<Id>& ids = occurrence->second.ids;
+    const auto& [held, ids, isCopy] = occurrence->second;
     const auto isThis = [&](Id id) { return std::ranges::count(ids, id) > 0; };
     if (std::ranges::none_of(path, isThis)) return nullptr;
     std::set<Id> rest = path;
     std::erase_if(rest, isThis);
-    const auto& instance = static_cast<const MbInstance&>(*item);
-    SPtr<MbItem> painted = rest.empty() ? instance.GetItem() : Repainted(instance.GetItem(), rest, color);
+    SPtr<MbInstance> instance = held;
+    SPtr<MbItem> painted = rest.empty() ? instance->GetItem() : Repainted(instance->GetItem(), rest, color);
     if (!painted) return nullptr;
-    auto copy = MakeSPtr<MbInstance>(std::move(painted), instance.GetPlacement());
-    copy->CopyAttributes(instance);
-    if (rest.empty()) copy->SetColor(color);
-    m_occurrences[copy.get()] = {copy, ids};
-    return copy;
+    if (!isCopy) {
+      auto copy = MakeSPtr<MbInstance>(instance->GetItem(), instance->GetPlacement());
+      copy->CopyAttributes(*instance);
+      m_occurrences[copy.get()] = {copy, ids, true};
+      instance = std::move(copy);
+    }
+    instance->SetItem(std::move(painted));
+    if (rest.empty()) instance->SetColor(color);
+    return instance;
+  }
+
+  SPtr<MbItem> Repainted(const SPtr<MbItem>& item, MbAssembly& assembly, const std::set<Id>& path, uint32_t color) {
+    for (const size_t i : MembersOnPath(assembly, path)) {
+      SPtr<MbItem> painted = Repainted(assembly.GetItems()[i], path, color);
+      if (!painted) continue;
+      if (m_copies.contains(&assembly)) {
+        assembly.SetItem(i, std::move(painted));
+        return item;
+      }
+      auto copy = MakeSPtr<MbAssembly>();
+      for (size_t j = 0; j < assembly.GetItems().size(); ++j) copy->AddItem(j == i ? painted : assembly.GetItems()[j]);
+      m_copies.insert(copy.get());
+      m_members[copy.get()] = m_members[&assembly];
+      return copy;
+    }
+    return nullptr;
+  }
+
+  // In their order, the members of the assembly that stand for an occurrence on the path.
+  std::vector<size_t> MembersOnPath(const MbAssembly& assembly, const std::set<Id>& path) {
+    auto [known, isNew] = m_members.try_emplace(&assembly);
+    std::multimap<Id, size_t>& members = known->second;
+    for (size_t i = 0; isNew && i < assembly.GetItems().size(); ++i) {
+      const auto occurrence = m_occurrences.find(assembly.GetItems()[i].get());
+      if (occurrence == m_occurrences.end()) continue;
+      for (const Id id : occurrence->second.ids) members.emplace(id, i);
+    }
+    std::vector<size_t> onPath;
+    for (const Id id : path) {
+      const auto [first, last] = members.equal_range(id);
+      for (auto member = first; member != last; ++member) onPath.push_back(member->second);
+    }
+    std::ranges::sort(onPath);
+    onPath.erase(std::ranges::unique(onPath).begin(), onPath.end());
+    return onPath;
   }
 
   SPtr<MbItem> MappedItem(const Entity& item, Geometry& geometry, int depth) {
@@ -299,8 +330,13 @@ class ShapeReader {
   struct Occurrence {
     SPtr<MbInstance> instance;
     std::vector<Id> ids;
+    bool isCopy = false;  // Made for a path.
   };
   std::map<const MbItem*, Occurrence> m_occurrences;
+  // The assemblies copied for paths, which nothing else holds, and for each assembly along a path the members that
+  // stand for each occurrence entity.
+  std::set<const MbAssembly*> m_copies;
+  std::map<const MbAssembly*, std::multimap<Id, size_t>> m_members;
   std::optional<Entity> m_unreadItem;
 };
 

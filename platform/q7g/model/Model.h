@@ -15,6 +15,7 @@ class MbInstance final : public MbItemOfType<st_Instance> {
 
   // May be null.
   const SPtr<MbItem>& GetItem() const { return m_item; }
+  void SetItem(SPtr<MbItem> item) { m_item = std::move(item); }
   const MbPlacement3D& GetPlacement() const { return m_placement; }
   void SetPlacement(const MbPlacement3D& placement) { m_placement = placement; }
   void AddYourGabaritTo(MbCube& box) const override;
@@ -29,6 +30,8 @@ class MbAssembly final : public MbItemOfType<st_Assembly> {
  public:
   // Null adds nothing.
   void AddItem(SPtr<MbItem> item);
+  // Precondition: an index below the count of items, and an item that is not null.
+  void SetItem(size_t index, SPtr<MbItem> item) { m_items[index] = std::move(item); }
   const std::vector<SPtr<MbItem>>& GetItems() const { return m_items; }
   void AddYourGabaritTo(MbCube& box) const override;
 

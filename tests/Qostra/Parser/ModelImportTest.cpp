@@ -141,7 +141,7 @@ TEST(ModelImport, TakesTheColoursOfSingleOccurrences) {
 }
 
 // The pair of pins twice in a top assembly, and a blue style for the first pin of its first pair alone, along a path
-// of two occurrences named from either end.
+// of two occurrences named from either end; then a green one for the second pin of that pair too.
 TEST(ModelImport, TakesTheColourOfAnOccurrenceAlongAPath) {
   const ScratchFolder folder;
   const std::string pins = (std::ostringstream() << std::ifstream(kPins).rdbuf()).str();
@@ -157,17 +157,28 @@ TEST(ModelImport, TakesTheColourOfAnOccurrenceAlongAPath) {
       "#210=PRODUCT_DEFINITION_SHAPE('','',#200);#211=SHAPE_DEFINITION_REPRESENTATION(#210,#201);"
       "#212=ITEM_DEFINED_TRANSFORMATION('','',#62,#7);#213=ITEM_DEFINED_TRANSFORMATION('','',#62,#204);" +
       Style(110, "0.,0.,1.");
-  for (const char* path : {"(#206,#80)", "(#80,#206)"}) {
-    SCOPED_TRACE(path);
+  struct Case {
+    const char* path;
+    std::string more;
+    std::vector<unsigned> colors;
+  };
+  constexpr unsigned kBlue = 0x0000FFFFu, kRed = 0xFF3300FFu, kGreen = 0x00FF00FFu;
+  const std::string green =
+      Style(120, "0.,1.,0.") + "#221=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#126),#34,#57,(#206,#81));";
+  const Case cases[] = {{"(#206,#80)", "", {kBlue, kRed, kRed, kRed}},
+                        {"(#80,#206)", "", {kBlue, kRed, kRed, kRed}},
+                        {"(#206,#80)", green, {kBlue, kGreen, kRed, kRed}}};
+  for (const auto& [path, more, colors] : cases) {
+    SCOPED_TRACE(path + more);
     std::string text = pins;
     const std::string end = "ENDSEC;\nEND-ISO";
     text.replace(text.find(end), 0,
-                 top + "#220=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#116),#34,#57," + path + ");\n");
+                 top + more + "#220=CONTEXT_DEPENDENT_OVER_RIDING_STYLED_ITEM('',(#116),#34,#57," + path + ");\n");
     TestHost host;
     host.Import(folder.Write("top.stp", text), "Top", kGlobalId);
     const Shape& meshes = host[kGlobalId].meshes;
     ASSERT_EQ(meshes.size(), 4u);
-    EXPECT_THAT(ColorsOf(meshes), ElementsAre(0x0000FFFFu, 0xFF3300FFu, 0xFF3300FFu, 0xFF3300FFu));
+    EXPECT_EQ(ColorsOf(meshes), colors);
     for (const PlacedMesh& mesh : meshes) EXPECT_EQ(mesh.uuid, meshes[0].uuid);
   }
 }
