@@ -157,7 +157,7 @@ class Job {
     const double tolerance = planar::ToleranceFor(Lump(operands[0]).box, Lump(operands[1]).box);
     SPtr<MbFaceShell> result;
     // Open CASCADE can miss where faces cross, near a seam for one, and take the operands for apart without notice.
-    const planar::FacetedVolume facets(operands, operation);
+    const planar::FacetedVolume facets(operands, operation, tolerance);
     const auto verdict = [&](const MbFaceShell* made) { return facets.Allows(made); };
     Note(OpenCascadeRun::Within([&](occt::Allowance& allowance) {
       return occt::Boolean(*operands[0], operands.subspan(1), operation, tolerance, allowance, result, verdict);

@@ -247,7 +247,7 @@ ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands) {
   return FacetedShell(*shells, *result);
 }
 
-FacetedVolume::FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+FacetedVolume::FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation, double tolerance) {
   const std::optional<FacetedShells> shells = FinelyFaceted(operands);
   const std::optional<Polyhedron> faceted = shells ? Combine(shells->Shapes(), operation) : std::nullopt;
   if (!faceted) return;
@@ -256,7 +256,7 @@ FacetedVolume::FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operat
   std::vector<double> bulges(operands.size());
   for (const FacetedFace& face : shells->Faces()) bulges[face.operand] = std::max(bulges[face.operand], face.bulge);
   for (size_t operand = 0; operand < operands.size(); ++operand) {
-    m_slack += kSlackOfBulge * bulges[operand] * shells->Shapes()[operand].Area();
+    m_slack += (kSlackOfBulge * bulges[operand] + tolerance) * shells->Shapes()[operand].Area();
   }
 }
 

@@ -21,10 +21,11 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
 // from the faces counts as none.
 ShellOutcome CommonOfFacets(std::span<const SPtr<MbFaceShell>> operands);
 
-// The volume of an operation on faceted copies of closed shells, against which to judge the volume of a result.
+// The volume of an operation on faceted copies of closed shells, against which to judge the volume of a result. Faces
+// within the tolerance of each other may count as coincident or not.
 class FacetedVolume {
  public:
-  FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+  FacetedVolume(std::span<const SPtr<MbFaceShell>> operands, Operation operation, double tolerance);
 
   // Whether the result's volume is that of the facets, to within their reach; true where they cannot judge.
   bool Allows(const MbFaceShell* result) const;
