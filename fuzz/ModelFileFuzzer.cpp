@@ -1,12 +1,8 @@
 // Seeds: tests/data/models, and any STL, VRML or IGES file. Whatever is read is meshed too.
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
 
-#include "q7g/exchange/OcctFiles.h"
+#include "q7g/exchange/IgesReader.h"
 #include "q7g/exchange/StepReader.h"
 #include "q7g/exchange/Stl.h"
 #include "q7g/exchange/VrmlReader.h"
@@ -35,14 +31,6 @@ void MeshSome(const MbItem* item, int& itemsLeft) {
 bool IsIges(std::string_view content) {
   constexpr size_t kSectionColumn = 72;
   return content.size() > kSectionColumn && content[kSectionColumn] == 'S';
-}
-
-// Open CASCADE reads IGES from a file only.
-Items ReadIgesText(std::string_view content) {
-  static const std::string path =
-      (std::filesystem::temp_directory_path() / ("model_file_fuzzer." + std::to_string(getpid()) + ".igs")).string();
-  std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
-  return ReadIges(path, content);
 }
 
 }  // namespace

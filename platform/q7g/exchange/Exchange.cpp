@@ -6,6 +6,7 @@
 
 #include "base/Ascii.h"
 #include "io/InputFile.h"
+#include "q7g/exchange/IgesReader.h"
 #include "q7g/exchange/OcctFiles.h"
 #include "q7g/exchange/StepReader.h"
 #include "q7g/exchange/Stl.h"
@@ -125,7 +126,7 @@ MbModel ReadModel(const std::string& path) {
   const std::string_view content(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   switch (format) {
     case FileFormat::kStep: return ModelOf(ReadStep(content));
-    case FileFormat::kIges: return ModelOf(ReadIges(path, content));
+    case FileFormat::kIges: return ModelOf(ReadIges(content));
     case FileFormat::kStl: return ModelOf(ReadStl(content));
     case FileFormat::kVrml: return ModelOf(ReadVrml(content));
     default: return ReadNative(content);

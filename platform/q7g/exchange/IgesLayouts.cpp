@@ -95,6 +95,8 @@ class LayoutMatcher {
   LayoutMatcher(const IgesEntity& entity, std::span<const IgesEntity> all)
       : m_isInteger(entity.isInteger), m_rest(entity.parameters), m_all(all) {}
 
+  const std::vector<size_t>& Pointers() const { return m_pointers; }
+
   // A bracket ends its layout.
   bool Matches(std::string_view layout) {
     double count = 0;
@@ -136,7 +138,8 @@ class LayoutMatcher {
   // A pointer is the number of the first of an entity's two directory lines.
   bool AcceptsPointer(char letter, double pointer) {
     if (!IsWhole((pointer + 1) / 2, 1, static_cast<double>(m_all.size()))) return false;
-    m_target = &m_all[static_cast<size_t>(pointer) / 2];
+    m_pointers.push_back(static_cast<size_t>(pointer) / 2);
+    m_target = &m_all[m_pointers.back()];
     const PointerKind* kind = std::ranges::find(kPointerKinds, letter, &PointerKind::letter);
     return kind == std::end(kPointerKinds) ||
            (m_target->type != 0 && std::ranges::count(kind->types, m_target->type) > 0);
@@ -147,7 +150,14 @@ class LayoutMatcher {
   std::span<const IgesEntity> m_all;
   const IgesEntity* m_target = nullptr;
   bool m_isVertex = false;
+  std::vector<size_t> m_pointers;
 };
+
+const std::string_view* LayoutOf(const IgesEntity& entity) {
+  if (entity.type == kAssociativity && std::ranges::count(kGroupForms, entity.form) == 0) return nullptr;
+  const auto* layout = std::ranges::find(kLayouts, entity.type, &std::pair<int, std::string_view>::first);
+  return layout == std::end(kLayouts) ? nullptr : &layout->second;
+}
 
 // The height, centre, start and end. Both ends are about equally far from the centre.
 bool IsWholeArc(std::span<const double> parameters) {
@@ -190,9 +200,16 @@ bool FitsItsLayout(const IgesEntity& entity, std::span<const IgesEntity> all) {
   if (entity.type == kArc) return IsWholeArc(entity.parameters);
   if (entity.type == kSplineCurve) return IsWholeSpline(entity, 1);
   if (entity.type == kSplineSurface) return IsWholeSpline(entity, 2);
-  if (entity.type == kAssociativity && std::ranges::count(kGroupForms, entity.form) == 0) return true;
-  const auto* layout = std::ranges::find(kLayouts, entity.type, &std::pair<int, std::string_view>::first);
-  return layout == std::end(kLayouts) || LayoutMatcher(entity, all).Matches(layout->second);
+  const std::string_view* layout = LayoutOf(entity);
+  return !layout || LayoutMatcher(entity, all).Matches(*layout);
+}
+
+std::vector<size_t> PointersOf(const IgesEntity& entity, std::span<const IgesEntity> all) {
+  const std::string_view* layout = LayoutOf(entity);
+  if (!layout) return {};
+  LayoutMatcher matcher(entity, all);
+  matcher.Matches(*layout);
+  return matcher.Pointers();
 }
 
 }  // namespace q7g::exchange

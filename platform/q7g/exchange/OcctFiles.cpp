@@ -5,42 +5,24 @@
 #include <BRep_Builder.hxx>
 #include <IGESBasic_Group.hxx>
 #include <IGESControl_Controller.hxx>
-#include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
-#include <IGESData_IGESEntity.hxx>
-#include <IGESData_IGESModel.hxx>
-#include <IGESGraph_Color.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Writer.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
-#include <TransferBRep.hxx>
-#include <Transfer_TransientProcess.hxx>
-#include <XSControl_TransferReader.hxx>
-#include <XSControl_WorkSession.hxx>
+#include <TopoDS_Iterator.hxx>
 #include <gp_Ax3.hxx>
 #include <mutex>
 
-#include "q7g/construction/Construction.h"
-#include "q7g/exchange/IgesScreening.h"
 #include "q7g/model/Model.h"
-#include "q7g/occt/Deadline.h"
-#include "q7g/occt/FromShape.h"
+#include "q7g/model/Solid.h"
 #include "q7g/occt/ToGeometry.h"
-#include "q7g/topology/ShellIndex.h"
+#include "q7g/occt/ToShape.h"
 
 namespace q7g::exchange {
 namespace {
 
-constexpr std::chrono::seconds kLeastTimeLimit{10};
-constexpr size_t kBytesPerExtraSecond = 100'000;
 constexpr int kIgesSolidsMode = 1;
-constexpr double kFullIgesIntensity = 100;
-// The colours that IGES numbers from 1.
-constexpr uint32_t kIgesColors[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-
 std::mutex translatorMutex;
 
 // While it lives, this thread alone translates, in the C locale and without messages.
@@ -70,57 +52,6 @@ auto Translate(const Work& work) {
   } catch (const Standard_Failure&) {
     throw FormatError("its geometry cannot be translated");
   }
-}
-
-std::optional<uint32_t> ColorOf(const Handle(IGESData_IGESEntity) & entity) {
-  if (entity.IsNull()) return std::nullopt;
-  if (const auto color = Handle(IGESGraph_Color)::DownCast(entity->Color())) {
-    double red = 0, green = 0, blue = 0;
-    color->RGBIntensity(red, green, blue);
-    return PackColor(red / kFullIgesIntensity, green / kFullIgesIntensity, blue / kFullIgesIntensity);
-  }
-  const int number = entity->RankColor();
-  if (number < 1 || number > std::ssize(kIgesColors)) return std::nullopt;
-  return kIgesColors[number - 1];
-}
-
-using FaceColors = std::unordered_map<const TopoDS_TShape*, uint32_t>;
-
-// A face's own colour holds over that of a solid or group.
-FaceColors ColorsOfFaces(const Handle(Transfer_TransientProcess) & process) {
-  FaceColors colors;
-  for (int i = 1; i <= process->NbMapped(); ++i) {
-    const std::optional<uint32_t> color = ColorOf(Handle(IGESData_IGESEntity)::DownCast(process->Mapped(i)));
-    const TopoDS_Shape shape = color ? TransferBRep::ShapeResult(process->MapItem(i)) : TopoDS_Shape();
-    for (TopExp_Explorer face(shape, TopAbs_FACE); face.More(); face.Next()) {
-      const auto entry = colors.try_emplace(face.Current().TShape().get(), *color).first;
-      if (shape.ShapeType() == TopAbs_FACE) entry->second = *color;
-    }
-  }
-  return colors;
-}
-
-void AddSolid(TopExp_Explorer& explorer, const FaceColors& colors, Items& items) {
-  occt::FaceConverter converter;
-  std::vector<SPtr<MbFace>> faces;
-  for (; explorer.More(); explorer.Next()) {
-    faces.push_back(converter.Convert(TopoDS::Face(explorer.Current())));
-    const auto color = colors.find(explorer.Current().TShape().get());
-    if (color != colors.end()) faces.back()->SetColor(color->second);
-  }
-  const bool isClosed = !ShellIndex(faces).HasBoundary();
-  if (SPtr<MbSolid> solid = CreateSolid(MakeSPtr<MbFaceShell>(std::move(faces), isClosed), {})) items.push_back(solid);
-}
-
-Items SolidsOf(const TopoDS_Shape& shape, const FaceColors& colors) {
-  Items items;
-  for (TopExp_Explorer solid(shape, TopAbs_SOLID); solid.More(); solid.Next()) {
-    TopExp_Explorer faces(solid.Current(), TopAbs_FACE);
-    AddSolid(faces, colors, items);
-  }
-  TopExp_Explorer looseFaces(shape, TopAbs_FACE, TopAbs_SOLID);
-  AddSolid(looseFaces, colors, items);
-  return items;
 }
 
 bool IsMotion(const MbMatrix3D& matrix) {
@@ -169,20 +100,6 @@ class SolidCollector {
 };
 
 }  // namespace
-
-Items ReadIges(const std::string& path, std::string_view content) {
-  ScreenIgesText(content);
-  return Translate([&] {
-    IGESControl_Reader reader;
-    if (reader.ReadFile(path.c_str()) != IFSelect_RetDone) throw FormatError("it is damaged");
-    ScreenIgesModel(reader.IGESModel());
-    reader.SetReadVisible(true);
-    occt::Deadline deadline(kLeastTimeLimit + std::chrono::seconds(content.size() / kBytesPerExtraSecond));
-    reader.TransferRoots(deadline.Start());
-    if (deadline.HasPassed()) throw FormatError("its translation takes too long");
-    return SolidsOf(reader.OneShape(), ColorsOfFaces(reader.WS()->TransferReader()->TransientProcess()));
-  });
-}
 
 bool WriteIges(const MbModel& model, const std::string& path) {
   return Translate([&] {
