@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view content(reinterpret_cast<const char*>(data), size);
   const auto read = content.starts_with("ISO") ? ReadStep
                     : content.starts_with('#') ? ReadVrml
-                    : IsIges(content)          ? ReadIgesText
+                    : IsIges(content)          ? ReadIges
                                                : ReadStl;
   try {
     int itemsLeft = kEnoughItems;

@@ -100,30 +100,24 @@ std::string_view TakeGlobal(std::string_view& rest, const Delimiters& delimiters
 }
 
 // A delimiter is either omitted or a text of one character.
-char DelimiterIn(std::string_view& rest, char otherwise) {
-  if (rest.starts_with(',')) {
-    rest.remove_prefix(1);
-    return otherwise;
-  }
-  if (rest.size() < 4 || !rest.starts_with("1H")) throw FormatError("its global section is damaged");
+std::optional<char> NamedDelimiter(std::string_view& rest) {
+  if (rest.size() < 3 || !rest.starts_with("1H")) return std::nullopt;
   const char delimiter = rest[2];
   rest.remove_prefix(3);
   return delimiter;
 }
 
+void SkipDelimiter(std::string_view& rest, char delimiter) {
+  if (!rest.starts_with(delimiter)) throw FormatError("its global section is damaged");
+  rest.remove_prefix(1);
+}
+
 Delimiters DelimitersOf(std::string_view& global) {
   Delimiters delimiters;
-  delimiters.parameter = DelimiterIn(global, delimiters.parameter);
-  if (delimiters.parameter != ',' && !global.starts_with(delimiters.parameter)) {
-    throw FormatError("its global section is damaged");
-  }
-  if (delimiters.parameter != ',') global.remove_prefix(1);
-  if (global.starts_with(delimiters.parameter)) {
-    global.remove_prefix(1);
-  } else {
-    delimiters.record = DelimiterIn(global, delimiters.record);
-    if (global.starts_with(delimiters.parameter)) global.remove_prefix(1);
-  }
+  delimiters.parameter = NamedDelimiter(global).value_or(delimiters.parameter);
+  SkipDelimiter(global, delimiters.parameter);
+  delimiters.record = NamedDelimiter(global).value_or(delimiters.record);
+  if (!global.starts_with(delimiters.record)) SkipDelimiter(global, delimiters.parameter);
   if (delimiters.parameter == delimiters.record || delimiters.parameter == ' ' || delimiters.record == ' ') {
     throw FormatError("its global section has unusable delimiters");
   }

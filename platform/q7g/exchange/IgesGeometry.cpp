@@ -38,8 +38,12 @@ MbKnots KnotsAt(const IgesParameters& parameters, size_t degree, size_t first, s
 struct ConicEquation {
   double a, b, c, d, e, f;
 
-  double At(const MbCartPoint3D& p) const { return a * p.x * p.x + b * p.x * p.y + c * p.y * p.y + d * p.x + e * p.y + f; }
-  MbVector3D Gradient(const MbCartPoint3D& p) const { return {2 * a * p.x + b * p.y + d, b * p.x + 2 * c * p.y + e, 0}; }
+  double At(const MbCartPoint3D& p) const {
+    return a * p.x * p.x + b * p.x * p.y + c * p.y * p.y + d * p.x + e * p.y + f;
+  }
+  MbVector3D Gradient(const MbCartPoint3D& p) const {
+    return {2 * a * p.x + b * p.y + d, b * p.x + 2 * c * p.y + e, 0};
+  }
 };
 
 // The ellipse about its centre, as an arc from its start to its end, counter-clockwise.
@@ -180,7 +184,7 @@ SPtr<MbCurve3D> IgesGeometry::Composite(const IgesParameters& parameters) {
 
 SPtr<MbCurve3D> IgesGeometry::Conic(const IgesParameters& parameters) {
   const ConicEquation conic{parameters.Number(0), parameters.Number(1), parameters.Number(2),
-                              parameters.Number(3), parameters.Number(4), parameters.Number(5)};
+                            parameters.Number(3), parameters.Number(4), parameters.Number(5)};
   const double height = parameters.Number(6);
   const MbCartPoint3D from(parameters.Number(7), parameters.Number(8), height);
   const MbCartPoint3D to(parameters.Number(9), parameters.Number(10), height);
@@ -307,14 +311,14 @@ MbVector3D IgesGeometry::DirectionEntity(size_t index) {
 }
 
 // The reference direction is optional, after the other parameters.
-MbPlacement3D IgesGeometry::PlacementOf(const IgesParameters& parameters, size_t point, size_t axis,
-                                        size_t reference) {
+MbPlacement3D IgesGeometry::PlacementOf(const IgesParameters& parameters, size_t point, size_t axis, size_t reference) {
   const std::optional<size_t> across = reference < parameters.Size() ? parameters.Pointer(reference) : std::nullopt;
   if (across && m_file.entities[*across].type != kDirection) parameters.Fail();
   const size_t origin = parameters.Reference(point);
   if (m_file.entities[origin].type != kPoint) parameters.Fail();
-  const MbVector3D z = axis < parameters.Size() && parameters.Pointer(axis) ? DirectionEntity(parameters.Reference(axis))
-                                                                               : MbVector3D(0, 0, 1);
+  const MbVector3D z = axis < parameters.Size() && parameters.Pointer(axis)
+                           ? DirectionEntity(parameters.Reference(axis))
+                           : MbVector3D(0, 0, 1);
   return {PointEntity(origin), z, across ? DirectionEntity(*across) : MbVector3D(1, 0, 0)};
 }
 

@@ -16,7 +16,8 @@ namespace {
 using Faces = std::vector<SPtr<MbFace>>;
 
 constexpr int kSolid = 186, kShell = 514, kFace = 510, kTrimmedSurface = 144, kBoundedSurface = 143,
-              kBoundedPlane = 108, kVertexList = 502, kEdgeList = 504, kGroup = 402, kSubfigure = 308, kInstance = 408, kColor = 314;
+              kBoundedPlane = 108, kVertexList = 502, kEdgeList = 504, kGroup = 402, kSubfigure = 308, kInstance = 408,
+              kColor = 314;
 constexpr int kGroupForms[] = {1, 7, 14, 15};
 constexpr int kBoundedPlaneForm = 1;
 // The colours that IGES numbers from 1.
@@ -116,7 +117,8 @@ class FaceReader {
     Faces faces;
     Add(FacesOf(parameters.Reference(0)), parameters.Number(1), faces);
     const size_t voids = parameters.Count(2);
-    for (size_t i = 0; i < voids; ++i) Add(FacesOf(parameters.Reference(3 + 2 * i)), parameters.Number(4 + 2 * i), faces);
+    for (size_t i = 0; i < voids; ++i)
+      Add(FacesOf(parameters.Reference(3 + 2 * i)), parameters.Number(4 + 2 * i), faces);
     return Placed(faces, m_geometry.Matrix(index), ColorOf(parameters.Entity()));
   }
 
@@ -124,7 +126,8 @@ class FaceReader {
     const IgesParameters parameters = Parameters(index);
     Faces faces;
     const size_t count = parameters.Count(0);
-    for (size_t i = 0; i < count; ++i) Add(FacesOf(parameters.Reference(1 + 2 * i)), parameters.Number(2 + 2 * i), faces);
+    for (size_t i = 0; i < count; ++i)
+      Add(FacesOf(parameters.Reference(1 + 2 * i)), parameters.Number(2 + 2 * i), faces);
     return Placed(faces, m_geometry.Matrix(index), ColorOf(parameters.Entity()));
   }
 
@@ -262,7 +265,10 @@ class FaceReader {
 class ModelReader {
  public:
   explicit ModelReader(std::string_view content)
-      : m_file(ReadIgesFile(content)), m_budget(content.size()), m_geometry(m_file, m_budget), m_faces(m_file, m_geometry) {}
+      : m_file(ReadIgesFile(content)),
+        m_budget(content.size()),
+        m_geometry(m_file, m_budget),
+        m_faces(m_file, m_geometry) {}
 
   Items Read() {
     const double unit = m_file.unitLength;
