@@ -288,14 +288,18 @@ SPtr<MbCurve3D> IgesGeometry::NewCurve(size_t index) {
   }
 }
 
-SPtr<MbCurve3D> IgesGeometry::Curve(size_t index) {
-  if (const auto known = m_curves.find(index); known != m_curves.end()) return known->second;
+template <class Made>
+SPtr<Made> IgesGeometry::Once(std::unordered_map<size_t, SPtr<Made>>& known, size_t index,
+                              SPtr<Made> (IgesGeometry::*make)(size_t)) {
+  if (const auto found = known.find(index); found != known.end()) return found->second;
   const Nesting nesting(*this, index);
   m_budget.Spend(sizeof(double) * m_file.entities[index].parameters.size());
-  SPtr<MbCurve3D> curve = NewCurve(index);
-  if (curve && m_file.entities[index].transform != 0) curve = curve->Transformed(Matrix(index));
-  return m_curves[index] = curve;
+  SPtr<Made> made = (this->*make)(index);
+  if (made && m_file.entities[index].transform != 0) made = made->Transformed(Matrix(index));
+  return known[index] = made;
 }
+
+SPtr<MbCurve3D> IgesGeometry::Curve(size_t index) { return Once(m_curves, index, &IgesGeometry::NewCurve); }
 
 MbCartPoint3D IgesGeometry::PointEntity(size_t index) {
   MbCartPoint3D point = Parameters(index).Point(0);
@@ -431,13 +435,6 @@ SPtr<MbSurface> IgesGeometry::NewSurface(size_t index) {
   }
 }
 
-SPtr<MbSurface> IgesGeometry::Surface(size_t index) {
-  if (const auto known = m_surfaces.find(index); known != m_surfaces.end()) return known->second;
-  const Nesting nesting(*this, index);
-  m_budget.Spend(sizeof(double) * m_file.entities[index].parameters.size());
-  SPtr<MbSurface> surface = NewSurface(index);
-  if (surface && m_file.entities[index].transform != 0) surface = surface->Transformed(Matrix(index));
-  return m_surfaces[index] = surface;
-}
+SPtr<MbSurface> IgesGeometry::Surface(size_t index) { return Once(m_surfaces, index, &IgesGeometry::NewSurface); }
 
 }  // namespace q7g::exchange

@@ -61,6 +61,10 @@ class IgesGeometry {
   };
 
   IgesParameters Parameters(size_t index) const { return {m_file, index}; }
+  // Made once, in the coordinates around the entity.
+  template <class Made>
+  SPtr<Made> Once(std::unordered_map<size_t, SPtr<Made>>& known, size_t index,
+                  SPtr<Made> (IgesGeometry::*make)(size_t));
   MbMatrix3D OwnMatrix(size_t index);
   SPtr<MbCurve3D> NewCurve(size_t index);
   SPtr<MbCurve3D> Composite(const IgesParameters& parameters);

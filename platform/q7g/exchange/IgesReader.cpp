@@ -6,8 +6,10 @@
 
 #include "q7g/construction/Construction.h"
 #include "q7g/curves/Contour.h"
+#include "q7g/curves/Line.h"
 #include "q7g/exchange/IgesGeometry.h"
 #include "q7g/model/Solid.h"
+#include "q7g/surfaces/SurfaceCurve.h"
 #include "q7g/topology/ShellIndex.h"
 
 namespace q7g::exchange {
@@ -24,6 +26,7 @@ constexpr int kBoundedPlaneForm = 1;
 constexpr uint32_t kIgesColors[] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
 constexpr double kFullIntensity = 100;
 constexpr size_t kWorkPerVisit = 64;
+constexpr size_t kWorkPerPlacedFace = 256;
 
 // A curve that is a chain is bounded by the pieces of the chain.
 void AppendPieces(const SPtr<MbCurve3D>& curve, bool isReversed, std::vector<SPtr<MbCurve3D>>& pieces) {
@@ -51,6 +54,18 @@ MbLoop LoopThrough(const std::vector<SPtr<MbCurve3D>>& pieces) {
   }
   if (isOpen) loop.edges.push_back({MakeSPtr<MbCurveEdge>(vertices.back(), vertices.front()), true});
   return loop;
+}
+
+// The border of a bounded surface's parameters, as curves on it.
+MbLoop BorderOf(const SPtr<MbSurface>& surface) {
+  const MbRect range = surface->GetRange();
+  const MbCartPoint corners[] = {range.pmin, {range.pmax.x, range.pmin.y}, range.pmax, {range.pmin.x, range.pmax.y}};
+  std::vector<SPtr<MbCurve3D>> pieces;
+  for (size_t i = 0; i < std::size(corners); ++i) {
+    const auto side = MakeSPtr<MbLineSegment>(corners[i], corners[(i + 1) % std::size(corners)]);
+    pieces.push_back(MakeSPtr<MbSurfaceCurve>(surface, side));
+  }
+  return LoopThrough(pieces);
 }
 
 // The piece of a curve from one vertex to the other along it. Null when it has no extent.
@@ -167,16 +182,19 @@ class FaceReader {
     return LoopThrough(pieces);
   }
 
-  // The surface, whether the outer bound is given, the count of inner ones, and the bounds.
+  // The surface, whether the outer bound is given, the count of inner ones, and the bounds. Without an outer bound,
+  // the border of the surface's parameters is the outer one.
   SPtr<MbFace> TrimmedFace(const IgesParameters& parameters) {
-    std::vector<MbLoop> loops;
+    const SPtr<MbSurface> surface = m_geometry.Surface(parameters.Reference(0));
     const bool hasOuter = parameters.Number(1) != 0;
-    if (hasOuter) loops.push_back(LoopOfCurve(parameters.Reference(3)));
     const size_t holes = parameters.Count(2);
-    for (size_t i = 0; i < holes && hasOuter; ++i) loops.push_back(LoopOfCurve(parameters.Reference(4 + i)));
+    if (!surface || (!hasOuter && !surface->IsBounded())) return nullptr;
+    std::vector<MbLoop> loops;
+    if (hasOuter || holes > 0) loops.push_back(hasOuter ? LoopOfCurve(parameters.Reference(3)) : BorderOf(surface));
+    for (size_t i = 0; i < holes; ++i) loops.push_back(LoopOfCurve(parameters.Reference(4 + i)));
     std::erase_if(loops, [](const MbLoop& loop) { return loop.edges.empty(); });
     if (hasOuter && loops.empty()) return nullptr;
-    return FaceOn(m_geometry.Surface(parameters.Reference(0)), std::move(loops));
+    return FaceOn(surface, std::move(loops));
   }
 
   // A boundary lists its curves in space, each with its sense, and then those in the parameters.
@@ -330,6 +348,7 @@ class ModelReader {
     } else if (entity.type == kInstance) {
       Visit(parameters.Reference(0), InstanceMatrix(parameters) * m_geometry.Matrix(index) * matrix, color, depth + 1);
     } else if (const Faces& faces = m_faces.FacesOf(index); !faces.empty()) {
+      m_budget.Spend(kWorkPerPlacedFace * faces.size());
       Faces placed = Placed(faces, matrix, color);
       if (entity.type != kSolid) {
         m_looseFaces.insert(m_looseFaces.end(), placed.begin(), placed.end());

@@ -71,8 +71,9 @@ std::string IgesText(const std::vector<Entity>& entities, const Global& format =
     directory += Line(Printed("%8d%8zu%8d%8d%8d%8d%8d%8d%8s", entity.type, first, 0, 0, 0, 0, entity.transform, 0,
                               entity.status.c_str()),
                       'D', 2 * i + 1);
-    directory += Line(Printed("%8d%8d%8d%8zu%8d", entity.type, 0, entity.color, parameterLines + 1 - first, entity.form),
-                      'D', 2 * i + 2);
+    directory +=
+        Line(Printed("%8d%8d%8d%8zu%8d", entity.type, 0, entity.color, parameterLines + 1 - first, entity.form), 'D',
+             2 * i + 2);
   }
   text += directory + parameters;
   return text + Line(Printed("S%07dG%07zuD%07zuP%07zu", 1, globalLines, 2 * entities.size(), parameterLines), 'T', 1);
@@ -90,8 +91,9 @@ Measures Measure(const std::string& text) {
   for (const SPtr<MbItem>& item : ReadIges(text)) {
     const MbFaceShell& shell = *ItemAs<MbSolid>(item.get())->GetShell();
     const InertiaProperties properties = MeasureShell(shell);
-    measures.centre = ToPoint((ToVector(measures.centre) * measures.area + ToVector(properties.centre) * properties.area) /
-                              (measures.area + properties.area));
+    measures.centre =
+        ToPoint((ToVector(measures.centre) * measures.area + ToVector(properties.centre) * properties.area) /
+                (measures.area + properties.area));
     measures.area += properties.area;
     ++measures.solids;
     for (const SPtr<MbFace>& face : shell.GetFaces()) measures.colors.push_back(face->GetColor());
@@ -101,8 +103,8 @@ Measures Measure(const std::string& text) {
 
 // A square of 2 by 3, in the plane z = 0, bounded by a chain of lines. It is entity 6, at D11.
 std::vector<Entity> Rectangle() {
-  return {{110, "0.,0.,0.,2.,0.,0."},  {110, "2.,0.,0.,2.,3.,0."}, {110, "2.,3.,0.,0.,3.,0."},
-          {110, "0.,3.,0.,0.,0.,0."},  {102, "4,1,3,5,7"},         {108, "0.,0.,1.,0.,9,0.,0.,0.,0.", 1}};
+  return {{110, "0.,0.,0.,2.,0.,0."}, {110, "2.,0.,0.,2.,3.,0."}, {110, "2.,3.,0.,0.,3.,0."},
+          {110, "0.,3.,0.,0.,0.,0."}, {102, "4,1,3,5,7"},         {108, "0.,0.,1.,0.,9,0.,0.,0.,0.", 1}};
 }
 
 std::vector<Entity> With(std::vector<Entity> entities, const std::vector<Entity>& more) {
@@ -130,7 +132,9 @@ TEST(IgesReader, EntityFamiliesGiveTheirFaces) {
         {102, "2,1,3"},
         {108, "0.,0.,1.,0.,5,0.,0.,0.,0.", 1}},
        4.0 / 3},
-      {"a closed polyline", {{106, "2,4,0.,0.,0.,4.,0.,0.,0.,3.,0.,0.,0.,0.", 12}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}, 6},
+      {"a closed polyline",
+       {{106, "2,4,0.,0.,0.,4.,0.,0.,0.,3.,0.,0.,0.,0.", 12}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}},
+       6},
       {"a cubic spline with two lines",
        {{112, "3,2,3,1,0.,1.,0.,2.,0.,0.,0.,-1.,1.,0.,0.,0.,0.,0.,2.,2.,0.,0.,0.,1.,2.,0.,0.,0.,0.,0."},
         {110, "2.,0.,0.,1.,2.,0."},
@@ -139,16 +143,26 @@ TEST(IgesReader, EntityFamiliesGiveTheirFaces) {
         {108, "0.,0.,1.,0.,7,0.,0.,0.,0.", 1}},
        7.0 / 3},
       {"a spline square",
-       {{126, "4,1,0,0,1,0,0.,0.,1.,2.,3.,4.,4.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,1.,1.,0.,0.,1.,0.,0.,0.,0.,0.,4.,0.,0.,1."},
+       {{126,
+         "4,1,0,0,1,0,0.,0.,1.,2.,3.,4.,4.,1.,1.,1.,1.,1.,0.,0.,0.,1.,0.,0.,1.,1.,0.,0.,1.,0.,0.,0.,0.,0.,4.,0.,0.,1."},
         {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}},
        1},
       {"a spline surface within its own bounds",
-       {{128, "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
+       {{128,
+         "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
         {144, "1,0,0,0"}},
        200},
+      {"a spline surface with a hole and no outer bound",
+       {{128,
+         "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
+        {100, "0.,5.,5.,7.,5.,7.,5."},
+        {142, "0,1,0,3,2"},
+        {144, "1,0,1,0,5"}},
+       200 - 4 * kPi},
       {"a ruled surface", {{110, "0.,0.,0.,4.,0.,0."}, {110, "0.,0.,5.,4.,0.,5."}, {118, "1,3,0,0"}}, 20},
       {"half a surface of revolution",
-       {{110, "0.,0.,0.,0.,0.,1."}, {110, "2.,0.,0.,2.,0.,3."}, {120, "1,3,0.,3.14159265358979"}}, 6 * kPi},
+       {{110, "0.,0.,0.,0.,0.,1."}, {110, "2.,0.,0.,2.,0.,3."}, {120, "1,3,0.,3.14159265358979"}},
+       6 * kPi},
       {"a tabulated cylinder", {{100, "0.,0.,0.,1.,0.,1.,0."}, {122, "1,1.,0.,4."}}, 8 * kPi},
       {"a sphere", {{116, "0.,0.,0."}, {196, "1,2."}}, 16 * kPi},
       {"a torus", With(kPlane, {{198, "1,3,3.,1."}}), 12 * kPi * kPi},
@@ -222,7 +236,8 @@ TEST(IgesReader, DamagedOrEndlessEntitiesAreRefused) {
   const std::tuple<std::string, const char*> reasons[] = {
       {reasonFor({{102, "1,1"}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}), "D1 refers to itself, or nests too deeply"},
       {reasonFor(transformedInCircles), "refers to itself, or nests too deeply"},
-      {reasonFor({{104, "4.,0.,9.,0.,0.,36.,0.,3.,0.,3.,0.", 1}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}), "D1 is damaged"},
+      {reasonFor({{104, "4.,0.,9.,0.,0.,36.,0.,3.,0.,3.,0.", 1}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}),
+       "D1 is damaged"},
       {reasonFor({{126, "1,1,0,0,1,0,0.,1.,0.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.,0.,0.,1."}}), "D1 is damaged"},
       {reasonFor(unscaled), "D13 has no scale"},
       {reasonFor(Rectangle(), {"1H,,1H,,"}), "unusable delimiters"},
