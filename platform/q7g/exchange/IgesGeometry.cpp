@@ -85,6 +85,12 @@ SPtr<MbCurve3D> OpenConicArc(const ConicEquation& conic, const MbCartPoint3D& fr
 
 }  // namespace
 
+void CheckPlacement(const MbMatrix3D& matrix) {
+  if (!IsPlausible(matrix.MaxScale()) || !IsPlausible(matrix.GetOrigin())) {
+    throw FormatError("it magnifies or moves a part beyond measure");
+  }
+}
+
 double IgesParameters::Number(size_t at) const {
   if (at >= Size()) Fail();
   return Entity().parameters[at];
@@ -144,7 +150,9 @@ MbMatrix3D IgesGeometry::Matrix(size_t index) {
   }
   const Nesting nesting(*this, index);
   const auto own = static_cast<size_t>(transform);
-  return OwnMatrix(own) * Matrix(own);
+  const MbMatrix3D matrix = OwnMatrix(own) * Matrix(own);
+  CheckPlacement(matrix);
+  return matrix;
 }
 
 SPtr<MbCurve3D> IgesGeometry::Arc(const IgesParameters& parameters) {

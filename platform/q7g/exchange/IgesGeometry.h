@@ -10,6 +10,9 @@
 
 namespace q7g::exchange {
 
+// Throws for a matrix that would take numbers beyond those that describe anything that exists.
+void CheckPlacement(const MbMatrix3D& matrix);
+
 // The parameters of one entity, each checked before it is used: a damaged one fails the entity.
 class IgesParameters {
  public:

@@ -40,8 +40,9 @@ void AppendPieces(const SPtr<MbCurve3D>& curve, bool isReversed, std::vector<SPt
 }
 
 // One edge for each piece, on common vertices. A gap between the last piece and the first is closed by a line.
-MbLoop LoopThrough(const std::vector<SPtr<MbCurve3D>>& pieces) {
+MbLoop LoopThrough(std::vector<SPtr<MbCurve3D>> pieces) {
   MbLoop loop;
+  std::erase_if(pieces, [](const SPtr<MbCurve3D>& piece) { return !piece->IsBounded(); });
   if (pieces.empty()) return loop;
   std::vector<SPtr<MbVertex>> vertices;
   for (const SPtr<MbCurve3D>& piece : pieces) vertices.push_back(MakeSPtr<MbVertex>(piece->GetStartPoint()));
@@ -338,6 +339,7 @@ class ModelReader {
   void Visit(size_t index, const MbMatrix3D& matrix, std::optional<uint32_t> color, int depth) {
     if (depth > kMostNesting) FailIgesEntity(index, "refers to itself, or nests too deeply");
     m_budget.Spend(kWorkPerVisit);
+    CheckPlacement(matrix);
     const IgesParameters parameters(m_file, index);
     const IgesEntity& entity = parameters.Entity();
     if (const std::optional<uint32_t> own = m_faces.ColorOf(entity)) color = own;

@@ -233,7 +233,13 @@ TEST(IgesReader, DamagedOrEndlessEntitiesAreRefused) {
   std::vector<Entity> unscaled = Rectangle();
   unscaled.back().transform = 13;
   unscaled.push_back({124, "0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0.,0."});
+  std::vector<Entity> magnified = Rectangle();
+  magnified.back().transform = 13;
+  magnified.push_back({124, "1.E9,0.,0.,0.,0.,1.E9,0.,0.,0.,0.,1.E9,0.", 0, 15});
+  magnified.push_back({124, "1.E9,0.,0.,0.,0.,1.E9,0.,0.,0.,0.,1.E9,0."});
   const std::tuple<std::string, const char*> reasons[] = {
+      {reasonFor({{402, "1,3", 1}, {402, "1,3", 1}}), "D3 refers to itself, or nests too deeply"},
+      {reasonFor(magnified), "beyond measure"},
       {reasonFor({{102, "1,1"}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}), "D1 refers to itself, or nests too deeply"},
       {reasonFor(transformedInCircles), "refers to itself, or nests too deeply"},
       {reasonFor({{104, "4.,0.,9.,0.,0.,36.,0.,3.,0.,3.,0.", 1}, {108, "0.,0.,1.,0.,1,0.,0.,0.,0.", 1}}),
