@@ -119,8 +119,10 @@ class FaceReader {
     const SPtr<MbFace> face = Face(index);
     if (!face) return {};
     if (const std::optional<uint32_t> color = ColorOf(m_file.entities[index])) face->SetColor(*color);
+    // A face is moved only where it must be, since a copy has edges of its own, which its neighbours do not share.
     const bool isPlaced = type != kFace && type != kTrimmedSurface && type != kBoundedSurface;
-    return isPlaced ? Faces{face} : Placed({face}, m_geometry.Matrix(index), std::nullopt);
+    if (isPlaced || m_file.entities[index].transform == 0) return {face};
+    return Placed({face}, m_geometry.Matrix(index), std::nullopt);
   }
 
   // The orientation flags of shells and faces are 1 where they agree.

@@ -2,9 +2,14 @@
 
 #include <cstdio>
 
+#include "q7g/construction/Construction.h"
+#include "q7g/exchange/Exchange.h"
 #include "q7g/exchange/IgesReader.h"
 #include "q7g/meshing/MassProperties.h"
+#include "q7g/model/Model.h"
 #include "q7g/model/Solid.h"
+#include "support/KernelShapes.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -193,6 +198,20 @@ TEST(IgesReader, GlobalSectionGivesDelimitersAndUnit) {
     EXPECT_NEAR(Measure(IgesText(Rectangle(), global)).area, 6 * squareMillimetres, 1e-9 * squareMillimetres)
         << global.Text();
   }
+}
+
+// Faces share the edges that the file's edge lists share.
+TEST(IgesReader, SolidOfOurWriterIsClosed) {
+  const ScratchFolder folder;
+  MbModel model;
+  model.AddItem(BoxSolid({}, {1, 2, 3}));
+  ASSERT_EQ(q7g::ExportIntoFile(model, folder.Path("box.igs")), cnv_Success);
+  const q7g::exchange::Items items = ReadIges(folder.Read("box.igs"));
+  ASSERT_EQ(items.size(), 1u);
+  const MbFaceShell& shell = *ItemAs<MbSolid>(items[0].get())->GetShell();
+  EXPECT_TRUE(shell.IsClosed());
+  EXPECT_EQ(shell.GetFacesCount(), 6u);
+  EXPECT_NEAR(MeasureShell(shell).volume, 6, 1e-9);
 }
 
 // Each transformation applies before the one that it points to.
