@@ -8,6 +8,7 @@
 #include "q7g/curves/Line.h"
 #include "q7g/curves/Nurbs.h"
 #include "q7g/curves/PlaneCurves.h"
+#include "q7g/occt/OffsetSurface.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/surfaces/SplineSurface.h"
@@ -243,7 +244,9 @@ SPtr<MbCurve3D> IgesGeometry::CubicSpline(const IgesParameters& parameters) {
   if (!std::ranges::all_of(points, [](const MbCartPoint3D& point) { return IsPlausible(point); })) {
     parameters.Fail("has an impossible number");
   }
-  return MbNurbs3D::Create(std::move(knots), std::move(points));
+  SPtr<MbCurve3D> spline = MbNurbs3D::Create(std::move(knots), std::move(points));
+  if (!spline) parameters.Fail();
+  return spline;
 }
 
 // The last index, the degree, four flags, knots, weights, points, and the range.
@@ -421,6 +424,21 @@ SPtr<MbSurface> IgesGeometry::Tabulated(const IgesParameters& parameters) {
   return MakeSPtr<MbExtrusionSurface>(directrix, direction);
 }
 
+// The point and direction that tell the side come first; the distance is along the basis's normal.
+SPtr<MbSurface> IgesGeometry::Offset(const IgesParameters& parameters) {
+  const SPtr<MbSurface> basis = Surface(parameters.Reference(4));
+  const double distance = parameters.Number(3);
+  if (!basis || distance == 0) return basis;
+  MbCube box;
+  if (basis->IsBounded()) {
+    box = basis->GetBox(basis->GetRange());
+    box.Enlarge(std::abs(distance));
+  }
+  SPtr<MbSurface> offset = occt::OffsetSurface(*basis, distance, box);
+  if (!offset) parameters.Fail("is no valid surface");
+  return offset;
+}
+
 SPtr<MbSurface> IgesGeometry::NewSurface(size_t index) {
   const IgesParameters parameters = Parameters(index);
   switch (parameters.Entity().type) {
@@ -434,6 +452,7 @@ SPtr<MbSurface> IgesGeometry::NewSurface(size_t index) {
     case 120: return Revolution(parameters);
     case 122: return Tabulated(parameters);
     case 128: return SplineSurface(parameters);
+    case 140: return Offset(parameters);
     case 190:
     case 192:
     case 194:

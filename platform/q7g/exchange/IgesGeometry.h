@@ -84,6 +84,7 @@ class IgesGeometry {
   SPtr<MbSurface> Tabulated(const IgesParameters& parameters);
   SPtr<MbSurface> Ruled(const IgesParameters& parameters);
   SPtr<MbSurface> Elementary(const IgesParameters& parameters);
+  SPtr<MbSurface> Offset(const IgesParameters& parameters);
   MbCartPoint3D PointEntity(size_t index);
   MbVector3D DirectionEntity(size_t index);
   MbPlacement3D PlacementOf(const IgesParameters& parameters, size_t point, size_t axis, size_t reference);

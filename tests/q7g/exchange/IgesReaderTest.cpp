@@ -164,6 +164,11 @@ TEST(IgesReader, EntityFamiliesGiveTheirFaces) {
         {142, "0,1,0,3,2"},
         {144, "1,0,1,0,5"}},
        200 - 4 * kPi},
+      {"an offset spline surface",
+       {{128,
+         "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
+        {140, "0.,0.,1.,5.,1"}},
+       200},
       {"a ruled surface", {{110, "0.,0.,0.,4.,0.,0."}, {110, "0.,0.,5.,4.,0.,5."}, {118, "1,3,0,0"}}, 20},
       {"half a surface of revolution",
        {{110, "0.,0.,0.,0.,0.,1."}, {110, "2.,0.,0.,2.,0.,3."}, {120, "1,3,0.,3.14159265358979"}},
@@ -212,6 +217,15 @@ TEST(IgesReader, SolidOfOurWriterIsClosed) {
   EXPECT_TRUE(shell.IsClosed());
   EXPECT_EQ(shell.GetFacesCount(), 6u);
   EXPECT_NEAR(MeasureShell(shell).volume, 6, 1e-9);
+}
+
+TEST(IgesReader, OffsetSurfaceLiesAlongTheNormalOfItsBasis) {
+  const Measures measures = Measure(IgesText(
+      {{128,
+        "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
+       {140, "0.,0.,1.,5.,1"}}));
+  EXPECT_NEAR(measures.area, 200, 1e-6);
+  EXPECT_NEAR(measures.centre.z, 5, 1e-6);
 }
 
 // Each transformation applies before the one that it points to.
