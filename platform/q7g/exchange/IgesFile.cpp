@@ -56,7 +56,7 @@ Sections SplitSections(std::string_view content) {
       throw FormatError(current == kStart ? "it is no IGES file" : "a line is damaged");
     }
     sections[current = section].push_back(line);
-    // Other readers place a line by its number, so a file out of sequence would mean different things to them.
+    // A line out of sequence means that lines are missing, repeated or out of place.
     if (SequenceOf(line) != double(sections[section].size())) {
       throw FormatError("line " + std::string(1, line[kSectionColumn]) + std::to_string(sections[section].size()) +
                         " is out of sequence");

@@ -17,7 +17,7 @@ struct IgesFile {
 
 IgesFile ReadIgesFile(std::string_view content);
 
-// The directory line of entity i, by which a file names it.
+// Throws a `FormatError` that names entity i by its first directory line, as in "entity D17 is damaged".
 [[noreturn]] void FailIgesEntity(size_t index, const std::string& fault);
 
 }  // namespace q7g::exchange

@@ -35,7 +35,7 @@ MbKnots KnotsAt(const IgesParameters& parameters, size_t degree, size_t first, s
   return knots;
 }
 
-// The gradient of a conic a x² + b xy + c y² + d x + e y + f at a point.
+// A conic a x² + b xy + c y² + d x + e y + f = 0, with its value and gradient at a point.
 struct ConicEquation {
   double a, b, c, d, e, f;
 
