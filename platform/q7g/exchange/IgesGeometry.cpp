@@ -18,7 +18,7 @@
 namespace q7g::exchange {
 namespace {
 
-constexpr int kTransformation = 124, kPoint = 116, kDirection = 123, kSplineSurface = 128;
+constexpr int kTransformation = 124, kPoint = 116, kDirection = 123, kSplineSurface = 128, kCurveOnSurface = 142;
 constexpr size_t kCubic = 3;
 constexpr double kDegree = Math::kPi / 180;
 // The forms of copious data that are points or polylines, not annotations.
@@ -33,6 +33,18 @@ MbKnots KnotsAt(const IgesParameters& parameters, size_t degree, size_t first, s
   MbKnots knots{degree, {}};
   for (size_t i = 0; i < count; ++i) knots.values.push_back(parameters.Number(first + i));
   return knots;
+}
+
+// A curve in the parameters of a surface lies in its range, but for a closed direction, within a small share of it.
+bool LiesWithin(const MbCurve& curve, const MbSurface& surface) {
+  constexpr double kRangeReach = 1e-2;
+  const MbRect range = surface.GetRange(), box = curve.GetBox();
+  for (const int axis : {MbSurface::kU, MbSurface::kV}) {
+    const double reach = kRangeReach * (range.pmax[axis] - range.pmin[axis]);
+    const bool isOut = box.pmin[axis] < range.pmin[axis] - reach || box.pmax[axis] > range.pmax[axis] + reach;
+    if (isOut && surface.GetPeriod(axis) == 0) return false;
+  }
+  return true;
 }
 
 // A conic a x² + b xy + c y² + d x + e y + f = 0, with its value and gradient at a point.
@@ -269,7 +281,8 @@ SPtr<MbCurve3D> IgesGeometry::Spline(const IgesParameters& parameters) {
   return isWithin && isShorter ? spline->Trimmed(from, to) : spline;
 }
 
-// Only a spline surface has the parameters that the file gives; the curve in space is preferred.
+// Only a spline surface has the parameters that the file gives; the curve in space is preferred. A curve in the
+// parameters is a plane one, never itself on a surface.
 SPtr<MbCurve3D> IgesGeometry::CurveOnSurface(const IgesParameters& parameters) {
   if (const std::optional<size_t> inSpace = parameters.Pointer(3)) {
     if (SPtr<MbCurve3D> curve = Curve(*inSpace)) return curve;
@@ -277,10 +290,12 @@ SPtr<MbCurve3D> IgesGeometry::CurveOnSurface(const IgesParameters& parameters) {
   const std::optional<size_t> flat = parameters.Pointer(2);
   const size_t surface = parameters.Reference(1);
   if (!flat || m_file.entities[surface].type != kSplineSurface) return nullptr;
+  if (m_file.entities[*flat].type == kCurveOnSurface) parameters.Fail();
   const SPtr<MbCurve3D> inParameters = Curve(*flat);
   const SPtr<MbCurve> curve = inParameters ? Flatten(*inParameters, {}) : nullptr;
   const SPtr<MbSurface> basis = Surface(surface);
   if (!curve || !basis) return nullptr;
+  if (!LiesWithin(*curve, *basis)) parameters.Fail("has a curve outside its surface");
   return MakeSPtr<MbSurfaceCurve>(basis, curve);
 }
 

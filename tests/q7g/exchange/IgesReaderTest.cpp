@@ -279,6 +279,13 @@ TEST(IgesReader, DamagedOrEndlessEntitiesAreRefused) {
        "D1 is damaged"},
       {reasonFor({{126, "1,1,0,0,1,0,0.,1.,0.,1.,1.,1.,0.,0.,0.,1.,0.,0.,0.,1.,0.,0.,1."}}), "D1 is damaged"},
       {reasonFor(unscaled), "D13 has no scale"},
+      {reasonFor({{128,
+                   "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,"
+                   "1.,0.,1."},
+                  {100, "0.,0.5,12.5,0.65,0.5,0.65,0.5"},
+                  {142, "0,1,3,0,1"},
+                  {144, "1,1,0,5"}}),
+       "D5 has a curve outside its surface"},
       {reasonFor(Rectangle(), {"1H,,1H,,"}), "unusable delimiters"},
   };
   for (const auto& [reason, expected] : reasons) EXPECT_THAT(reason, HasSubstr(expected));
