@@ -22,6 +22,8 @@ class IgesParameters {
   const IgesEntity& Entity() const { return m_file.entities[m_index]; }
   size_t Size() const { return Entity().parameters.size(); }
   double Number(size_t at) const;
+  // A trailing parameter may be left out of the file, and then has its default.
+  double NumberOr(size_t at, double omitted) const { return at < Size() ? Number(at) : omitted; }
   // A whole number from 0 to the count of parameters.
   size_t Count(size_t at) const;
   // A whole number from 1 to the given one.

@@ -264,13 +264,17 @@ class FaceReader {
     return loop;
   }
 
-  // The surface, the count of loops, whether the first is the outer one, and the loops.
+  // The surface, the count of loops, whether the first is the outer one, and the loops. Without an outer loop, the
+  // border of a bounded surface's parameters is the outer one.
   SPtr<MbFace> BrepFace(const IgesParameters& parameters) {
+    const SPtr<MbSurface> surface = m_geometry.Surface(parameters.Reference(0));
     std::vector<MbLoop> loops;
     const size_t count = parameters.Count(1);
     for (size_t i = 0; i < count; ++i) loops.push_back(Loop(parameters.Reference(3 + i)));
     std::erase_if(loops, [](const MbLoop& loop) { return loop.edges.empty(); });
-    return FaceOn(m_geometry.Surface(parameters.Reference(0)), std::move(loops));
+    const bool hasOuter = parameters.Number(2) != 0;
+    if (!hasOuter && !loops.empty() && surface && surface->IsBounded()) loops.insert(loops.begin(), BorderOf(surface));
+    return FaceOn(surface, std::move(loops));
   }
 
   const IgesFile& m_file;
@@ -329,12 +333,12 @@ class ModelReader {
     }
   }
 
-  // A subfigure is scaled, then moved; an omitted scale is 1.
+  // A subfigure is scaled, then moved; an omitted scale is 1 and an omitted place is the origin.
   MbMatrix3D InstanceMatrix(const IgesParameters& parameters) {
-    const double scale = parameters.Number(4) == 0 ? 1 : parameters.Number(4);
+    const double scale = parameters.NumberOr(4, 0) == 0 ? 1 : parameters.Number(4);
     if (!IsPlausible(scale) || std::abs(scale) < Math::kNullLength) parameters.Fail();
     MbMatrix3D matrix = MbMatrix3D::Scaling(scale, scale, scale);
-    matrix.SetOrigin(parameters.Point(1));
+    matrix.SetOrigin({parameters.NumberOr(1, 0), parameters.NumberOr(2, 0), parameters.NumberOr(3, 0)});
     return matrix;
   }
 

@@ -184,6 +184,17 @@ TEST(IgesReader, EntityFamiliesGiveTheirFaces) {
                           {408, "13,100.,0.,0.,2."},
                           {408, "13,0.,100.,0.,1.", 0, 0, 0, "01000000"}}),
        30},
+      {"instances whose trailing place and scale are omitted",
+       With(Rectangle(), {{308, "0,4HSIDE,1,11"}, {408, "13"}, {408, "13,100."}}), 12},
+      {"a face of a spline surface with a hole and no outer loop",
+       {{128,
+         "1,1,1,1,0,0,1,0,0,0.,0.,1.,1.,0.,0.,1.,1.,1.,1.,1.,1.,0.,0.,0.,10.,0.,0.,0.,20.,0.,10.,20.,0.,0.,1.,0.,1."},
+        {100, "0.,5.,5.,7.,5.,7.,5."},
+        {502, "1,7.,5.,0."},
+        {504, "1,3,5,1,5,1"},
+        {508, "1,0,7,1,1,0"},
+        {510, "1,1,0,9"}},
+       200 - 4 * kPi},
   };
   for (const auto& [name, entities, area] : cases) {
     EXPECT_NEAR(Measure(IgesText(entities)).area, area, 1e-3 * area) << name;
