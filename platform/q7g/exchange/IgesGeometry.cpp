@@ -209,8 +209,10 @@ SPtr<MbCurve3D> IgesGeometry::Conic(const IgesParameters& parameters) {
   const double height = parameters.Number(6);
   const MbCartPoint3D from(parameters.Number(7), parameters.Number(8), height);
   const MbCartPoint3D to(parameters.Number(9), parameters.Number(10), height);
-  const SPtr<MbCurve3D> arc =
-      parameters.Entity().form == 1 ? EllipseArc(conic, from, to) : OpenConicArc(conic, from, to);
+  // Older files give a conic no form, and then its coefficients tell an ellipse.
+  const int form = parameters.Entity().form;
+  const bool isEllipse = form == 1 || (form == 0 && 4 * conic.a * conic.c > conic.b * conic.b);
+  const SPtr<MbCurve3D> arc = isEllipse ? EllipseArc(conic, from, to) : OpenConicArc(conic, from, to);
   if (!arc) parameters.Fail();
   return arc;
 }
