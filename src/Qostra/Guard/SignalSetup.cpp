@@ -24,16 +24,29 @@ Action DefaultAction() {
   return action;
 }
 
-void SaveHostActions(SignalHandler guardHandler) {
+bool IsGuardAction(const Action& action, SignalHandler guardHandler) {
+  return (action.sa_flags & SA_SIGINFO) && action.sa_sigaction == guardHandler;
+}
+
+// A host may set its own action while a job runs, from a callback; that is then the one to give back.
+void SaveHostActions(SignalHandler guardHandler, bool isFirstSetup) {
   for (const int signal : kFatalSignals) {
-    Action& action = HostAction(signal);
-    sigaction(signal, nullptr, &action);
-    if (action.sa_sigaction == guardHandler) action = DefaultAction();
+    Action current{};
+    sigaction(signal, nullptr, &current);
+    if (!IsGuardAction(current, guardHandler)) {
+      HostAction(signal) = current;
+    } else if (isFirstSetup) {
+      HostAction(signal) = DefaultAction();
+    }
   }
 }
 
-void RestoreHostActions() {
-  for (const int signal : kFatalSignals) sigaction(signal, &HostAction(signal), nullptr);
+void RestoreHostActions(SignalHandler guardHandler) {
+  for (const int signal : kFatalSignals) {
+    Action current{};
+    sigaction(signal, nullptr, &current);
+    if (IsGuardAction(current, guardHandler)) sigaction(signal, &HostAction(signal), nullptr);
+  }
 }
 
 // A fault repeats when its handler returns; a signal that was sent does not.
@@ -82,14 +95,14 @@ void PassToHost(int signal, siginfo_t* info, void* context) {
   }
 }
 
-SignalSetup::SignalSetup(SignalHandler handler) {
+SignalSetup::SignalSetup(SignalHandler handler) : m_handler(handler) {
   if (!HasSignalStack()) {
     m_stack = std::make_unique_for_overwrite<char[]>(kSignalStackSize);
     const stack_t stack{.ss_sp = m_stack.get(), .ss_flags = 0, .ss_size = kSignalStackSize};
     sigaltstack(&stack, nullptr);
   }
   const std::lock_guard lock(setupMutex);
-  if (setupCount++ == 0) SaveHostActions(handler);
+  SaveHostActions(handler, setupCount++ == 0);
   InstallForFatalSignals(handler);
 }
 
@@ -99,7 +112,7 @@ SignalSetup::~SignalSetup() {
     sigaltstack(&none, nullptr);
   }
   const std::lock_guard lock(setupMutex);
-  if (--setupCount == 0) RestoreHostActions();
+  if (--setupCount == 0) RestoreHostActions(m_handler);
 }
 
 }  // namespace exceptions

@@ -91,6 +91,29 @@ TEST_F(CrashGuard, LeavesTheHostsHandlerAndRoundingModeAsTheyWere) {
   EXPECT_EQ(action.sa_handler, CountHostSignal);
 }
 
+void CountOtherHostSignal(int) { hostSignals += 10; }
+
+struct sigaction ActionOf(int signal) {
+  struct sigaction action {};
+  sigaction(signal, nullptr, &action);
+  return action;
+}
+
+TEST_F(CrashGuard, KeepsAHandlerThatTheHostSetsDuringACall) {
+  m_guard.Run(nullptr, [] {
+    std::signal(SIGSEGV, CountOtherHostSignal);
+    // A call nested in this one, as a job started from a callback, must not lose it either.
+    SignalExceptionHandler().Run(nullptr, WriteToProtectedPage);
+  });
+  EXPECT_EQ(ActionOf(SIGSEGV).sa_handler, CountOtherHostSignal);
+  EXPECT_EQ(ActionOf(SIGFPE).sa_handler, SIG_DFL);
+
+  EXPECT_FALSE(m_guard.Run(Collect<0>, WriteToProtectedPage));
+  EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
+  raise(SIGSEGV);
+  EXPECT_EQ(hostSignals, 10);
+}
+
 TEST_F(CrashGuard, CatchesStackOverflowsOnTwoThreadsAtOnce) {
   std::barrier bothInside(2);
   const auto overflowTwice = [&](QostraProgress callback) {

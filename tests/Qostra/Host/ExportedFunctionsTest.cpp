@@ -72,4 +72,17 @@ TEST(ExportedFunctions, JobsOnSeveralThreadsDoNotMeet) {
   }
 }
 
+void IgnoreBusErrors(int) {}
+
+TEST(ExportedFunctions, AHandlerThatAHostSetsInACallbackStays) {
+  struct sigaction before {};
+  sigaction(SIGBUS, nullptr, &before);
+  TestHost host;
+  host.onCall = [](const std::string&) { std::signal(SIGBUS, IgnoreBusErrors); };
+  host.ParseFile(kHouse);
+  struct sigaction after {};
+  sigaction(SIGBUS, &before, &after);
+  EXPECT_EQ(after.sa_handler, IgnoreBusErrors);
+}
+
 }  // namespace
