@@ -315,7 +315,8 @@ typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
 
 /* Sends every structure and element of an IFC file with its meshes and solids, then the file's attributes and, if the
  * site has any, its geographic data. The elements of a file without a spatial tree arrive directly below the project,
- * or with an empty parent if there is no project either. */
+ * or with an empty parent if there is no project either; a file without any object sends its attributes alone. It
+ * fails when the file cannot be read: missing, not a regular file, or no IFC at all. */
 void parse_ifc_file(
     const char* path,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,
@@ -328,8 +329,8 @@ void parse_ifc_file(
     const TessellationParameters* parameters, QostraProgress progress);
 
 /* Sends what turns a host that holds the old file into one that holds the new: additions, updates and removals,
- * matched by GlobalId. With an empty oldPath it is parse_ifc_file. It fails, and removes nothing, when the new file
- * has no object or has lost the old one's spatial tree altogether. */
+ * matched by GlobalId. With an empty oldPath it is parse_ifc_file. It fails, and sends nothing, when either file
+ * cannot be read, or when the new file has no object or has lost the old one's spatial tree altogether. */
 void parse_two_ifc_files_and_find_diff(
     const char* oldPath, const char* newPath,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,

@@ -19,6 +19,11 @@ std::string DescribeReaderErrors(const IfcObjects& file) {
   return "Ifc parsing completed with errors. Ifc file is invalid: " + file.tree->GetReaderErrorMessages();
 }
 
+bool HasObjects(const IfcObjects& file) { return !file.structures.empty() || !file.elements.empty(); }
+
+// A file that could not be opened, or that is no IFC at all, leaves the reader's complaints and nothing else.
+bool HasReadingFailed(const IfcObjects& file) { return file.tree && file.tree->HasReaderErrors() && !HasObjects(file); }
+
 }  // namespace
 
 IfcParserImpl::IfcParserImpl() { SetOptimizationParams({}); }
@@ -27,7 +32,7 @@ IfcParserImpl::~IfcParserImpl() = default;
 
 void IfcParserImpl::ParseIfcFile(const std::string& path, QostraProgress callback) const {
   if (path.empty()) return;
-  const IfcObjects file = ReadNewFile(path, /*needsSpatialTree=*/false, Progress(callback));
+  const IfcObjects file = ReadNewFile(path, /*oldFile=*/nullptr, Progress(callback));
   TessellationStage stage(*this, file);
   for (const auto& [globalId, record] : file.elements) stage.Tessellate(*record.element);
 }
@@ -36,7 +41,7 @@ void IfcParserImpl::ParseTwoIfcFiles(const std::string& oldPath, const std::stri
                                      QostraProgress callback) const {
   const Progress progress(callback);
   IfcObjects oldFile = ReadOldFile(oldPath, progress);
-  IfcObjects newFile = ReadNewFile(newPath, oldFile.hasSpatialTree, progress);
+  IfcObjects newFile = ReadNewFile(newPath, oldPath.empty() ? nullptr : &oldFile, progress);
   DiffJob(*this, oldFile, newFile, progress).Run();
 }
 
@@ -73,15 +78,24 @@ IfcObjects IfcParserImpl::ReadOldFile(const std::string& path, const Progress& p
   progress.Report(QOSTRA_STAGE_READING_OLD, 0);
   IfcObjects file = GetIfcObjects(path);
   progress.Report(QOSTRA_STAGE_READING_OLD, Progress::kDone, DescribeReaderErrors(file));
+  // Taken for empty, it would have every element sent again as new.
+  if (HasReadingFailed(file)) throw std::runtime_error("Invalid old ifc file \"" + path + "\"");
   return file;
 }
 
-IfcObjects IfcParserImpl::ReadNewFile(const std::string& path, bool needsSpatialTree, const Progress& progress) const {
+// The reader's complaints come before the failure, since they tell its cause.
+IfcObjects IfcParserImpl::ReadNewFile(const std::string& path, const IfcObjects* oldFile,
+                                      const Progress& progress) const {
   progress.Report(QOSTRA_STAGE_READING_NEW, 0);
   IfcObjects file = GetIfcObjects(path);
-  const bool isEmpty = file.structures.empty() && file.elements.empty();
-  if (isEmpty || (needsSpatialTree && !file.hasSpatialTree)) throw std::runtime_error("Invalid ifc file");
-  progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone, DescribeReaderErrors(file));
+  const std::string errors = DescribeReaderErrors(file);
+  if (HasReadingFailed(file)) progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone, errors);
+  const bool losesEverything = oldFile && !HasObjects(file);
+  const bool losesTheTree = oldFile && oldFile->hasSpatialTree && !file.hasSpatialTree;
+  if (!file.tree || HasReadingFailed(file) || losesEverything || losesTheTree) {
+    throw std::runtime_error("Invalid ifc file");
+  }
+  progress.Report(QOSTRA_STAGE_READING_NEW, Progress::kDone, errors);
   return file;
 }
 

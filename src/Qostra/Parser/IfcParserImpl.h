@@ -45,10 +45,11 @@ class IfcParserImpl {
   std::shared_ptr<IfcStorage> storage;
 
  private:
-  // These report their stage, with the reader's errors. A new file without any object fails the job.
-  // So does one without a spatial tree where the old file had one: most likely it is cut short.
+  // These report their stage, with the reader's errors, and fail the job when the file could not be read. Against an
+  // old file, so that a host does not remove its whole model, a new one also fails when it gives no object, or no
+  // spatial tree where the old file had one: most likely it is cut short. `oldFile` is null in a job without one.
   IfcObjects ReadOldFile(const std::string& path, const Progress& progress) const;
-  IfcObjects ReadNewFile(const std::string& path, bool needsSpatialTree, const Progress& progress) const;
+  IfcObjects ReadNewFile(const std::string& path, const IfcObjects* oldFile, const Progress& progress) const;
 
   OptimizationImplParams m_optimization;
   std::unique_ptr<PropertyAddStrategy> m_propertyPolicy;

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "Qostra/Parser/IfcSiteHolder.h"
 #include "Qostra/Parser/ObjectComparison.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcProjectTree.h"
 #include "support/IfcFile.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -116,10 +120,22 @@ TEST(DiffJob, RemovesTheSolidsOfWhateverNoLongerHasAny) {
 TEST(DiffJob, ANewFileWithoutObjectsFailsAndRemovesNothing) {
   const IfcFile building(kBuilding);
   const IfcFile noProject("#1=IFCCARTESIANPOINT((0.,0.));", {.hasSkeleton = false});
-  for (const std::string& path : {noProject.Path(), std::string("no/such.ifc"), std::string()}) {
+  const std::vector<ProgressReport> failed{{0, 0}, {0, 100}, {1, 0}, {9, 0, "Invalid ifc file"}};
+  const std::vector<std::pair<std::string, std::vector<ProgressReport>>> cases{
+      {noProject.Path(), failed},
+      {"", failed},
+      {"no/such.ifc",
+       {{0, 0},
+        {0, 100},
+        {1, 0},
+        {1, 100,
+         "Ifc parsing completed with errors. Ifc file is invalid: \nCannot read \"no/such.ifc\": No such file or "
+         "directory"},
+        {9, 0, "Invalid ifc file"}}}};
+  for (const auto& [path, progress] : cases) {
     TestHost host;
     host.DiffFiles(building.Path(), path);
-    EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{{0, 0}, {0, 100}, {1, 0}, {9, 0, "Invalid ifc file"}}));
+    EXPECT_EQ(host.job.progress, progress) << path;
     EXPECT_THAT(host.job.calls, IsEmpty());
   }
 }
@@ -157,10 +173,36 @@ TEST(DiffJob, LooseElementsArriveButNeverReplaceABuilding) {
   }
 }
 
-TEST(DiffJob, AnUnreadableOldFileMakesEverythingNew) {
+// Taken for empty, such a file would have the host add its whole model again.
+TEST(DiffJob, AnOldFileThatCannotBeReadFailsTheJob) {
+  const ScratchFolder folder;
+  const std::string pipe = folder.Path("pipe.ifc"), loop = folder.Path("loop.ifc");
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  std::filesystem::create_symlink(loop, loop);
+  const std::string notStep = folder.Write("notes.ifc", "Some notes");
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"no/such.ifc", "Cannot read \"no/such.ifc\": No such file or directory"},
+      {pipe, "Cannot read \"" + pipe + "\": it is not a regular file"},
+      {folder.Path(""), "Cannot read \"" + folder.Path("") + "\": it is not a regular file"},
+      {"/dev/zero", "Cannot read \"/dev/zero\": it is not a regular file"},
+      {loop, "Cannot read \"" + loop + "\": Too many levels of symbolic links"},
+      {notStep, "The file is not a STEP file: it does not start with ISO-10303-21"}};
+  const IfcFile building(kBuilding);
+  for (const auto& [path, cause] : cases) {
+    TestHost host;
+    host.DiffFiles(path, building.Path());
+    EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{
+                                     {0, 0},
+                                     {0, 100, "Ifc parsing completed with errors. Ifc file is invalid: \n" + cause},
+                                     {9, 0, "Invalid old ifc file \"" + path + "\""}}));
+    EXPECT_THAT(host.job.calls, IsEmpty());
+  }
+}
+
+TEST(DiffJob, AnOldFileWithoutObjectsMakesEverythingNew) {
   TestHost host;
-  host.DiffFiles("no/such.ifc", IfcFile().Path());
-  EXPECT_THAT(host.job.progress[1], FieldsAre(0, 100, StartsWith("Ifc parsing completed with errors.")));
+  host.Diff(IfcFile("", {.hasSkeleton = false}), IfcFile());
+  EXPECT_EQ(host.job.error, std::nullopt);
   EXPECT_THAT(host.job.added, SizeIs(4));
 }
 

@@ -59,6 +59,30 @@ TEST(ParseJob, GoesOnAfterReaderErrorsAndTellsOfThem) {
   EXPECT_THAT(model.nodes, SizeIs(4));
 }
 
+TEST(ParseJob, AFileWithoutObjectsSendsOnlyItsOwnData) {
+  const Model model = Parsed(IfcFile("#1=IFCCARTESIANPOINT((0.,0.));", {.hasSkeleton = false}));
+  EXPECT_EQ(model.job.progress,
+            (std::vector<ProgressReport>{{0, 0}, {0, 100}, {1, 0}, {1, 100}, {2, 0}, {2, 100}, {3, 0}, {3, 100}}));
+  EXPECT_THAT(model.job.calls, ElementsAre("attribute FILE_NAME", "attribute IFCAPPLICATION_ID"));
+}
+
+TEST(ParseJob, AFileThatCannotBeReadFailsAfterTheCause) {
+  const std::vector<std::pair<std::string, std::string>> cases{
+      {"no/such.ifc", "Cannot read \"no/such.ifc\": No such file or directory"},
+      {"/dev/zero", "Cannot read \"/dev/zero\": it is not a regular file"}};
+  for (const auto& [path, cause] : cases) {
+    TestHost host;
+    host.ParseFile(path);
+    EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{
+                                     {0, 0},
+                                     {0, 100},
+                                     {1, 0},
+                                     {1, 100, "Ifc parsing completed with errors. Ifc file is invalid: \n" + cause},
+                                     {9, 0, "Invalid ifc file"}}));
+    EXPECT_THAT(host.job.calls, IsEmpty());
+  }
+}
+
 TEST(ParseJob, PartsHangBelowTheirWholeEvenInALoop) {
   const Model model = Parsed(IfcFile(R"(
     #1=IFCELEMENTASSEMBLY('0Truss$$$$$$$$$$$$$$$$',$,'Truss');

@@ -360,6 +360,16 @@ TEST(Tessellation, TheOneFilePassSendsOnlyMeshesAndSolids) {
   parser.ParseIfcFile(file.Path(), new Qostra::IfcSolidStorageRef(host.solidStorage), host.progress);
   EXPECT_THAT(host.job.calls, ElementsAre("mesh " + file.GuidOf("Wall"), "storeSolid " + file.GuidOf("Wall")));
   EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{{1, 0}, {1, 100}}));
+
+  host.job = {};
+  parser.ParseIfcFile(IfcFile("", {.hasSkeleton = false}).Path(), new Qostra::IfcSolidStorageRef(host.solidStorage),
+                      host.progress);
+  EXPECT_EQ(host.job.progress, (std::vector<ProgressReport>{{1, 0}, {1, 100}}));
+  EXPECT_THROW(parser.ParseIfcFile("no/such.ifc", new Qostra::IfcSolidStorageRef(host.solidStorage), host.progress),
+               std::runtime_error);
+  EXPECT_THAT(host.job.progress,
+              ElementsAre(_, _, ProgressReport{1, 0}, FieldsAre(1, 100, HasSubstr("Cannot read \"no/such.ifc\""))));
+  EXPECT_THAT(host.job.calls, IsEmpty());
 }
 
 TEST(Tessellation, PointsAndBoxesAreDividedByTheirWeight) {
