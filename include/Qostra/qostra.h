@@ -8,7 +8,9 @@
  *
  * Ownership. Whatever the library passes to a callback is the library's and lives until the callback returns: copy
  * what you keep. Whatever a callback puts into a holder stays the host's: the library copies it and then hands the
- * holder to the matching release callback. Arguments are read during the call only.
+ * holder to the matching release callback. The holder itself is the library's, and after the release the library
+ * deletes the one that `*holder` designates: never replace `*holder`, as the library would then free an allocation of
+ * the host's with its own allocator, or, with null, lose its holder. Arguments are read during the call only.
  *
  * Threads. Jobs may run on several threads at once. Callbacks are called on the thread that started the job, except
  * that detect_collision also calls them from its workers, never two at a time.
@@ -42,7 +44,7 @@ enum QostraTypeNumber {
 };
 
 enum QostraStage {
-  QOSTRA_STAGE_READING_OLD = 0,
+  QOSTRA_STAGE_READING_OLD = 0, /* parse_ifc_file reports it too, at 0 and 100 percent, for an empty old file */
   QOSTRA_STAGE_READING_NEW = 1, /* or the only file; at 100 percent, stages 0 and 1 carry the reader's complaints */
   QOSTRA_STAGE_COMPARING = 2,
   QOSTRA_STAGE_TESSELLATING = 3,
@@ -97,7 +99,8 @@ enum QostraCollisionStage {
 /* ---- Parameters ---- */
 
 /* The defaults, which a null pointer to this record selects, are in brackets. A null text counts as empty, and a
- * count below 1 as an empty list. */
+ * count below 1 as an empty list. A record of zeros is not the defaults: it asks for a deviation and an edge angle of
+ * 0, the fitting mode "", toleranceKind false and skipEmptyProperties false. */
 typedef struct TessellationParameters {
   bool useMeshProcessor;   /* [false] merge the facets of faceted items of meshTypes into larger faces */
   const char* fittingMode; /* ["all"] */
@@ -113,7 +116,7 @@ typedef struct TessellationParameters {
   int barTypeCount;
   bool windowStandardColor; /* [false] windows take the standard colour, whatever their styles */
   bool skipEmptyProperties; /* [true] leave out properties without a value */
-  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit */
+  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres */
   bool simplifyEdges;       /* [false] faceted items show only their feature edges */
   double edgeAngle;         /* [75] the angle of a feature edge, in degrees */
   bool checkSolids;         /* [false] test every solid: see QOSTRA_STATE_SOLID_CHECK_FAILED */
@@ -231,8 +234,9 @@ typedef struct TSolidStorageItem {
   char** buffers;
   int* bufferSizes;
   int bufferCount;
-  double* box; /* 6 values; never null. QostraGetSolid finds an array of the library's here, to fill or to replace. */
-  double** placements;
+  double* box; /* 6 values, never null. QostraGetSolid finds an array of the library's here, to fill or to replace; in
+                  the items of lists and arrays the host supplies it. */
+  double** placements; /* each 16 values, as under Matrices */
   int placementCount;
 } TSolidStorageItem;
 
@@ -280,13 +284,24 @@ typedef void (*QostraSetGeoData)(TGeoData* data);
 
 /* The solid storage of one model: fourteen callbacks. If one is null, none is called. It keeps what a later clash run
  * needs: opaque buffers, the placement of each, and their common box (minimum x, y, z, maximum x, y, z, in
- * millimetres). Storing under a GlobalId replaces what was there; removing one that is not there is no error. */
+ * millimetres). Storing under a GlobalId replaces what was there; removing one that is not there is no error. Each
+ * get is followed by one call of its release, with the same holder. A clash run calls, of each model, getAllBoxes (or
+ * getBoxesByTypes when its parameters name types); then getSolid of the first model (against a 3D model, of the IFC
+ * model) for each element whose box meets one of the other's, and getSolidsByIds of the other for up to 200 of those
+ * at a time; against a 3D model also getProperty("SolidElementId"). It calls no other callback of the storage. */
+/* `placements` holds `placementCount` pointers, each to 16 values. */
 typedef void (*QostraStoreSolid)(const char* globalId, int type, char** buffers, int* bufferSizes, int bufferCount,
                                  double* box, double** placements, int placementCount);
 typedef void (*QostraRemoveSolid)(const char* globalId);
+/* Fills type, buffers and placements; globalId may stay null. For a GlobalId that is not stored, leave the holder as
+ * it is: the element then has no solid and is not tested. */
 typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder);
+/* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. */
 typedef void (*QostraGetSolidsByIds)(char** globalIds, int count, TSolidStorageItemArray** holder);
 typedef void (*QostraGetAllSolids)(TSolidStorageItemList** holder);
+/* The library calls the two ByTypes callbacks with a count of 1 or more, since an empty list of types calls the
+ * getAll callback instead; a count below 1 means all types. Whether a type takes in its subtypes is the host's
+ * choice. */
 typedef void (*QostraGetSolidsByTypes)(int* types, int count, TSolidStorageItemList** holder);
 typedef void (*QostraGetAllBoxes)(TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraGetBoxesByTypes)(int* types, int count, TDimensionsSolidStorageItemList** holder);
@@ -304,7 +319,9 @@ typedef int (*QostraGetModelType)(void);
 typedef void (*QostraGetModelPlacement)(TModelPlacement** holder);
 /* `stage` is a QostraCollisionStage. */
 typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stage);
-/* The meshes show the intersection, in millimetres, with both models placed. */
+/* The meshes show the intersection, in millimetres, with both models placed. `isWeak` says that beside them the pair
+ * had a common body thinner than the tolerance; such a body alone is never reported, so between two IFC models
+ * `isWeak` is always false. */
 typedef bool (*QostraReportCollision)(const char* firstGlobalId, int firstType, const char* secondGlobalId,
                                       int secondType, TModelMesh* meshes, int meshCount, bool isWeak);
 typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
@@ -361,8 +378,9 @@ void parse_3d_model_file(
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
- * values; `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
- * callback is null. */
+ * values, and these arguments decide: getFirstModelType and getSecondModelType are not called. A model clashed with
+ * itself (one storage for both) reports each pair once, and no element with itself. `parameters` may be null. Returns
+ * 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,

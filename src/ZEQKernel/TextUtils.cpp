@@ -62,6 +62,14 @@ std::wstring ss2utf(std::string_view utf8, int& errors) {
   return text;
 }
 
+bool IsUndecoded(std::string_view utf8) { return utf8.find("\uFFFD") != std::string_view::npos; }
+
+std::string DecodedOrUnknown(std::string utf8, int& errors) {
+  if (!IsUndecoded(utf8)) return utf8;
+  ++errors;
+  return std::string(kUnconvertible);
+}
+
 std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts) {
   return Converted<std::vector<std::wstring>>(texts, StrToWStr);
 }

@@ -19,6 +19,11 @@ std::wstring StrToWStr(std::string_view text);
 std::string ws2utf(std::wstring_view text, int& errors);
 std::wstring ss2utf(std::string_view utf8, int& errors);
 
+// The IFC reader stores U+FFFD for a character that it could not decode.
+bool IsUndecoded(std::string_view utf8);
+// The text, or "UNKNOWN" with `errors` raised by one when the reader could not decode it.
+std::string DecodedOrUnknown(std::string utf8, int& errors);
+
 std::vector<std::wstring> StrArrToWStrArr(const std::vector<std::string>& texts);
 std::vector<std::string> WStrArrToStrArr(const std::vector<std::wstring>& texts);
 

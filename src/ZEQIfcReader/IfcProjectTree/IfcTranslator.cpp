@@ -105,7 +105,7 @@ StyleCatalogue IfcTranslator::ParseStyles() const {
   if (!IsOpen()) return catalogue;
   for (const IfcPresentationStyle* style : ifcFile->GetByType<IfcPresentationStyle>()) {
     const TIfcStyleImpl holder(style);
-    if (holder.type != IfcType::UNDEFINED) catalogue.insert(holder.toStyle(style->id()));
+    if (holder.type != IfcType::UNDEFINED && holder.errors == 0) catalogue.insert(holder.toStyle(style->id()));
   }
   return catalogue;
 }

@@ -22,16 +22,19 @@ class ProductStyles {
   ProductStyles(const IfcProduct& product, const StyleCatalogue& catalogue)
       : m_product(product), m_catalogue(catalogue) {}
 
-  IfcStylesTable OfElementItem(const TRepInstance& instance) {
+  // `nameErrors` counts the names of styled items that the reader could not decode.
+  IfcStylesTable OfElementItem(const TRepInstance& instance, int& nameErrors) {
     const auto* shape = As<IfcProductDefinitionShape>(m_product.m_Representation);
     IfcStylesTable table = FromAspects(shape, {instance.item, instance.mappedItem, instance.outermostItem});
     if (table.styles.empty()) table = FromAspects(instance.representationMap, {instance.item, instance.mappedItem});
     if (table.styles.empty())
-      table = FromItemsOrMaterials({instance.item, instance.mappedItem, instance.styledOuterItem});
+      table = FromItemsOrMaterials({instance.item, instance.mappedItem, instance.styledOuterItem}, nameErrors);
     return table;
   }
 
-  IfcStylesTable OfStructureItem(const TRepInstance& instance) { return FromItemsOrMaterials({instance.item}); }
+  IfcStylesTable OfStructureItem(const TRepInstance& instance, int& nameErrors) {
+    return FromItemsOrMaterials({instance.item}, nameErrors);
+  }
 
  private:
   using Items = std::initializer_list<const IfcRepresentationItem*>;
@@ -47,9 +50,9 @@ class ProductStyles {
     return {};
   }
 
-  IfcStylesTable FromItemsOrMaterials(Items items) {
+  IfcStylesTable FromItemsOrMaterials(Items items, int& nameErrors) {
     for (const IfcRepresentationItem* item : items) {
-      IfcStylesTable table = getStylesTable(item);
+      IfcStylesTable table = getStylesTable(item, nameErrors);
       if (!table.styles.empty()) return table;
     }
     return Materials();
@@ -103,21 +106,28 @@ std::vector<IfcSolidInstanceRef> IfcTranslator::Compose(const Object& object, co
   for (const auto& record : std::ranges::subrange(object.RepresentationBegin(), object.RepresentationEnd())) {
     if (contextId == 0 || record.ContextId == contextId) collector.Add(record, ifcFile->GetModel());
   }
-  if (collector.runawayCount > 0) {
-    Log(SummaryOf(kind, object.globalId()) + "1 errors");
-    Log("2> " + std::to_string(collector.runawayCount) + " Mapped Items contain themselves or nest too deeply");
-  }
+  std::vector<std::string> lines;
+  if (collector.runawayCount > 0)
+    lines.push_back("2> " + std::to_string(collector.runawayCount) +
+                    " Mapped Items contain themselves or nest too deeply");
 
   const MbMatrix3D productPlacement = m_placements.GetProductTransformation(&product);
   std::vector<IfcSolidInstanceRef> instances;
   instances.reserve(collector.instances.size());
   for (const TRepInstance& instance : collector.instances) {
+    int nameErrors = 0;
     instances.push_back({.id = static_cast<unsigned>(instance.item->id()),
                          .placement = convertPlacement(getPlacementIn(productPlacement, instance)),
-                         .stylesTable = chooseStyles(instance),
+                         .stylesTable = chooseStyles(instance, nameErrors),
                          .ownerId = product.id(),
                          .isSoleUse = instance.mappedItem && !instance.hasSharedMap});
+    if (nameErrors > 0) {
+      lines.push_back("2> Getting the Styles Table for Item #" + std::to_string(instances.back().id) + " had " +
+                      std::to_string(nameErrors) + " conversion errors");
+    }
   }
+  if (!lines.empty()) Log(SummaryOf(kind, object.globalId()) + std::to_string(lines.size()) + " errors");
+  for (std::string& line : lines) Log(std::move(line));
   return instances;
 }
 
@@ -129,7 +139,8 @@ std::vector<IfcSolidInstanceRef> IfcTranslator::CreateElementComposition(const T
   if (!product) return {};
   ProductStyles styles(*product, styleCatalogue);
   std::vector<IfcSolidInstanceRef> instances =
-      Compose(element, kind, *product, contextId, [&](const TRepInstance& item) { return styles.OfElementItem(item); });
+      Compose(element, kind, *product, contextId,
+              [&](const TRepInstance& item, int& nameErrors) { return styles.OfElementItem(item, nameErrors); });
   if (cutOpenings && element.HasOpennings()) {
     for (IfcSolidInstanceRef& instance : instances) instance.globalId = element.globalId();
   }
@@ -144,7 +155,7 @@ std::vector<IfcSolidInstanceRef> IfcTranslator::CreateStructureComposition(const
   if (!product) return {};
   ProductStyles styles(*product, styleCatalogue);
   return Compose(structure, kind, *product, contextId,
-                 [&](const TRepInstance& item) { return styles.OfStructureItem(item); });
+                 [&](const TRepInstance& item, int& nameErrors) { return styles.OfStructureItem(item, nameErrors); });
 }
 
 }  // namespace ifcapi

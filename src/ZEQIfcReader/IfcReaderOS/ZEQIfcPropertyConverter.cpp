@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcAuxiliaryConverter.h"
+#include "ZEQKernel/TextUtils.h"
 #include "ifc/classes/IfcActorRole.h"
 #include "ifc/classes/IfcAppliedValue.h"
 #include "ifc/classes/IfcShapeAspect.h"
@@ -47,20 +48,35 @@ std::string OtherText(const ifc::Value& value) {
   return text;
 }
 
-std::string AttributeText(const ifc::Value& value) {
+std::string AttributeText(const ifc::Value& value, int& errorCount) {
   if (IsExactly<IfcTimeStamp>(value)) return CalendarText(*value.integer());
-  if (Is<IfcAppliedValueSelect>(value)) return AppliedValueSelectToString(value);
+  if (Is<IfcAppliedValueSelect>(value)) return DecodedOrUnknown(AppliedValueSelectToString(value), errorCount);
   if (HasEnumInClassName(value) || Is<IfcURIReference>(value)) return value.toString();
-  return value.entity() ? EntityText(value.entity()) : OtherText(value);
+  return DecodedOrUnknown(value.entity() ? EntityText(value.entity()) : OtherText(value), errorCount);
+}
+
+std::string ClassTag(const ifc::Value& value) {
+  using enum ifc::Type;
+  for (const ifc::Type type :
+       {IfcShapeAspect, IfcAppliedValueSelect, IfcAppliedValue, IfcTimeSeries, IfcUnit, IfcActorRole, IfcActorSelect}) {
+    if (ifc::IsA(value.type(), type)) return std::string(" [") + ifc::InfoOf(type).name + "]";
+  }
+  return {};
 }
 
 }  // namespace
 
-void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts) {
+void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts,
+                       std::list<std::string>* errors, int depth) {
   for (const auto& [name, value] : attributes) {
     if (!value) continue;
-    if (std::string text = AttributeText(value); !text.empty())
-      texts.insert_or_assign(std::string(name), std::move(text));
+    int errorCount = 0;
+    std::string text = AttributeText(value, errorCount);
+    if (errors && errorCount > 0) {
+      errors->push_back(std::to_string(depth) + "> Attr. '" + std::string(name) + "'" + ClassTag(value) + ": " +
+                        std::to_string(errorCount) + " conversion errors");
+    }
+    if (!text.empty()) texts.insert_or_assign(std::string(name), std::move(text));
   }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <list>
 #include <map>
 #include <span>
 #include <string>
@@ -9,8 +10,11 @@
 namespace ZEQ {
 
 // Stores a text for each attribute that has a presentable value, replacing one of the same name. Unset attributes and
-// mere references to entities leave nothing. It cannot fail, because the model's texts are valid UTF-8 already.
-void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts);
+// mere references to entities leave nothing. A text that the reader could not decode is stored as "UNKNOWN" and, with
+// `errors` given, appends "3> Attr. 'Name' [IfcAppliedValueSelect]: 1 conversion errors" with `depth` in front.
+// Enumerators, addresses and time stamps are stored as they are.
+void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts,
+                       std::list<std::string>* errors = nullptr, int depth = 3);
 
 // No series reads as no text.
 std::string TimeSeriesToString(const IfcTimeSeries* series);

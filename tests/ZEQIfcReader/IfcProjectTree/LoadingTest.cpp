@@ -130,5 +130,13 @@ TEST(Loading, EachLevelOfTheLogSumsUpTheLinesBelowIt) {
                           kFailure + "None Context was found"));
 }
 
+TEST(Loading, AnAttributeThatCouldNotBeDecodedIsUnknownAndLogged) {
+  const auto tree = TreeOf(R"(#1=IFCWALL('W',$,'a\X2\D800\X0\');)");
+  EXPECT_EQ(ElementNamed(tree, "UNKNOWN").globalId(), "W");
+  EXPECT_THAT(LogOf(tree),
+              ElementsAre("1> The load of Ifc file has 2 errors", "2> TIfcElement 'W' has 1 creating errors",
+                          "3> Attr. 'Name' [IfcAppliedValueSelect]: 1 conversion errors"));
+}
+
 }  // namespace
 }  // namespace ifcapi

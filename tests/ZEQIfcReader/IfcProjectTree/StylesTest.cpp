@@ -71,6 +71,15 @@ TEST(StyleCatalogue, IsKeyedByCleanedNamesWithNamesakesByAscendingId) {
                           Pair("a b", FieldsAre(3, IfcType::IfcCurveStyle, _))));
 }
 
+TEST(StyleCatalogue, LeavesOutAStyleWhoseNameCouldNotBeDecoded) {
+  const StyleCatalogue catalogue = CatalogueOf(R"(
+#2=IFCSURFACESTYLE('a\X2\D800\X0\',.BOTH.,());
+#3=IFCCURVESTYLE('\X2\00FC\X0\');
+#4=IFCFILLAREASTYLE('b\X2\DFFF\X0\',());)");
+  EXPECT_THAT(catalogue,
+              ElementsAre(Pair("\u00FC", FieldsAre(3, IfcType::IfcCurveStyle, "{\"Name\":\"\u00FC\",\"id\":3}"))));
+}
+
 TEST(StyleCatalogue, TakesEachDefaultStyleOnceUnderANewId) {
   StyleCatalogue catalogue = CatalogueOf("#6=IFCCURVESTYLE($);");
   const std::string key = AddDefaultStyles(IfcType::IfcWindow, catalogue);

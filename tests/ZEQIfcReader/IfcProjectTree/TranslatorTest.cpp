@@ -58,6 +58,18 @@ TEST(Translator, ComposesTheItemsOfTheContextAskedFor) {
   EXPECT_THAT(TakeLog(translator), IsEmpty());
 }
 
+TEST(Translator, NamesAStyledItemThatCouldNotBeDecodedUnknownAndCountsIt) {
+  std::string wall = kWall;
+  wall.replace(wall.find("'Paint'"), 7, R"('Pa\X2\D800\X0\int')");
+  const IfcProjectTree tree = TreeOf(wall);
+  IfcTranslator translator(tree.GetIfcFileReader(), true);
+  const auto instances = translator.CreateElementComposition(ElementNamed(tree, "Wall"), 0, true, {});
+  ASSERT_THAT(instances, SizeIs(1));
+  EXPECT_THAT(instances[0].stylesTable, FieldsAre("UNKNOWN", ElementsAre(FieldsAre(IfcType::IfcCurveStyle, 8, ""))));
+  EXPECT_THAT(TakeLog(translator), ElementsAre("1> The creation of Element Composition 'Wall' has 1 errors",
+                                               "2> Getting the Styles Table for Item #1 had 1 conversion errors"));
+}
+
 TEST(Translator, SaysWhyItGivesNothing) {
   const IfcProjectTree tree = TreeOf(kWall);
   IfcTranslator translator;

@@ -26,6 +26,27 @@ TEST(AttributeTexts, ShowValuesButNoReferences) {
   EXPECT_EQ(TextsOfFirstEntity("#1=IFCEXTERNALLYDEFINEDHATCHSTYLE('a');"), (Texts{{"Location", "a"}}));
 }
 
+TEST(AttributeTexts, AnUndecodedTextIsUnknownAndReportedWhileEnumeratorsAndAddressesStand) {
+  const auto model = IfcFile(R"(
+    #1=IFCDOOR('0guid',$,'a\X2\D800\X0\',$,$,$,$,$,$,$,.GATE.);
+    #2=IFCDOCUMENTREFERENCE('http://x/\X2\D800\X0\',$,$);
+    #3=IFCSHAPEASPECT($,'b\X2\D800\X0\');)")
+                         .Read();
+  const ifc::Attribute aspect[] = {{"Part", model->Find(3)}};
+  std::list<std::string> lines{"earlier"};
+  Texts door, reference, aspects;
+  convertProperties(model->Find(1)->getAttributes(), door, &lines, 4);
+  convertProperties(model->Find(2)->getAttributes(), reference, &lines);
+  convertProperties(aspect, aspects, &lines);
+  convertProperties(aspect, aspects);
+  EXPECT_EQ(door["Name"], "UNKNOWN");
+  EXPECT_EQ(door["PredefinedType"], "GATE");
+  EXPECT_EQ(reference["Location"], "http://x/\uFFFD");
+  EXPECT_EQ(aspects["Part"], "UNKNOWN");
+  EXPECT_THAT(lines, testing::ElementsAre("earlier", "4> Attr. 'Name' [IfcAppliedValueSelect]: 1 conversion errors",
+                                          "3> Attr. 'Part' [IfcShapeAspect]: 1 conversion errors"));
+}
+
 TEST(AttributeTexts, ATimeStampReadsAsACalendarDate) {
   EXPECT_THAT(TextsOfFirstEntity("#1=IFCOWNERHISTORY($,$,$,$,$,$,$,1000000000);")["CreationDate"],
               testing::MatchesRegex("S.. Sep  [89] ..:..:40 2001\n"));

@@ -11,10 +11,10 @@ namespace ifcapi {
 
 TIfcStyleImpl::TIfcStyleImpl(const IfcPresentationStyle* style)
     : type(getTypeOfStyle(style).type), name(ZEQ::GetStyleName(*style)) {
-  if (const auto* curve = As<IfcCurveStyle>(style)) ZEQ::getCurveStyle(curve, properties);
-  if (const auto* fillArea = As<IfcFillAreaStyle>(style)) ZEQ::getFillAreaStyle(fillArea, properties);
-  if (const auto* surface = As<IfcSurfaceStyle>(style)) ZEQ::getSurfaceStyle(surface, properties);
-  if (const auto* text = As<IfcTextStyle>(style)) ZEQ::getTextStyle(text, properties);
+  if (const auto* curve = As<IfcCurveStyle>(style)) ZEQ::getCurveStyle(curve, properties, errors);
+  if (const auto* fillArea = As<IfcFillAreaStyle>(style)) ZEQ::getFillAreaStyle(fillArea, properties, errors);
+  if (const auto* surface = As<IfcSurfaceStyle>(style)) ZEQ::getSurfaceStyle(surface, properties, errors);
+  if (const auto* text = As<IfcTextStyle>(style)) ZEQ::getTextStyle(text, properties, errors);
 }
 
 TIfcStyleImpl::TIfcStyleImpl(IfcStyleType kind, IfcType::Enum elementType, std::string styleName, int id)

@@ -22,6 +22,8 @@ class TIfcStyleImpl {
   IfcStyleType type;
   ZEQ::VariantMap properties;
   std::string name;
+  // Names that the reader could not decode; a style with any stays out of the catalogue.
+  int errors = 0;
 };
 
 }  // namespace ifcapi

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
+#include "ZEQKernel/TextUtils.h"
 #include "ifc/classes/IfcMaterial.h"
 #include "ifc/classes/IfcMaterialDefinitionRepresentation.h"
 #include "ifc/classes/IfcPresentationStyleAssignment.h"
@@ -38,10 +39,10 @@ void getStylesTable(const IfcStyledItem* styledItem, IfcStylesTable& table) {
   }
 }
 
-IfcStylesTable getStylesTable(const IfcRepresentationItem* item) {
+IfcStylesTable getStylesTable(const IfcRepresentationItem* item, int& errors) {
   const IfcStyledItem* styledItem = item ? item->m_StyledByItem[0] : nullptr;
   if (!styledItem) return {};
-  IfcStylesTable table{.name = styledItem->m_Name.toString()};
+  IfcStylesTable table{.name = ZEQ::DecodedOrUnknown(styledItem->m_Name.toString(), errors)};
   getStylesTable(styledItem, table);
   return table;
 }

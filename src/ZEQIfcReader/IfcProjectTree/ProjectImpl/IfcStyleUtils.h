@@ -14,8 +14,9 @@ IfcStylesTable::StyleInfo getTypeOfStyle(const BuildingObject* style);
 
 // Appends the styles of a styled item.
 void getStylesTable(const IfcStyledItem* styledItem, IfcStylesTable& table);
-// The name and the styles of the first styled item that refers to the item.
-IfcStylesTable getStylesTable(const IfcRepresentationItem* item);
+// The name and the styles of the first styled item that refers to the item. A name that the reader could not decode
+// becomes "UNKNOWN" and raises `errors`.
+IfcStylesTable getStylesTable(const IfcRepresentationItem* item, int& errors);
 
 // Appends the styles of the material's first definition representation.
 void getMaterialStylesTable(const IfcMaterial* material, IfcStylesTable& table);

@@ -54,19 +54,20 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
   TypeName = object.className();
   HasRepresentation = !IfcRepresentations.empty();
 
+  ErrorList lines = FindGaps(object, IfcRepresentations);
   if (const IfcTypeObject* type = ZEQ::TypeObjectOf(typed)) {
     const auto* product = As<IfcTypeProduct>(type);
     HasTypeRepresentation = product && !product->m_RepresentationMaps.empty();
-    ZEQ::convertProperties(type->getAttributes(), Attributes);
+    ZEQ::convertProperties(type->getAttributes(), Attributes, &lines);
   }
   Attributes[kIdAttribute] = std::to_string(object.id());
-  ZEQ::convertProperties(object.getAttributes(), Attributes);
+  ZEQ::convertProperties(object.getAttributes(), Attributes, &lines);
 
   AttrNames.reserve(Attributes.size() + 1);
   AttrNames.emplace_back(kIdAttribute);
   for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
 
-  if (errors) LogBehindSummary(FindGaps(object, IfcRepresentations), kind, GlobalId, *errors);
+  if (errors) LogBehindSummary(std::move(lines), kind, GlobalId, *errors);
 }
 
 const std::string& TIfcRecord::GetAttribute(const std::string& name) const {

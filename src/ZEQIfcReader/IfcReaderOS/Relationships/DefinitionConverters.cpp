@@ -1,5 +1,6 @@
 #include "ZEQIfcReader/IfcReaderOS/Relationships/RecordWriting.h"
 #include "ZEQIfcReader/IfcReaderOS/Relationships/RelationWalks.h"
+#include "ZEQKernel/TextUtils.h"
 #include "ifc/classes/IfcElementQuantity.h"
 #include "ifc/classes/IfcGroup.h"
 #include "ifc/classes/IfcPropertySet.h"
@@ -83,8 +84,13 @@ std::shared_ptr<TIfcObject> SecReinforPropertyToObject(const IfcSectionReinforce
   if (!section) return record;
   const ErrorScope scope(errors);
   AddAllAttributes(*record, *section, kMemberDepth + 1, errors);
-  if (const IfcSectionProperties* definition = section->m_SectionDefinition; definition && definition->m_SectionType)
-    record->AddAttribute("SectionDefinition", definition->m_SectionType.toString());
+  if (const IfcSectionProperties* definition = section->m_SectionDefinition; definition && definition->m_SectionType) {
+    int errorCount = 0;
+    const std::string type = DecodedOrUnknown(definition->m_SectionType.toString(), errorCount);
+    record->AddAttribute("SectionDefinition", type);
+    if (errorCount > 0)
+      ReportLine(errors, kMemberDepth + 1, "Attr. '" + type + "' [IfcSectionDefinition]: had 1 conversion errors");
+  }
   for (const IfcReinforcementBarProperties* bar : section->m_CrossSectionReinforcementDefinitions)
     AddChild(*record, "CrossSectionReinforcementDefinitions", ReinforBarPropertyToObject(bar, errors));
   scope.Close(kMemberDepth, "IfcSectionReinforcementProperties:");

@@ -154,6 +154,7 @@ std::shared_ptr<TMaterialProfileSetUsageTapering> MaterialProfileSetUsageTaperin
   });
 }
 
+// A subtype takes the row of its class: a layer or a profile with offsets is still the material that the object shows.
 std::shared_ptr<TMaterialSelect> MaterialSelectToObject(const BuildingEntity* item, ErrorLines* errors) {
   constexpr int kDepth = kRelatedItemDepth;
   if (const auto* material = As<IfcMaterial>(item)) return Reported(MaterialToObject, material, kDepth, errors);

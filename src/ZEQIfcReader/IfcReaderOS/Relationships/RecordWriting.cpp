@@ -2,12 +2,10 @@
 
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcAuxiliaryConverter.h"
 #include "ZEQIfcReader/IfcReaderOS/ZEQIfcPropertyConverter.h"
+#include "ZEQKernel/TextUtils.h"
 
 namespace ZEQ {
 namespace {
-
-// The reader puts U+FFFD for a code that is no character.
-bool IsDamaged(std::string_view text) { return text.find("\uFFFD") != std::string_view::npos; }
 
 std::string TextOf(const ifc::Value& value) {
   if (Is<IfcUnit>(value)) return UnitToString(value.entity());
@@ -16,19 +14,10 @@ std::string TextOf(const ifc::Value& value) {
   return value.toString();
 }
 
-std::string ClassTag(const ifc::Value& value) {
-  using enum ifc::Type;
-  for (const ifc::Type type :
-       {IfcShapeAspect, IfcAppliedValueSelect, IfcAppliedValue, IfcTimeSeries, IfcUnit, IfcActorRole, IfcActorSelect}) {
-    if (ifc::IsA(value.type(), type)) return std::string(" [") + ifc::InfoOf(type).name + "]";
-  }
-  return {};
-}
-
 }  // namespace
 
 std::string CheckedText(std::string text, int& errorCount) {
-  if (IsDamaged(text)) ++errorCount;
+  if (IsUndecoded(text)) ++errorCount;
   return text;
 }
 
@@ -52,14 +41,7 @@ void AddChild(ifcapi::TIfcObject& record, const char* name, std::shared_ptr<ifca
 }
 
 void AddAllAttributes(ifcapi::TIfcObject& record, const BuildingEntity& entity, int depth, ErrorLines* errors) {
-  const std::vector<ifc::Attribute> attributes = entity.getAttributes();
-  convertProperties(attributes, record.attributes);
-  if (!errors) return;
-  for (const auto& [name, value] : attributes) {
-    const auto stored = value ? record.attributes.find(std::string(name)) : record.attributes.end();
-    if (stored != record.attributes.end() && IsDamaged(stored->second))
-      ReportLine(errors, depth, "Attr. '" + stored->first + "'" + ClassTag(value) + ": 1 conversion errors");
-  }
+  convertProperties(entity.getAttributes(), record.attributes, errors, depth);
 }
 
 }  // namespace ZEQ

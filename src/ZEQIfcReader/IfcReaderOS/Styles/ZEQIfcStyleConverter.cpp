@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "ZEQKernel/TextUtils.h"
 #include "ZEQKernel/Variant.h"
 #include "ifc/classes/IfcCurveStyle.h"
 #include "ifc/classes/IfcFillAreaStyle.h"
@@ -82,8 +83,8 @@ void AddList(const Value& owner, std::string_view attribute, VariantMap& map) {
   Put(map, attribute, getList<convert>(owner.entity()->getAttribute(attribute)));
 }
 
-void AddNameAndId(const IfcPresentationStyle& style, VariantMap& description) {
-  if (style.m_Name) description("Name", GetStyleName(style));
+void AddNameAndId(const IfcPresentationStyle& style, VariantMap& description, int& errors) {
+  if (style.m_Name) description("Name", DecodedOrUnknown(GetStyleName(style), errors));
   description("id", style.id());
 }
 
@@ -214,9 +215,11 @@ Variant getCurveFont(const Value& font) {
 
 // Fill-area styles.
 
+// The curve style stands in the catalogue on its own, which leaves it out when its name is damaged.
 Variant getHatchLine(const Value& style) {
   VariantMap map;
-  getCurveStyle(As<IfcCurveStyle>(style), map);
+  int nameErrors = 0;
+  getCurveStyle(As<IfcCurveStyle>(style), map, nameErrors);
   return map;
 }
 
@@ -267,24 +270,24 @@ std::string GetStyleName(const IfcPresentationStyle& style) {
   return name;
 }
 
-void getCurveStyle(const IfcCurveStyle* style, VariantMap& description) {
-  AddNameAndId(*style, description);
+void getCurveStyle(const IfcCurveStyle* style, VariantMap& description, int& errors) {
+  AddNameAndId(*style, description, errors);
   AddFields(style, {{"CurveColour", getColor}, {"CurveWidth", getSize}, {"CurveFont", getCurveFont}}, description);
 }
 
-void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description) {
-  AddNameAndId(*style, description);
+void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description, int& errors) {
+  AddNameAndId(*style, description, errors);
   AddList<getFillStyle>(style, "FillStyles", description);
 }
 
-void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description) {
-  AddNameAndId(*style, description);
+void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description, int& errors) {
+  AddNameAndId(*style, description, errors);
   AddList<getSurfaceStyleElement>(style, "Styles", description);
   AddFields(style, {{"Side"}}, description);
 }
 
-void getTextStyle(const IfcTextStyle* style, VariantMap& description) {
-  AddNameAndId(*style, description);
+void getTextStyle(const IfcTextStyle* style, VariantMap& description, int& errors) {
+  AddNameAndId(*style, description, errors);
   AddFields(style,
             {{"TextCharacterAppearance", getCharacterAppearance},
              {"TextStyle", getTextModel},

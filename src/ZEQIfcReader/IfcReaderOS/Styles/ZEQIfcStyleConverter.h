@@ -14,11 +14,11 @@ class VariantMap;
 // The name with blanks for its control characters.
 std::string GetStyleName(const IfcPresentationStyle& style);
 
-// The style must not be null.
-void getCurveStyle(const IfcCurveStyle* style, VariantMap& description);
-void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description);
-void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description);
-void getTextStyle(const IfcTextStyle* style, VariantMap& description);
+// The style must not be null. A name that the reader could not decode is written as "UNKNOWN" and raises `errors`.
+void getCurveStyle(const IfcCurveStyle* style, VariantMap& description, int& errors);
+void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description, int& errors);
+void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description, int& errors);
+void getTextStyle(const IfcTextStyle* style, VariantMap& description, int& errors);
 
 // Colour components go from 0 to 255.
 void createSurfaceStyle(const std::string& name, int id, int red, int green, int blue, double transparency,
