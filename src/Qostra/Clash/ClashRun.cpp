@@ -17,7 +17,6 @@ namespace {
 constexpr int kBatchSize = 200;
 constexpr size_t kMostLoadedElements = 512;
 constexpr size_t kMostLoadedFaces = 100'000;  // Some 70 MB.
-constexpr double kLeastSagPerSize = 1e-3;
 
 // A task takes a few neighbouring elements: they share candidates, and arming the crash guard takes system calls.
 constexpr size_t kMostElementsPerTask = 64;
@@ -40,8 +39,6 @@ std::vector<IndexedSolid> OrderByPlace(const std::vector<IfcDimensionsSolidStora
 // Null when there is nothing to mesh.
 std::shared_ptr<ZEQ::Tessellation> MeshOf(const std::shared_ptr<ifcapi::IfcSolid>& body) {
   ifcapi::IfcTessellator tessellator;
-  double& sag = tessellator.parameters.sag;
-  sag = std::max(sag, kLeastSagPerSize * body->GetGabarits().GetDiagonal());
   std::shared_ptr<ZEQ::Tessellation> mesh;
   std::shared_ptr<const ZEQ::Transformation> identity;
   tessellator.ProcessElement(body, mesh, identity);
