@@ -360,7 +360,8 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
  * values; `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
- * callback is null. */
+ * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those
+ * it fetched from a model fails. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,
