@@ -75,6 +75,8 @@ ClashRun::ClashRun(CollisionDetectionContext& context, const ClashDetectorData& 
       m_elementCount(static_cast<int>(data.firstBoxes.size())),
       m_firstModelMatrix(utils::get_model_matrix(data.firstPlacement)),
       m_candidates(kMostLoadedElements, kMostLoadedFaces) {
+  m_places[0].reserve(data.firstBoxes.size());
+  m_places[1].reserve(data.secondIds.size());
   for (size_t i = 0; i < data.firstBoxes.size(); ++i) {
     m_places[0].try_emplace(data.firstBoxes[i].globalId, i);
     if (!utils::is_finite(data.firstBoxes[i].box)) NoteUnreadable(0, data.firstBoxes[i].globalId);
@@ -115,6 +117,7 @@ void ClashRun::TestSetAside(const std::function<void(ClashTest)>& test) {
 }
 
 void ClashRun::RunOnWorkers(size_t count, const std::function<void(size_t)>& work) {
+  if (count == 0) return;
   {
     thread_pool pool;
     const size_t share = std::clamp<size_t>(count / pool.size() / kLeastTasksPerWorker, 1, kMostElementsPerTask);
