@@ -50,6 +50,7 @@ bool LiesOnFaces(const MbSolid& sheet, const MbSolid& solid, double reach) {
 // the part of a sheet within a solid: it counts unless it lies on the solid's faces, facing them.
 bool HasVolume(const MbSolid& body, const MbSolid& first, const MbSolid& second, double coincidence) {
   const double film = kFilmPerCoincidence * coincidence;
+  if (!body.GetShell()) return false;
   if (!body.IsClosed()) {
     const MbSolid& solid = first.IsClosed() ? first : second;
     return !solid.IsClosed() || !LiesOnFaces(body, solid, film);
