@@ -380,7 +380,8 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
  * values, and these arguments decide: getFirstModelType and getSecondModelType are not called. A model clashed with
  * itself (one storage for both) reports each pair once, and no element with itself. `parameters` may be null. Returns
- * 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. */
+ * 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. Elements whose stored solids
+ * cannot be read are skipped, but a run that can read none of those it fetched from a model fails. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,

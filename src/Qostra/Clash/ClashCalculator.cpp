@@ -4,11 +4,61 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "q7g/booleans/Booleans.h"
+#include "q7g/booleans/PolyhedronBoolean.h"
+#include "q7g/meshing/FaceMesher.h"
+#include "q7g/meshing/MassProperties.h"
 
 namespace Qostra {
 namespace {
 
 constexpr MbSNameMaker kBodyNames{509};
+// Films that the kernel leaves where solids touch lie within a few times the distance at which it takes faces to
+// coincide; a body has to be thicker than this many times that distance.
+constexpr double kFilmPerCoincidence = 10;
+// Relative: enough to tell a film from a body, and cheap on round faces.
+constexpr double kMeasureAccuracy = 1e-3;
+// Of the samples of a sheet, which need not follow round faces closely.
+constexpr double kSampleAngle = Math::kPi / 6;
+
+// Whether every part of the sheet lies within the reach of a face of the solid that it faces, as the bottom of a body
+// that stands on the solid would. A sheet that faces the way of the solid's face lies, as its body would, inside.
+bool LiesOnFaces(const MbSolid& sheet, const MbSolid& solid, double reach) {
+  q7g::FaceMesher mesher(MbStepData(MbStepData::kByAngle, 0, kSampleAngle));
+  MbGrid grid;
+  for (const SPtr<MbFace>& face : sheet.GetShell()->GetFaces()) {
+    mesher.Mesh(*face, grid);
+    for (const MbTriangle& triangle : grid.triangles) {
+      MbVector3D sum, normal;
+      for (const uint32_t corner : triangle) {
+        sum += ToVector(grid.points[corner]);
+        normal += grid.normals[corner];
+      }
+      const MbCartPoint3D centre = ToPoint(sum / 3);
+      const auto isFacedNearby = [&](const SPtr<MbFace>& onSolid) {
+        const MbCartPoint uv = onSolid->GetSurface()->NearestParams(centre);
+        return Distance(onSolid->GetSurface()->PointOn(uv), centre) <= reach && Dot(onSolid->Normal(uv), normal) < 0;
+      };
+      if (std::ranges::none_of(solid.GetShell()->GetFaces(), isFacedNearby)) return false;
+    }
+  }
+  return true;
+}
+
+// Solids that only touch may leave a film where the kernel cannot tell touching from overlapping, most of all on
+// slanted or round faces, and a common part without volume is no body. A closed body needs a mean thickness, twice its
+// volume over its area, of some times the distance within which the Boolean takes faces to coincide. An open body is
+// the part of a sheet within a solid: it counts unless it lies on the solid's faces, facing them.
+bool HasVolume(const MbSolid& body, const MbSolid& first, const MbSolid& second, double coincidence) {
+  const double film = kFilmPerCoincidence * coincidence;
+  if (!body.GetShell()) return false;
+  if (!body.IsClosed()) {
+    const MbSolid& solid = first.IsClosed() ? first : second;
+    return !solid.IsClosed() || !LiesOnFaces(body, solid, film);
+  }
+  InertiaProperties measures;
+  MassInertiaProperties(&body, 1, kMeasureAccuracy, measures);
+  return std::abs(measures.volume) >= film * measures.area / 2;
+}
 
 SPtr<MbSolid> CommonBody(const ClashLump& first, const ClashLump& second) {
   SPtr<MbSolid> body;
@@ -17,6 +67,9 @@ SPtr<MbSolid> CommonBody(const ClashLump& first, const ClashLump& second) {
   // Faceted copies stand in for solids whose exact common body could not be made.
   if (code != rt_Success) code = FacetedIntersection(*second.solid, *first.solid, kBodyNames, body);
   ZEQ_CHECK(code == rt_Success);
+  if (body && !HasVolume(*body, *first.solid, *second.solid, planar::ToleranceFor(first.box, second.box))) {
+    body = nullptr;
+  }
   return body;
 }
 
@@ -58,6 +111,8 @@ ClashResult ClashCalculator::CalculateSolidsClash(const MbSolid& first, const Mb
                                                   bool) {
   std::vector<MbShellsIntersectionData> data;
   if (!IsSolidsIntersection(first, MbMatrix3D(), second, MbMatrix3D(), data)) return {};
+  const double coincidence = planar::ToleranceFor(first.GetCube(), second.GetCube());
+  if (!HasVolume(*data.back().solid, first, second, coincidence)) return {};
   return Judge(std::move(data.back().solid), tolerance);
 }
 

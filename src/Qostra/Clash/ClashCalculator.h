@@ -28,7 +28,8 @@ class ClashCalculator {
   static ClashResult Calculate(const std::shared_ptr<ifcapi::IfcSolid>& first,
                                const std::shared_ptr<ifcapi::IfcSolid>& second, double tolerance, bool, bool);
 
-  // A Boolean that fails writes a check line, and adds nothing to the body.
+  // A Boolean that fails writes a check line, and adds nothing to the body; nor does the film that solids which only
+  // touch may leave.
   static ClashResult CalculateWithBooleanOperation(const MbSolid& first, const MbSolid& second, double tolerance);
   static ClashResult CalculateWithBooleanOperation(const ClashOperand& first, const ClashOperand& second,
                                                    double tolerance);

@@ -10,6 +10,7 @@
 #include "Qostra/Interfaces/CollisionDetectionContext.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcTessellator.h"
+#include "ZEQKernel/Diagnostics.h"
 
 namespace Qostra {
 namespace {
@@ -17,7 +18,6 @@ namespace {
 constexpr int kBatchSize = 200;
 constexpr size_t kMostLoadedElements = 512;
 constexpr size_t kMostLoadedFaces = 100'000;  // Some 70 MB.
-constexpr double kLeastSagPerSize = 1e-3;
 
 // A task takes a few neighbouring elements: they share candidates, and arming the crash guard takes system calls.
 constexpr size_t kMostElementsPerTask = 64;
@@ -40,8 +40,6 @@ std::vector<IndexedSolid> OrderByPlace(const std::vector<IfcDimensionsSolidStora
 // Null when there is nothing to mesh.
 std::shared_ptr<ZEQ::Tessellation> MeshOf(const std::shared_ptr<ifcapi::IfcSolid>& body) {
   ifcapi::IfcTessellator tessellator;
-  double& sag = tessellator.parameters.sag;
-  sag = std::max(sag, kLeastSagPerSize * body->GetGabarits().GetDiagonal());
   std::shared_ptr<ZEQ::Tessellation> mesh;
   std::shared_ptr<const ZEQ::Transformation> identity;
   tessellator.ProcessElement(body, mesh, identity);
@@ -58,28 +56,75 @@ void AddToCollision(const ClashResult& result, Collision& collision) {
   if (auto mesh = MeshOf(result.body)) collision.meshes.push_back(std::move(mesh));
 }
 
+void MeshesOfPairs::Add(const std::string& first, const std::string& second,
+                        std::vector<std::shared_ptr<ZEQ::Tessellation>> meshes) {
+  for (std::shared_ptr<ZEQ::Tessellation>& mesh : meshes) m_meshes.emplace(std::pair(first, second), std::move(mesh));
+}
+
+std::vector<std::shared_ptr<ZEQ::Tessellation>> MeshesOfPairs::InOrder() {
+  std::vector<std::shared_ptr<ZEQ::Tessellation>> meshes;
+  meshes.reserve(m_meshes.size());
+  for (auto& entry : m_meshes) meshes.push_back(std::move(entry.second));
+  m_meshes.clear();
+  return meshes;
+}
+
 ClashRun::ClashRun(CollisionDetectionContext& context, const ClashDetectorData& data)
     : m_context(context),
       m_data(data),
       m_elementCount(static_cast<int>(data.firstBoxes.size())),
       m_firstModelMatrix(utils::get_model_matrix(data.firstPlacement)),
-      m_candidates(kMostLoadedElements, kMostLoadedFaces) {}
+      m_candidates(kMostLoadedElements, kMostLoadedFaces) {
+  m_places[0].reserve(data.firstBoxes.size());
+  m_places[1].reserve(data.secondIds.size());
+  for (size_t i = 0; i < data.firstBoxes.size(); ++i) {
+    m_places[0].try_emplace(data.firstBoxes[i].globalId, i);
+    if (!utils::is_finite(data.firstBoxes[i].box)) NoteUnreadable(0, data.firstBoxes[i].globalId);
+  }
+  for (size_t i = 0; i < data.secondIds.size(); ++i) m_places[1].try_emplace(data.secondIds[i], i);
+  for (const size_t place : data.secondBoxesNotFinite) NoteUnreadable(1, data.secondIds[place]);
+}
 
 bool ClashRun::ReportStart() { return ReportProgress(m_elementCount, 0, QOSTRA_COLLISION_TESTING); }
 
 bool ClashRun::ReportEnd(int total) {
-  return !m_isCancelled && ReportProgress(total, total, QOSTRA_COLLISION_FINISHED);
+  const size_t skipped[] = {m_unreadable[0].byPlace.size(), m_unreadable[1].byPlace.size()};
+  const std::string skippedText = "Skipped " + std::to_string(skipped[0]) + " elements of the first model and " +
+                                  std::to_string(skipped[1]) +
+                                  " of the second, because their stored solids cannot be read";
+  ZEQ_CHECK_MSG(skipped[0] + skipped[1] == 0, skippedText.c_str());
+  if (m_isCancelled) return false;
+  RaiseIfUnreadable();
+  return ReportProgress(total, total, QOSTRA_COLLISION_FINISHED);
 }
 
 void ClashRun::TestElements(const std::function<void(ClashTest)>& test) {
   const std::vector<IndexedSolid> order = OrderByPlace(m_data.firstBoxes);
+  RunOnWorkers(order.size(), [&](size_t i) { TestElement(order[i].index, test); });
+}
+
+void ClashRun::TestSetAside(const std::function<void(ClashTest)>& test) {
+  if (m_isCancelled) return;
+  std::vector<std::pair<size_t, std::vector<std::string>>> setAside(std::make_move_iterator(m_setAside.begin()),
+                                                                    std::make_move_iterator(m_setAside.end()));
+  m_setAside.clear();
+  RunOnWorkers(setAside.size(), [&](size_t i) {
+    auto& [place, candidates] = setAside[i];
+    const std::string& globalId = m_data.firstBoxes[place].globalId;
+    std::erase_if(candidates, [&](const std::string& candidate) { return IsReported({globalId, candidate}); });
+    if (!m_isCancelled && !candidates.empty()) test({globalId, std::move(candidates)});
+  });
+}
+
+void ClashRun::RunOnWorkers(size_t count, const std::function<void(size_t)>& work) {
+  if (count == 0) return;
   {
     thread_pool pool;
-    const size_t share = std::clamp<size_t>(order.size() / pool.size() / kLeastTasksPerWorker, 1, kMostElementsPerTask);
-    for (size_t first = 0; first < order.size() && !m_isCancelled; first += share) {
-      pool.enqueue([&, elements = std::span(order).subspan(first, std::min(share, order.size() - first))] {
+    const size_t share = std::clamp<size_t>(count / pool.size() / kLeastTasksPerWorker, 1, kMostElementsPerTask);
+    for (size_t first = 0; first < count && !m_isCancelled; first += share) {
+      pool.enqueue([&, first, last = std::min(first + share, count)] {
         RunGuarded([&] {
-          for (const IndexedSolid& element : elements) TestElement(element.index, test);
+          for (size_t i = first; i < last; ++i) work(i);
         });
         if (m_isCancelled) pool.clear();
       });
@@ -96,10 +141,23 @@ void ClashRun::ForEachPair(ClashTest test, const PairTest& testPair) {
   if (test.candidates.empty()) return;
   LoadedElement element(CallHost([&] { return m_data.firstStorage->GetSolid(test.globalId); }), m_data.firstPlacement);
   element.globalId = test.globalId;  // A host need not repeat it in its answer.
-  if (element.solid.GetLumps().empty()) return;
+  if (!IsReadable(element, 0)) return;
   for (std::vector<std::string>& batch : utils::split(std::move(test.candidates), kBatchSize)) {
     if (!TestBatch(element, std::move(batch), testPair)) return;
   }
+}
+
+void ClashRun::SetAsideMirrored(ClashTest& test) {
+  if (!m_places[1].contains(test.globalId)) return;
+  std::vector<std::string> setAside;
+  std::erase_if(test.candidates, [&](std::string& candidate) {
+    if (candidate >= test.globalId || !m_places[0].contains(candidate)) return false;
+    setAside.push_back(std::move(candidate));
+    return true;
+  });
+  if (setAside.empty()) return;
+  const std::lock_guard lock(m_setAsideMutex);
+  m_setAside.emplace(m_places[0].at(test.globalId), std::move(setAside));
 }
 
 bool ClashRun::IsReported(const Collision::CollisionId& pair) {
@@ -120,6 +178,7 @@ bool ClashRun::ReportCollision(const Collision& collision, ifcapi::IfcType::Enum
 void ClashRun::TestElement(size_t index, const std::function<void(ClashTest)>& test) {
   if (m_isCancelled) return;
   const auto& [globalId, storedBox] = m_data.firstBoxes[index];
+  if (!utils::is_finite(storedBox)) return;
   const MbCube box = utils::get_cube_with_placement(storedBox, m_firstModelMatrix);
   if (utils::is_zero(box)) return;
   const int counted = ++m_counted;
@@ -135,10 +194,36 @@ bool ClashRun::TestBatch(const LoadedElement& element, std::vector<std::string> 
   if (batch.empty()) return true;
   for (const IfcSolidStorageItem& item : CallHost([&] { return m_data.secondStorage->GetSolids(batch); })) {
     const auto candidate = std::make_shared<const LoadedElement>(item, m_data.secondPlacement);
+    if (!IsReadable(*candidate, 1)) continue;
     m_candidates.Add(candidate);
     if (!testPair(element, *candidate)) return false;
   }
   return true;
+}
+
+bool ClashRun::IsReadable(const LoadedElement& element, int model) {
+  if (element.solid.GetLumps().empty()) {
+    NoteUnreadable(model, element.globalId);
+    return false;
+  }
+  m_unreadable[model].isAnyRead = true;
+  return true;
+}
+
+void ClashRun::NoteUnreadable(int model, const std::string& globalId) {
+  const auto place = m_places[model].find(globalId);
+  const std::lock_guard lock(m_unreadable[model].mutex);
+  m_unreadable[model].byPlace.try_emplace(place == m_places[model].end() ? SIZE_MAX : place->second, globalId);
+}
+
+void ClashRun::RaiseIfUnreadable() {
+  for (int model = 0; model < 2; ++model) {
+    const UnreadableElements& unreadable = m_unreadable[model];
+    if (unreadable.isAnyRead || unreadable.byPlace.empty()) continue;
+    throw std::runtime_error(std::string("No stored solid of the ") + (model == 0 ? "first" : "second") +
+                             " model can be read, the first being that of \"" + unreadable.byPlace.begin()->second +
+                             "\"");
+  }
 }
 
 bool ClashRun::ReportProgress(int total, int done, int stage) {

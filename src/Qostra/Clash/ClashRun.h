@@ -2,6 +2,8 @@
 
 #include <exception>
 #include <functional>
+#include <map>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "Qostra/Clash/Collision.h"
@@ -26,6 +28,18 @@ struct ClashTest {
 // Adds the mesh of a clash to the collision, and notes a weak one.
 void AddToCollision(const ClashResult& result, Collision& collision);
 
+// The meshes of the pairs of solids that make up one clash, in an order that does not depend on which thread tested
+// which pair first.
+class MeshesOfPairs {
+ public:
+  void Add(const std::string& first, const std::string& second, std::vector<std::shared_ptr<ZEQ::Tessellation>> meshes);
+  // In the order of the GlobalIds of the pairs.
+  std::vector<std::shared_ptr<ZEQ::Tessellation>> InOrder();
+
+ private:
+  std::multimap<std::pair<std::string, std::string>, std::shared_ptr<ZEQ::Tessellation>> m_meshes;
+};
+
 // What the three detectors share: the workers, their way to the host, progress, cancellation and failure.
 class ClashRun {
  public:
@@ -39,14 +53,22 @@ class ClashRun {
   bool ReportStart();
   // Runs the test on the workers, for each element that has candidates, and raises the first exception or fault.
   void TestElements(const std::function<void(ClashTest)>& test);
+  // The same for the pairs that `SetAsideMirrored` put aside, but those that were reported the other way round.
+  void TestSetAside(const std::function<void(ClashTest)>& test);
+  // Fails when the run read stored solids of a model and none of them could be read. Counts the elements that it
+  // skipped for that reason in the diagnostics.
   bool ReportEnd(int total);
 
   int GetElementCount() const { return m_elementCount; }
 
   // For any thread.
 
-  // Loads the element and its candidates, but for one of the same GlobalId.
+  // Loads the element and its candidates, but for one of the same GlobalId. Skips those that cannot be read.
   void ForEachPair(ClashTest test, const PairTest& testPair);
+  // When both models hold both elements of a pair, it is tested first with the first model's element the one of the
+  // smaller GlobalId, and the other way round only if that found no clash: so each pair has one outcome, whatever the
+  // threads do. This takes out of the test the candidates that wait for the other way round.
+  void SetAsideMirrored(ClashTest& test);
   bool IsReported(const Collision::CollisionId& pair);
   // Does nothing for a pair that has been reported. False when the host cancels in its answer.
   bool ReportCollision(const Collision& collision, ifcapi::IfcType::Enum firstType, ifcapi::IfcType::Enum secondType);
@@ -58,8 +80,18 @@ class ClashRun {
   }
 
  private:
+  struct UnreadableElements {
+    std::atomic<bool> isAnyRead = false;
+    SpinningMutex mutex;
+    std::map<size_t, std::string> byPlace;  // In the host's order.
+  };
+
+  void RunOnWorkers(size_t count, const std::function<void(size_t)>& work);
   void TestElement(size_t index, const std::function<void(ClashTest)>& test);
   bool TestBatch(const LoadedElement& element, std::vector<std::string> batch, const PairTest& testPair);
+  bool IsReadable(const LoadedElement& element, int model);
+  void NoteUnreadable(int model, const std::string& globalId);
+  void RaiseIfUnreadable();
   bool ReportProgress(int total, int done, int stage);
   bool GoesOn(bool isCancelAnswered);
   void RunGuarded(const std::function<void()>& work) noexcept;
@@ -71,6 +103,12 @@ class ClashRun {
   std::atomic<bool> m_isCancelled = false;
   std::atomic<int> m_counted = 0;
   LoadedElements m_candidates;
+  // The place of each GlobalId in the host's list of boxes, for the first model and for the second.
+  std::array<std::unordered_map<std::string_view, size_t>, 2> m_places;
+  std::array<UnreadableElements, 2> m_unreadable;
+
+  SpinningMutex m_setAsideMutex;
+  std::map<size_t, std::vector<std::string>> m_setAside;  // Candidates by the place of their element.
 
   SpinningMutex m_pairsMutex;
   std::unordered_set<Collision::CollisionId, Collision::CollisionId::Hash> m_reportedPairs;

@@ -1,5 +1,7 @@
 #include "Qostra/Clash/ClashUtils.h"
 
+#include <cmath>
+
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 
 namespace Qostra::utils {
@@ -40,6 +42,10 @@ MbCube get_cube_with_placement(const std::array<double, 6>& box, const MbMatrix3
 }
 
 bool is_zero(const MbCube& cube) { return cube == MbCube{MbCartPoint3D(), MbCartPoint3D()}; }
+
+bool is_finite(const std::array<double, 6>& box) {
+  return std::ranges::all_of(box, [](double value) { return std::isfinite(value); });
+}
 
 std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds) {
   std::uint64_t code = 0;

@@ -19,6 +19,8 @@ MbCube get_cube_with_placement(const std::array<double, 6>& box, const MbMatrix3
 
 // A box of six zeros stands for no geometry.
 bool is_zero(const MbCube& cube);
+// A stored box with a value that is not a number, or is infinite, places nothing.
+bool is_finite(const std::array<double, 6>& box);
 
 // The place of a point along the Z-order curve through `bounds`.
 std::uint64_t get_morton_code(const MbCartPoint3D& point, const MbCube& bounds);

@@ -29,6 +29,12 @@ int IfcClashDetector::DetectCollision(std::shared_ptr<CollisionDetectionContext>
 
   data.firstPlacement = context->GetFirstModelPlacement();
   data.secondPlacement = context->GetSecondModelPlacement();
+  for (size_t i = 0; i < secondBoxes.size(); ++i) {
+    data.secondIds.push_back(secondBoxes[i].globalId);
+    if (utils::is_finite(secondBoxes[i].box)) continue;
+    data.secondBoxesNotFinite.push_back(i);
+    secondBoxes[i].box = {};
+  }
   data.tree.BuildTree(std::move(secondBoxes), data.secondPlacement);
   return DetectCollisionInternal(context, data);
 }
@@ -45,7 +51,12 @@ int IfcClashDetector::DetectCollisionInternal(const std::shared_ptr<CollisionDet
                    collision);
     return collision.meshes.empty() || run.ReportCollision(collision, element.type, candidate.type);
   };
-  run.TestElements([&](ClashTest test) { run.ForEachPair(std::move(test), testPair); });
+  const auto test = [&](ClashTest test) { run.ForEachPair(std::move(test), testPair); };
+  run.TestElements([&](ClashTest elementTest) {
+    run.SetAsideMirrored(elementTest);
+    test(std::move(elementTest));
+  });
+  run.TestSetAside(test);
   return run.ReportEnd(run.GetElementCount());
 }
 

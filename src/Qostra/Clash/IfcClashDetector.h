@@ -28,6 +28,8 @@ struct ClashDetectorData {
   std::shared_ptr<IfcSolidStorage> secondStorage;
   CollisionDetectorBVH tree;                              // Of the second model, placed.
   std::vector<IfcDimensionsSolidStorageItem> firstBoxes;  // As they are stored.
+  std::vector<std::string> secondIds;                     // In the host's order of the second model's boxes.
+  std::vector<size_t> secondBoxesNotFinite;               // Their places in that order. The tree leaves them out.
 };
 
 // The stored pieces of one element as one placed solid.

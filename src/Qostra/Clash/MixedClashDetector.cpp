@@ -13,12 +13,17 @@ int MixedClashDetector::DetectCollisionInternal(const std::shared_ptr<CollisionD
     Collision collision{
         {test.globalId, run.CallHost([&] { return data.secondStorage->GetProperty(SolidElementIdKey); })}};
     auto elementType = ifcapi::IfcType::UNDEFINED;
+    MeshesOfPairs meshes;
     run.ForEachPair(std::move(test), [&](const LoadedElement& element, const LoadedElement& candidate) {
       elementType = element.type;
+      Collision found;
       AddToCollision(ClashCalculator::CalculateWithBooleanOperation(element.solid, candidate.solid, GetTolerance()),
-                     collision);
+                     found);
+      collision.isWeak |= found.isWeak;
+      meshes.Add(element.globalId, candidate.globalId, std::move(found.meshes));
       return true;
     });
+    collision.meshes = meshes.InOrder();
     if (!collision.meshes.empty()) run.ReportCollision(collision, elementType, k3DModelType);
   });
   return run.ReportEnd(run.GetElementCount());

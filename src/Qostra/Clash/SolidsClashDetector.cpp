@@ -13,15 +13,17 @@ int SolidsClashDetector::DetectCollisionInternal(const std::shared_ptr<Collision
   Collision collision{
       {data.firstStorage->GetProperty(SolidElementIdKey), data.secondStorage->GetProperty(SolidElementIdKey)}};
   std::mutex collisionMutex;
+  MeshesOfPairs meshes;
   const ClashRun::PairTest testPair = [&](const LoadedElement& solid, const LoadedElement& candidate) {
     Collision found;
     AddToCollision(ClashCalculator::CalculateWithBooleanOperation(solid.solid, candidate.solid, GetTolerance()), found);
     const std::lock_guard lock(collisionMutex);
     collision.isWeak |= found.isWeak;
-    std::ranges::move(found.meshes, std::back_inserter(collision.meshes));
+    meshes.Add(solid.globalId, candidate.globalId, std::move(found.meshes));
     return true;
   };
   run.TestElements([&](ClashTest test) { run.ForEachPair(std::move(test), testPair); });
+  collision.meshes = meshes.InOrder();
   if (!collision.meshes.empty()) run.ReportCollision(collision, k3DModelType, k3DModelType);
   return run.ReportEnd(kModelCount);
 }

@@ -5,7 +5,8 @@
 
 namespace Qostra {
 
-// Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false.
+// Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false; its text
+// is written as a failed check.
 class IfcCollisionDetectorSafe final : public CollisionDetectorInterface {
  public:
   // `inner` must outlive this object.

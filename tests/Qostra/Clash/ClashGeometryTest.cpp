@@ -98,6 +98,11 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
       {"touching aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(100)->Transformed(turn)}, 0, 0},
       {"as thick as the tolerance", {CubeAt(0)}, {CubeAt(99.5)}, 0.5, 5000},
       {"thinner than the tolerance", {CubeAt(0)}, {CubeAt(99.5)}, 1, 0},
+      // The Boolean takes faces within 3 millionths of the cubes' diagonal, 0.0005, to coincide, and a body needs ten
+      // times that on the whole.
+      {"a film", {CubeAt(0)}, {CubeAt(99.999)}, 0, 0},
+      {"a film aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(99.999)->Transformed(turn)}, 5, 0},
+      {"thin but a body", {CubeAt(0)}, {CubeAt(99.99)}, 0, 100},
       {"thin aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(99.5)->Transformed(turn)}, 1, 5000},
       {"two thin parts far apart", {CubeAt(0), CubeAt(199), CubeAt(900)}, {CubeAt(99.5)}, 1, 10000},
   };
@@ -124,12 +129,17 @@ TEST(ClashGeometry, ASheetClashesInABodyButNotOnTopOfIt) {
     std::erase_if(floor, [](const SPtr<MbFace>& face) { return !face->IsPlanar() || face->GetPlaneNormal().z > -0.5; });
     return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(floor))->Transformed(MbMatrix3D::Translation({10, 10, z}));
   };
+  const MbMatrix3D aslant = MbMatrix3D::Rotation({}, 0.5) * MbMatrix3D::Rotation(MbAxis3D({}, {1, 0, 0}), 0.3);
   for (const SPtr<MbSolid>& body : {CubeAt(0), column}) {
-    for (const double z : {0, 50, 100}) {
-      TestHost a, b;
-      a.solids["body"] = Stored({body});
-      b.solids["sheet"] = Stored({sheetsAt(body, z)});
-      EXPECT_THAT(a.DetectCollision(b).clashes, SizeIs(z < 100 ? 1 : 0)) << body->GetFacesCount() << " faces, z " << z;
+    // Just below the top, the sheet lies on it but for a film.
+    for (const double z : {0., 50., 99.999, 100.}) {
+      for (const MbMatrix3D& turn : {MbMatrix3D(), aslant}) {
+        TestHost a, b;
+        a.solids["body"] = Stored({body->Transformed(turn)});
+        b.solids["sheet"] = Stored({sheetsAt(body, z)->Transformed(turn)});
+        EXPECT_THAT(a.DetectCollision(b, WithTolerance(turn == aslant ? 5 : 0)).clashes, SizeIs(z < 99 ? 1 : 0))
+            << body->GetFacesCount() << " faces, z " << z << (turn == aslant ? ", aslant" : "");
+      }
     }
   }
 }
@@ -187,13 +197,15 @@ TEST(ClashGeometry, DamagedPiecesHideNoOthers) {
   }
 }
 
-TEST(ClashGeometry, AHugeRoundBodyGetsAModestMesh) {
+// A body is meshed as finely as the defaults ask, which for one 40 m across is more than the kernel's most of 1024
+// steps to a turn: two caps of 1022 triangles and a side of 2048.
+TEST(ClashGeometry, AHugeRoundBodyGetsTheMeshOfTheDefaults) {
   TestHost a, b;
   a.solids["tank"] = Stored({CylinderSolid({}, {0, 0, 10'000}, 20'000)});
   b.solids["ground"] = Stored({BoxSolid({-50'000, -50'000, -1000}, {50'000, 50'000, 1000})});
   const ClashRun run = a.DetectCollision(b);
   ASSERT_THAT(run.clashes, SizeIs(1));
-  EXPECT_LT(TriangleCount(run.clashes[0].meshes), 400u);
+  EXPECT_EQ(TriangleCount(run.clashes[0].meshes), 2 * 1022 + 2048u);
 }
 
 TEST(ClashCalculator, TakesTheFacetsOfRoundSolidsWhereOpenCascadeFails) {

@@ -1,12 +1,15 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <csignal>
 #include <set>
+#include <sstream>
 
 #include "Qostra/Clash/IfcClashDetector.h"
 #include "Qostra/Host/CollisionDetectionContextRef.h"
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "StoredSolids.h"
+#include "ZEQKernel/LogTracer.h"
 
 namespace {
 
@@ -89,6 +92,79 @@ TEST(ClashRun, AModelAgainstItselfGivesEachPairOnce) {
   EXPECT_EQ(run.progress.back(), (ClashProgress{kCount, kCount, kCount - 1, 6}));
   EXPECT_THAT(run.progress, SizeIs(7 + kCount / 100));
   EXPECT_EQ(host.openHolders, 0);
+}
+
+// What the run wrote to the check lines.
+std::string CheckLines(const std::function<void()>& run) {
+  ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
+  tracer.ResetStatistics();
+  run();
+  tracer.SetMode(false, true);
+  std::ostringstream lines;
+  tracer.OutputStatistics(lines, nullptr);
+  tracer.SetMode(false, false);
+  tracer.ResetStatistics();
+  return lines.str();
+}
+
+TEST(ClashRun, AModelAgainstACopyOfItselfGivesEachPairOneWayRound) {
+  constexpr int kCount = 600;
+  TestHost a, b;
+  StoreChain(a, "", kCount);
+  StoreChain(b, "", kCount);
+  std::optional<std::vector<std::string>> first;
+  for (int run = 0; run < 5; ++run) {
+    std::vector<std::string> reports = Summaries(a.DetectCollision(b));
+    for (const Clash& clash : a.clash.clashes) EXPECT_LT(clash.first, clash.second);
+    std::ranges::sort(reports);
+    EXPECT_THAT(reports, SizeIs(kCount - 1));
+    EXPECT_EQ(reports, first.value_or(reports));
+    first = reports;
+  }
+}
+
+TEST(ClashRun, APairThatClashesOnlyTheOtherWayRoundIsReportedThatWay) {
+  TestHost before, after;
+  before.solids = {{"a", Stored({CubeAt(0)})}, {"b", Stored({CubeAt(1000)})}};
+  after.solids = {{"a", Stored({CubeAt(1050)})}, {"b", Stored({CubeAt(5000)})}};
+  EXPECT_THAT(Summaries(before.DetectCollision(after)), ElementsAre("b:0 a:0 x1"));
+}
+
+TEST(ClashRun, FailsWhenNoStoredSolidOfAModelCanBeRead) {
+  const std::vector<std::pair<std::string, std::function<void(Solid&)>>> damages{
+      {"truncated", [](Solid& solid) { solid.buffers[0].resize(solid.buffers[0].size() / 2); }},
+      {"zeroed", [](Solid& solid) { std::ranges::fill(solid.buffers[0], '\0'); }},
+      {"flipped", [](Solid& solid) { solid.buffers[0][solid.buffers[0].size() / 2] ^= 0x10; }},
+      {"empty", [](Solid& solid) { solid.buffers[0].clear(); }},
+      {"without buffers", [](Solid& solid) { solid.buffers.clear(); }},
+      {"with a bad header", [](Solid& solid) { solid.buffers[0][0] ^= 0x01; }},
+      {"with a box that is not a number", [](Solid& solid) { solid.box[3] = std::nan(""); }},
+  };
+  for (const auto& [damage, apply] : damages) {
+    for (const bool isFirstDamaged : {false, true}) {
+      SCOPED_TRACE(damage + (isFirstDamaged ? " in the first model" : " in the second model"));
+      TestHost a, b;
+      StoreChain(a, "a", 3);
+      StoreChain(b, "b", 3);
+      TestHost& damaged = isFirstDamaged ? a : b;
+      for (auto& [globalId, solid] : damaged.solids) apply(solid);
+      const std::string model = isFirstDamaged ? "first" : "second";
+      ClashRun run;
+      const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
+      EXPECT_EQ(run.result, 0);
+      EXPECT_EQ(run.progress.back(), kFailed);
+      EXPECT_THAT(run.clashes, IsEmpty());
+      EXPECT_THAT(lines, testing::HasSubstr("No stored solid of the " + model + " model can be read, the first being " +
+                                            "that of \"" + (isFirstDamaged ? "a0" : "b0") + "\""));
+
+      StoreChain(damaged, isFirstDamaged ? "a" : "b", 2, 90);
+      const std::string skipped = CheckLines([&] { run = a.DetectCollision(b); });
+      EXPECT_EQ(run.result, 1) << "The two of them that are sound clash";
+      EXPECT_THAT(run.clashes, testing::Not(IsEmpty()));
+      EXPECT_THAT(skipped, testing::HasSubstr(isFirstDamaged ? "Skipped 1 elements of the first model and 0 of"
+                                                             : "Skipped 0 elements of the first model and 1 of"));
+    }
+  }
 }
 
 TEST(ClashRun, FetchesCandidatesInBatches) {
