@@ -121,6 +121,19 @@ TEST(StepReader, ReadsAFlatNormalIndexOfEarlyIfc4AsNoNormals) {
   }
 }
 
+TEST(StepReader, PassesOverStrayBytesBeforeTheMagicOnTheFirstLineOnly) {
+  const std::string text = IfcFile("#1=IFCMATERIAL('Oak');", {.hasSkeleton = false}).Text();
+  for (const std::string stray : {"c", "\x01\x02 x"}) {
+    const auto model = ifc::ReadStepText(stray + text);
+    EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("Stray bytes before ISO-10303-21"))) << stray;
+    EXPECT_EQ(TextOf(*model, 1, "Name"), "Oak");
+    EXPECT_EQ(model->Header().schemaVersion, ifc::SchemaVersion::Ifc4);
+  }
+  for (const std::string& stray : {std::string("c\n"), std::string("<?xml?>\n"), std::string(100, 'c')}) {
+    EXPECT_THAT(ifc::ReadStepText(stray + text)->Errors(), ElementsAre(HasSubstr("not a STEP file"))) << stray;
+  }
+}
+
 TEST(StepReader, NamesEachFaultOnceAndReadsOn) {
   const std::pair<std::string, std::string> cases[] = {
       {"#1=IFCMATERIAL('it's');", "line 8: #1=IFCMATERIAL"},
