@@ -193,8 +193,10 @@ TEST(Openings, AreCutExactlyFromThinPartsInAnyUnit) {
   }
 }
 
-// The cube of the given side from the corner, as twelve triangles.
-std::string TriangulatedCube(ShapeFile& file, std::array<double, 3> corner, double side) {
+// The cube of the given side from the corner, as twelve triangles, with the normals and the attribute after the
+// triangles as given.
+std::string TriangulatedCube(ShapeFile& file, std::array<double, 3> corner, double side,
+                             const std::string& normals = "$", const std::string& last = "$") {
   std::string points;
   for (const auto [x, y, z] :
        {std::array{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}) {
@@ -202,8 +204,31 @@ std::string TriangulatedCube(ShapeFile& file, std::array<double, 3> corner, doub
     points += std::string(points.empty() ? "" : ",") + "(" + at(0, x) + "," + at(1, y) + "," + at(2, z) + ")";
   }
   return file.Add(
-      "IFCTRIANGULATEDFACESET(" + file.Add("IFCCARTESIANPOINTLIST3D((" + points + "))") +
-      ",$,.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8)))");
+      "IFCTRIANGULATEDFACESET(" + file.Add("IFCCARTESIANPOINTLIST3D((" + points + "))") + "," + normals +
+      ",.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8))," + last +
+      ")");
+}
+
+// The first editions of IFC4 had an index into the normals, one for each corner, where the point index is now.
+TEST(Tessellation, AFaceSetOfEarlyIfc4KeepsItsTrianglesButNotItsNormals) {
+  const std::string normals = "((0.,0.,-1.),(0.,0.,1.),(0.,-1.,0.),(1.,0.,0.),(0.,1.,0.),(-1.,0.,0.))";
+  std::string flat, nested;
+  for (int face = 1; face <= 6; ++face) {
+    for (int triangle = 0; triangle < 2; ++triangle) {
+      const std::string index = std::to_string(face);
+      flat += (flat.empty() ? "" : ",") + index + "," + index + "," + index;
+      nested += std::string(nested.empty() ? "" : ",") + "(" + index + "," + index + "," + index + ")";
+    }
+  }
+  ShapeFile file;
+  file.AddElement("IFCWALL", "Flat", TriangulatedCube(file, {0, 0, 0}, 100, normals, "(" + flat + ")"));
+  file.AddElement("IFCWALL", "Nested", TriangulatedCube(file, {0, 0, 0}, 100, normals, "(" + nested + ")"));
+  const Model model = Parsed(file);
+  for (const std::string name : {"Flat", "Nested"}) {
+    EXPECT_EQ(model[name].state, 0) << name;
+    EXPECT_TRUE(IsClosed(model[name].meshes)) << name;
+    EXPECT_NEAR(Volume(model[name].meshes), 1e6, 1e-3) << name;
+  }
 }
 
 // Single precision steps by 512 mm at 6,000 km, so a metre cube there would be sent a fortieth too long.
