@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <new>
+#include <utility>
 
 #include "base/Ascii.h"
 #include "ifc/Slots.h"
@@ -46,6 +47,15 @@ bool IsNormalIndex(const BuildingEntity& entity, const AttributeInfo& attribute,
          ahead.Take('(');
 }
 
+// They also wrote it flat, one index into `Normals` for each corner of each triangle. A `PnIndex` that was read may
+// be such a list when the file is of IFC4, which then had no `PnIndex`, and nothing but the normals can explain it.
+bool IsFlatNormalIndex(const IfcTriangulatedFaceSet& faceSet, SchemaVersion version) {
+  const auto normalCount = static_cast<int>(faceSet.m_Normals.size());
+  const auto indices = faceSet.m_PnIndex;
+  return version == SchemaVersion::Ifc4 && normalCount > 0 && indices.size() == 3 * faceSet.m_CoordIndex.size() &&
+         std::ssize(indices) != normalCount && std::ranges::all_of(indices, [&](int i) { return i <= normalCount; });
+}
+
 }  // namespace
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
@@ -86,9 +96,21 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
   std::size_t index = 0;
   do {
     const AttributeInfo* attribute = AttributeAt(attributes, legacy, index++);
-    if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) return false;
+    if (IsEmptyParameter()) {
+      if (attribute) ReportEmptyAttribute(entity, *attribute);
+    } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
+      return false;
+    }
   } while (m_scanner.Take(','));
   return m_scanner.Take(')');
+}
+
+// Some writers leave nothing between two commas where `$` belongs.
+bool EntityParser::IsEmptyParameter() { return m_scanner.Peek() == ',' || m_scanner.Peek() == ')'; }
+
+void EntityParser::ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {
+  if (std::exchange(m_hasMetEmptyAttribute, true)) return;
+  m_errors.Add(entity, attribute, "is empty; this and every further empty attribute of the file is read as unset");
 }
 
 bool EntityParser::ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {
@@ -97,6 +119,12 @@ bool EntityParser::ReadAttribute(const BuildingEntity& entity, const AttributeIn
   const Slot value = ReadValue(attribute.type, attribute.listDepth);
   if (!m_problem) {
     SlotsOf(entity)[attribute.slot] = value;
+    if (const auto* faceSet = As<IfcTriangulatedFaceSet>(&entity);
+        faceSet && attribute.name == std::string_view("PnIndex") && IsFlatNormalIndex(*faceSet, m_version)) {
+      auto* early = const_cast<IfcTriangulatedFaceSet*>(faceSet);
+      early->m_Normals = {};
+      early->m_PnIndex = {};
+    }
     return true;
   }
   m_scanner.MoveTo(start);

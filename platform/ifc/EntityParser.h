@@ -35,6 +35,8 @@ class EntityParser {
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
+  bool IsEmptyParameter();
+  void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
 
   // These give an unset slot and set `m_problem` if the parameter does not fit.
@@ -62,6 +64,7 @@ class EntityParser {
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
   std::set<std::string_view> m_unknownClasses;
+  bool m_hasMetEmptyAttribute = false;
 
   // The items of the lists that are being read, the innermost last.
   std::vector<double> m_pendingReals;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/Ascii.h"
 #include "ifc/EntityParser.h"
 #include "ifc/ErrorLog.h"
 #include "ifc/Linker.h"
@@ -30,7 +31,7 @@ class FileParser {
   void Parse() {
     m_scanner.TakeWord("\xEF\xBB\xBF");
     if (m_scanner.AtEnd()) return m_file.errors.AddAboutFile("The file is empty");
-    if (!TakeMarker("ISO-10303-21")) {
+    if (!TakeMarker("ISO-10303-21") && !TakeMagicAfterStrayBytes()) {
       return m_file.errors.AddAboutFile("The file is not a STEP file: it does not start with ISO-10303-21");
     }
     ParseHeader();
@@ -43,6 +44,20 @@ class FileParser {
     if (!m_scanner.TakeWord(word)) return false;
     if (m_scanner.Peek() == '(') m_scanner.SkipParameter();
     m_scanner.Take(';');
+    return true;
+  }
+
+  // An editor may leave a stray character before the magic. It is passed over on the first line only, so that no
+  // other text is taken for a STEP file.
+  bool TakeMagicAfterStrayBytes() {
+    constexpr std::string_view kMagic = "ISO-10303-21";
+    constexpr std::size_t kMostStrayBytes = 64;
+    const std::string_view firstLine = m_text.substr(0, std::min(m_text.find('\n'), kMostStrayBytes + kMagic.size()));
+    const std::size_t magic = base::ToUpperCase(firstLine).find(kMagic);
+    if (magic == std::string::npos) return false;
+    m_scanner.MoveTo(m_text.data() + magic);
+    TakeMarker(kMagic);
+    m_file.errors.AddAboutFile("Stray bytes before ISO-10303-21 on the first line are passed over");
     return true;
   }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -55,6 +56,9 @@ class Tessellation {
   std::vector<Face> faces;
   std::shared_ptr<Color> color;
   std::vector<std::shared_ptr<Tessellation>> children;
+  // The point, in the source's coordinates, that the vertices are relative to. A producer sets it before it adds
+  // vertices, for a source too far from the origin for single precision; a user of the mesh then moves it there.
+  std::array<double, 3> origin{};
 
   // Rebuilds a record from the map of its JSON form, unchecked. Null when `value` is not a map.
   static std::shared_ptr<Tessellation> Parse(const Variant& value);

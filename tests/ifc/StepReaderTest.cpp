@@ -82,12 +82,64 @@ TEST(StepReader, AcceptsSloppyExports) {
   EXPECT_EQ(TextOf(*model, 5, "Normals"), "");
 }
 
+TEST(StepReader, ReadsEmptyAttributesAsUnsetWithOneMessage) {
+  const auto model = Read(R"(
+    #1=IFCSIUNIT(,.LENGTHUNIT.,.MILLI.,.METRE.); #2=IFCSIUNIT(,.PLANEANGLEUNIT.,,.RADIAN.,);
+    #42=IFCGEOMETRICREPRESENTATIONCONTEXT($,'Model',3,1.E-05,$,$);
+    #43=IFCGEOMETRICREPRESENTATIONSUBCONTEXT('Body','Model',,,,,#42,$,.MODEL_VIEW.,$);
+    #44=IFCROAD(,,'a',);)");
+  EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#1=IfcSIUnit: Dimensions is empty"), HasSubstr("IFCROAD")));
+  const auto* millimetre = As<IfcSIUnit>(model->Find(1));
+  ASSERT_NE(millimetre, nullptr);
+  EXPECT_EQ(millimetre->m_Dimensions, nullptr);
+  EXPECT_TRUE(millimetre->m_UnitType == IfcUnitEnum::LENGTHUNIT && millimetre->m_Prefix == IfcSIPrefix::MILLI);
+  EXPECT_EQ(TextOf(*model, 2, "UnitType"), "PLANEANGLEUNIT");
+  EXPECT_EQ(TextOf(*model, 2, "Prefix"), "");
+  EXPECT_EQ(TextOf(*model, 2, "Name"), "RADIAN");
+  const auto* body = As<IfcGeometricRepresentationSubContext>(model->Find(43));
+  ASSERT_NE(body, nullptr);
+  EXPECT_FALSE(body->m_CoordinateSpaceDimension || body->m_Precision || body->m_WorldCoordinateSystem);
+  EXPECT_EQ(body->m_ParentContext, model->Find(42));
+  EXPECT_TRUE(body->m_TargetView == IfcGeometricProjectionEnum::MODEL_VIEW);
+}
+
+TEST(StepReader, ReadsAFlatNormalIndexOfEarlyIfc4AsNoNormals) {
+  const std::string faceSet = "IFCTRIANGULATEDFACESET($,((0.,0.,1.),(1.,0.,0.)),.T.,((1,2,3),(1,3,4)),";
+  const std::tuple<const char*, std::string, const char*, const char*> cases[] = {
+      {"IFC4", faceSet + "(1,1,1,2,2,2));", "", ""},
+      {"IFC4", faceSet + "(1,2,3,4));", "(1, 2, 3, 4)", "((0, 0, 1), (1, 0, 0))"},
+      {"IFC4", faceSet + "(1,1,1,2,2,3));", "(1, 1, 1, 2, 2, 3)", "((0, 0, 1), (1, 0, 0))"},
+      {"IFC4X1", faceSet + "(1,1,1,2,2,2));", "(1, 1, 1, 2, 2, 2)", "((0, 0, 1), (1, 0, 0))"},
+      {"IFC4", "IFCTRIANGULATEDFACESET($,$,.T.,((1,2,3),(1,3,4)),(5,6,7,8,9,9));", "(5, 6, 7, 8, 9, 9)", ""},
+  };
+  for (const auto& [schema, line, pnIndex, normals] : cases) {
+    const auto model = Read("#5=" + line, schema);
+    ASSERT_THAT(model->Errors(), IsEmpty()) << line;
+    EXPECT_EQ(TextOf(*model, 5, "CoordIndex"), "((1, 2, 3), (1, 3, 4))") << line;
+    EXPECT_EQ(TextOf(*model, 5, "PnIndex"), pnIndex) << schema << line;
+    EXPECT_EQ(TextOf(*model, 5, "Normals"), normals) << schema << line;
+  }
+}
+
+TEST(StepReader, PassesOverStrayBytesBeforeTheMagicOnTheFirstLineOnly) {
+  const std::string text = IfcFile("#1=IFCMATERIAL('Oak');", {.hasSkeleton = false}).Text();
+  for (const std::string stray : {"c", "\x01\x02 x"}) {
+    const auto model = ifc::ReadStepText(stray + text);
+    EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("Stray bytes before ISO-10303-21"))) << stray;
+    EXPECT_EQ(TextOf(*model, 1, "Name"), "Oak");
+    EXPECT_EQ(model->Header().schemaVersion, ifc::SchemaVersion::Ifc4);
+  }
+  for (const std::string& stray : {std::string("c\n"), std::string("<?xml?>\n"), std::string(100, 'c')}) {
+    EXPECT_THAT(ifc::ReadStepText(stray + text)->Errors(), ElementsAre(HasSubstr("not a STEP file"))) << stray;
+  }
+}
+
 TEST(StepReader, NamesEachFaultOnceAndReadsOn) {
   const std::pair<std::string, std::string> cases[] = {
       {"#1=IFCMATERIAL('it's');", "line 8: #1=IFCMATERIAL"},
       {"#1=IFCMATERIAL('open);#2=IFCMATERIALLIST((#1));", "line 8: #1=IFCMATERIAL"},
       {"#1=IFCMATERIAL('a')", "line 8: #1=IFCMATERIAL"},
-      {"#1=IFCMATERIAL(,);", "line 8: #1=IFCMATERIAL"},
+      {"#1=IFCMATERIAL('a' 'b');", "line 8: #1=IFCMATERIAL"},
       {"#1=IFCDIRECTION((-1.#IND,0.));", "line 8: #1=IFCDIRECTION"},
       {"#1=(IFCA()IFCB());", "line 8: #1=(IFCA"},
       {"#99999999999=IFCMATERIAL();", "line 8: #99999999999"},

@@ -51,6 +51,17 @@ MbCartPoint3D Project(const MbCartPoint3D& point, const std::array<double, 16>& 
   return {row(0) / weight, row(4) / weight, row(8) / weight};
 }
 
+// The placement followed by a move from the origin to the point.
+std::array<double, 16> MovedTo(std::array<double, 16> placement, const std::array<double, 3>& point) {
+  for (int row = 0; row < 4; ++row) {
+    double* values = &placement[4 * row];
+    values[3] += values[0] * point[0] + values[1] * point[1] + values[2] * point[2];
+  }
+  return placement;
+}
+
+bool IsAtOrigin(const std::array<double, 3>& point) { return point == std::array<double, 3>{}; }
+
 // The nearest float that is not below the value by more than the noise of a rotation.
 double RoundedUp(double value) {
   constexpr double kNoise = 1e-9;
@@ -118,6 +129,7 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
 
 void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>& instances, Object& object) {
   const BooleanBudget budget(kBooleanTimePerObject);
+  m_tessellator.parameters.millimetresPerUnit = object.job.scale;
   for (const Instance& instance : instances) {
     if (!FitsFloats(ScalePlacement(instance.placement, object.job.scale))) {
       object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
@@ -240,9 +252,11 @@ IfcTessellationCreator::PartColors IfcTessellationCreator::SendMesh(unsigned mes
                                                                     const Object& object) const {
   if (!m_storage) return {};
   PartColors colors;
+  std::vector<std::array<double, 3>> origins;
   const auto sendPart = [&](const std::shared_ptr<Tessellation>& part) {
     m_storage->UpdateSubTessellation(meshId, static_cast<unsigned>(colors.size()), object.globalId, part);
     colors.push_back(part->color);
+    origins.push_back(part->origin);
   };
   if (!mesh->children.empty()) {
     std::ranges::for_each(mesh->children, sendPart);
@@ -250,7 +264,9 @@ IfcTessellationCreator::PartColors IfcTessellationCreator::SendMesh(unsigned mes
     sendPart(mesh);  // Only a reference to a part can carry the mesh's own colour.
   } else {
     m_storage->UpdateTessellation(meshId, object.globalId, mesh, false);
+    origins.push_back(mesh->origin);
   }
+  if (!std::ranges::all_of(origins, IsAtOrigin)) object.job.meshOrigins[meshId] = std::move(origins);
   return colors;
 }
 
@@ -263,16 +279,20 @@ void IfcTessellationCreator::AddReferences(unsigned meshId, const PartColors& pa
   }
 }
 
-MeshTessellation IfcTessellationCreator::CreateMesh(unsigned meshId, const Instance& instance,
-                                                    const Object& object) const {
+MeshTessellation IfcTessellationCreator::CreateMesh(unsigned meshId, const Instance& instance, const Object& object,
+                                                    unsigned part) const {
+  std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
+  if (const auto origins = object.job.meshOrigins.find(meshId); origins != object.job.meshOrigins.end()) {
+    placement = MovedTo(placement, origins->second.at(part));
+  }
   return {.meshId = meshId,
           .color = GetMeshTessellationColor(object.type, instance, object.job.styleColors),
-          .placement = ScalePlacement(instance.placement, object.job.scale)};
+          .placement = placement};
 }
 
 MeshTessellation IfcTessellationCreator::CreateSubMesh(unsigned meshId, unsigned subMeshId, const Instance& instance,
                                                        const Tessellation::Color* color, const Object& object) const {
-  MeshTessellation reference = CreateMesh(meshId, instance, object);
+  MeshTessellation reference = CreateMesh(meshId, instance, object, subMeshId);
   reference.subMeshId = subMeshId;
   reference.isSubMesh = true;
   if (color)

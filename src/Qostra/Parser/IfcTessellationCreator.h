@@ -105,7 +105,7 @@ class IfcTessellationCreator {
   // Gives the colours of the parts in which the mesh was sent; none when it was sent whole.
   PartColors SendMesh(unsigned meshId, const std::shared_ptr<ZEQ::Tessellation>& mesh, const Object& object) const;
   void AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance, Object& object) const;
-  MeshTessellation CreateMesh(unsigned meshId, const Instance& instance, const Object& object) const;
+  MeshTessellation CreateMesh(unsigned meshId, const Instance& instance, const Object& object, unsigned part = 0) const;
   MeshTessellation CreateSubMesh(unsigned meshId, unsigned subMeshId, const Instance& instance,
                                  const ZEQ::Tessellation::Color* color, const Object& object) const;
 

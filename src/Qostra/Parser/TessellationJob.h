@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -33,6 +34,8 @@ struct TessellationJob {
   std::unordered_set<unsigned> sentMeshIds;
   // For a mesh that was sent in parts, the colour of each, which may be null.
   std::unordered_map<unsigned, std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>> meshColors;
+  // For a mesh whose vertices are relative to points near them, the point of the whole or of each part.
+  std::unordered_map<unsigned, std::vector<std::array<double, 3>>> meshOrigins;
   // The solids that are likely to be needed again, and the items that are known to have none.
   std::unordered_map<unsigned, SolidImage> meshSolids;
   // The state bits for every user of an item that gave no mesh, or an empty one.

@@ -13,8 +13,14 @@ using ZEQ::ImporterQ7G;
 using ZEQ::Tessellation;
 using PlacedTessellation = std::pair<std::shared_ptr<Tessellation>, std::shared_ptr<const ZEQ::Transformation>>;
 
-std::shared_ptr<Tessellation> TessellateEdges(const MbSolid& solid, const IfcTessellateParameters& parameters) {
+std::shared_ptr<Tessellation> NewTessellation(const MbCube& box, const IfcTessellateParameters& parameters) {
   auto tessellation = std::make_shared<Tessellation>();
+  tessellation->origin = ImporterQ7G::GetTessellationOrigin(box, parameters.millimetresPerUnit);
+  return tessellation;
+}
+
+std::shared_ptr<Tessellation> TessellateEdges(const MbSolid& solid, const IfcTessellateParameters& parameters) {
+  auto tessellation = NewTessellation(solid.GetCube(), parameters);
   ImporterQ7G::AddSolidEdgesTessellation(*tessellation, solid, TesselParamsToStepData(parameters));
   return tessellation;
 }
@@ -44,14 +50,14 @@ bool IfcTessellator::ProcessElement(const std::shared_ptr<IfcSolid>& solid, std:
 }
 
 std::shared_ptr<Tessellation> IfcTessellator::createTessellationByCurve(const MbCurve3D& curve) const {
-  auto tessellation = std::make_shared<Tessellation>();
+  auto tessellation = NewTessellation(curve.GetBox(), parameters);
   ImporterQ7G::AddCurveTessellation(*tessellation, curve, TesselParamsToStepData(parameters));
   ImporterQ7G::SimplifyEdgeTessellation(*tessellation);
   return tessellation;
 }
 
 std::shared_ptr<Tessellation> IfcTessellator::createTessellationBySolid(const MbSolid& solid) const {
-  auto tessellation = std::make_shared<Tessellation>();
+  auto tessellation = NewTessellation(solid.GetCube(), parameters);
   ImporterQ7G::AddSolidTessellation(*tessellation, solid, parameters.withEdges, TesselParamsToStepData(parameters));
   ImporterQ7G::SimplifyEdgeTessellation(*tessellation);
   return tessellation;

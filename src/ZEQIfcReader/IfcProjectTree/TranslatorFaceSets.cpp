@@ -70,20 +70,34 @@ void FinishEdges(Tessellation& tessellation, const Settings& settings) {
   }
 }
 
+// The parts of a face set share the origin of the whole.
+std::shared_ptr<Tessellation> NewTessellation(const std::array<double, 3>& origin) {
+  auto tessellation = std::make_shared<Tessellation>();
+  tessellation->origin = origin;
+  return tessellation;
+}
+
+std::array<double, 3> OriginOf(const MbGrid& grid, double millimetresPerUnit) {
+  MbCube box;
+  for (const MbCartPoint3D& point : grid.points) box.Add(point);
+  return ImporterQ7G::GetTessellationOrigin(box, millimetresPerUnit);
+}
+
 std::shared_ptr<Tessellation> TessellateTriangles(const MbGrid& grid, ZEQ::IfcFacetedBRepConverter& builder,
-                                                  const Settings& settings) {
+                                                  const Settings& settings, const std::array<double, 3>& origin) {
   builder.Reset();
   builder.CollectFaceData(grid);
   builder.CollectEdgeData();
-  auto tessellation = std::make_shared<Tessellation>();
+  auto tessellation = NewTessellation(origin);
   ImporterQ7G::AddTrianglesBRepTessellation(*tessellation, builder, DefaultStep(), !settings.simplifyEdges, false);
   FinishEdges(*tessellation, settings);
   return tessellation;
 }
 
 // Empty for no solid.
-std::shared_ptr<Tessellation> TessellateSolid(const SPtr<MbSolid>& solid, const Settings& settings) {
-  auto tessellation = std::make_shared<Tessellation>();
+std::shared_ptr<Tessellation> TessellateSolid(const SPtr<MbSolid>& solid, const Settings& settings,
+                                              const std::array<double, 3>& origin) {
+  auto tessellation = NewTessellation(origin);
   if (!solid) return tessellation;
   ImporterQ7G::AddSolidTessellation(*tessellation, *solid, !settings.simplifyEdges, DefaultStep());
   FinishEdges(*tessellation, settings);
@@ -111,8 +125,10 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationFromTriangulatedFaceS
   if (!map) return nullptr;
 
   const MbGrid grid = GridOf(*faceSet);
-  ZEQ::IfcFacetedBRepConverter builder(converter->units.GetMillimetresPerUnit());
-  const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings); };
+  const double millimetresPerUnit = converter->units.GetMillimetresPerUnit();
+  const std::array<double, 3> origin = OriginOf(grid, millimetresPerUnit);
+  ZEQ::IfcFacetedBRepConverter builder(millimetresPerUnit);
+  const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings, origin); };
   tessellation =
       ColourCount(*map) == 1 ? InColour(tessellate(grid), *map, 0) : TessellateByColour(grid, *map, tessellate);
   return nullptr;
@@ -127,8 +143,9 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromTriangula
   const MbGrid grid = GridOf(*faceSet);
   SPtr<MbSolid> solid = SolidOf(grid);
   if (!solid) return nullptr;
-  const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part), settings); };
-  tessellation = ColourCount(*map) == 1 ? InColour(TessellateSolid(solid, settings), *map, 0)
+  const std::array<double, 3> origin = OriginOf(grid, converter->units.GetMillimetresPerUnit());
+  const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part), settings, origin); };
+  tessellation = ColourCount(*map) == 1 ? InColour(TessellateSolid(solid, settings, origin), *map, 0)
                                         : TessellateByColour(grid, *map, tessellate);
   return TIfcSolidImpl::create(std::move(solid));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -50,6 +51,9 @@ class ImporterQ7G {
   static bool WriteModel(std::ostream& output, const MbModel& model);
 
   // The sag that suits an object of this size.
+  // Zero where single precision holds the box's coordinates to a tenth of a millimetre; otherwise a point near its
+  // centre that a millimetre placement holds exactly, for `Tessellation::origin`.
+  static std::array<double, 3> GetTessellationOrigin(const MbCube& box, double millimetresPerUnit);
   static double GetTessellationPrecision(const MbCube& box);
   static double GetTessellationPrecision(const MbItem& item);
   static double GetTessellationPrecision(const MbModel& model);

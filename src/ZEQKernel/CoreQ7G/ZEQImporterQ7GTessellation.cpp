@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/PointMath.h"
@@ -16,8 +18,18 @@ using Point = Tessellation::Point;
 constexpr double kPrecisionPerSize = 1e-4;
 constexpr double kKeyPrecision = 10000;
 
-Point Narrowed(const auto& point) {
-  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z)};
+constexpr std::array<double, 3> kNoOrigin{};
+constexpr double kFinestMillimetres = 0.1;
+
+Point Narrowed(const auto& point, const std::array<double, 3>& origin = kNoOrigin) {
+  return {static_cast<float>(point.x - origin[0]), static_cast<float>(point.y - origin[1]),
+          static_cast<float>(point.z - origin[2])};
+}
+
+// How far single precision may move the value.
+double HalfStepAt(double value) {
+  const auto rounded = static_cast<float>(std::abs(value));
+  return (std::nextafter(rounded, HUGE_VALF) - rounded) / 2;
 }
 
 // Edge vertices merge with the face vertex of the same key.
@@ -26,10 +38,11 @@ MbCartPoint3D MergeKey(const Point& point) {
           std::round(point.z * kKeyPrecision)};
 }
 
-void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count) {
+void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count,
+                    const std::array<double, 3>& origin = kNoOrigin) {
   const size_t start = target.size();
   target.resize(start + count);
-  for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i]);
+  for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i], origin);
 }
 
 void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step, bool faces, bool edges) {
@@ -53,6 +66,26 @@ void ReserveForFaces(Tessellation& tessellation, size_t faceCount) {
 
 }  // namespace
 
+std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, double millimetresPerUnit) {
+  if (box.IsEmpty() || !(millimetresPerUnit > 0)) return kNoOrigin;
+  double farthest = 0;
+  for (int axis = 0; axis < 3; ++axis)
+    farthest = std::max({farthest, std::abs(box.pmin[axis]), std::abs(box.pmax[axis])});
+  // What single precision cannot hold at all is refused later, as it is.
+  if (!(farthest < std::numeric_limits<float>::max()) ||
+      HalfStepAt(farthest) * millimetresPerUnit <= kFinestMillimetres) {
+    return kNoOrigin;
+  }
+  const MbCartPoint3D centre = box.GetCentre();
+  std::array<double, 3> origin;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double millimetres = centre[axis] * millimetresPerUnit;
+    const double step = 2 * HalfStepAt(millimetres);
+    origin[axis] = std::round(millimetres / step) * step / millimetresPerUnit;
+  }
+  return origin;
+}
+
 double ImporterQ7G::GetTessellationPrecision(const MbCube& box) {
   return std::max(Math::metricNear, box.GetDiagonal()) * kPrecisionPerSize;
 }
@@ -66,11 +99,11 @@ double ImporterQ7G::GetTessellationPrecision(const MbModel& model) {
 }
 
 void ImporterQ7G::AddPointTessellation(Tessellation& tessellation, const MbCartPoint3D& point) {
-  tessellation.pointVertices.push_back(Narrowed(point));
+  tessellation.pointVertices.push_back(Narrowed(point, tessellation.origin));
 }
 
 void ImporterQ7G::AddPointsTessellation(Tessellation& tessellation, const std::vector<MbCartPoint3D>& points) {
-  AppendNarrowed(tessellation.pointVertices, points, points.size());
+  AppendNarrowed(tessellation.pointVertices, points, points.size(), tessellation.origin);
 }
 
 void ImporterQ7G::AddVertexTessellation(Tessellation& tessellation, const MbVertex& vertex) {
@@ -84,7 +117,7 @@ void ImporterQ7G::AddApexTessellation(Tessellation& tessellation, const MbApex3D
 void ImporterQ7G::AddPolygonTessellation(Tessellation& tessellation, const MbPolygon3D& polygon) {
   const auto first = static_cast<int32_t>(tessellation.edgeVertices.size());
   const auto firstSegment = static_cast<uint32_t>(tessellation.segments.size());
-  AppendNarrowed(tessellation.edgeVertices, polygon.points, polygon.points.size());
+  AppendNarrowed(tessellation.edgeVertices, polygon.points, polygon.points.size(), tessellation.origin);
   for (int32_t i = 1; i < std::ssize(polygon.points); ++i) tessellation.segments.push_back({first + i - 1, first + i});
   tessellation.edges.push_back({firstSegment, static_cast<uint32_t>(tessellation.segments.size())});
 }
@@ -104,7 +137,7 @@ void ImporterQ7G::AddGridTessellation(Tessellation& tessellation, const MbGrid& 
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
   const bool hasNormals = !grid.normals.empty() || !tessellation.normals.empty();
   if (hasNormals) mesh::CompleteNormals(tessellation, 0);
-  AppendNarrowed(tessellation.faceVertices, grid.points, grid.points.size());
+  AppendNarrowed(tessellation.faceVertices, grid.points, grid.points.size(), tessellation.origin);
   AppendNarrowed(tessellation.normals, grid.normals, std::min(grid.normals.size(), grid.points.size()));
   for (const auto& [a, b, c] : grid.triangles) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});

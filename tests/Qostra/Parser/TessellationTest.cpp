@@ -193,6 +193,73 @@ TEST(Openings, AreCutExactlyFromThinPartsInAnyUnit) {
   }
 }
 
+// The cube of the given side from the corner, as twelve triangles, with the normals and the attribute after the
+// triangles as given.
+std::string TriangulatedCube(ShapeFile& file, std::array<double, 3> corner, double side,
+                             const std::string& normals = "$", const std::string& last = "$") {
+  std::string points;
+  for (const auto [x, y, z] :
+       {std::array{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}}) {
+    const auto at = [&](int axis, int step) { return std::to_string(corner[axis] + step * side); };
+    points += std::string(points.empty() ? "" : ",") + "(" + at(0, x) + "," + at(1, y) + "," + at(2, z) + ")";
+  }
+  return file.Add(
+      "IFCTRIANGULATEDFACESET(" + file.Add("IFCCARTESIANPOINTLIST3D((" + points + "))") + "," + normals +
+      ",.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8))," + last +
+      ")");
+}
+
+// The first editions of IFC4 had an index into the normals, one for each corner, where the point index is now.
+TEST(Tessellation, AFaceSetOfEarlyIfc4KeepsItsTrianglesButNotItsNormals) {
+  const std::string normals = "((0.,0.,-1.),(0.,0.,1.),(0.,-1.,0.),(1.,0.,0.),(0.,1.,0.),(-1.,0.,0.))";
+  std::string flat, nested;
+  for (int face = 1; face <= 6; ++face) {
+    for (int triangle = 0; triangle < 2; ++triangle) {
+      const std::string index = std::to_string(face);
+      flat += (flat.empty() ? "" : ",") + index + "," + index + "," + index;
+      nested += std::string(nested.empty() ? "" : ",") + "(" + index + "," + index + "," + index + ")";
+    }
+  }
+  ShapeFile file;
+  file.AddElement("IFCWALL", "Flat", TriangulatedCube(file, {0, 0, 0}, 100, normals, "(" + flat + ")"));
+  file.AddElement("IFCWALL", "Nested", TriangulatedCube(file, {0, 0, 0}, 100, normals, "(" + nested + ")"));
+  const Model model = Parsed(file);
+  for (const std::string name : {"Flat", "Nested"}) {
+    EXPECT_EQ(model[name].state, 0) << name;
+    EXPECT_TRUE(IsClosed(model[name].meshes)) << name;
+    EXPECT_NEAR(Volume(model[name].meshes), 1e6, 1e-3) << name;
+  }
+}
+
+// Single precision steps by 512 mm at 6,000 km, so a metre cube there would be sent a fortieth too long.
+TEST(Tessellation, AMeshFarFromTheOriginIsSentNearItAndPlacedThere) {
+  ShapeFile file;
+  const std::array<double, 3> far{6e9, 3e9, 0};
+  file.AddElement("IFCWALL", "Far", TriangulatedCube(file, far, 1000));
+  const std::string map = file.Map(TriangulatedCube(file, far, 1000));
+  file.AddElement("IFCWALL", "FirstUse", file.Mapped(map));
+  file.AddElement("IFCWALL", "SecondUse", file.Mapped(map, "0.,0.,2000."));
+  const std::string coloured = TriangulatedCube(file, far, 1000);
+  file.AddElement("IFCWALL", "Coloured", file.Coloured(coloured, "(1.,0.,0.),(0.,1.,0.)", "1,1,1,1,1,1,2,2,2,2,2,2"));
+  file.AddElement("IFCWALL", "Near", TriangulatedCube(file, {1000, 0, 0}, 1000));
+
+  const Model model = Parsed(file);
+  const Bounds box{6e9, 3e9, 0, 6e9 + 1000, 3e9 + 1000, 1000};
+  for (const std::string name : {"Far", "FirstUse", "Coloured"}) {
+    EXPECT_TRUE(IsClosed(model[name].meshes) || name == "Coloured") << name;
+    EXPECT_NEAR(Volume(model[name].meshes), 1e9, 1) << name;
+    EXPECT_THAT(Box(model[name].meshes), BoxIs(box)) << name;
+  }
+  EXPECT_THAT(model["Coloured"].meshes, SizeIs(2));
+  EXPECT_NEAR(Volume(model["SecondUse"].meshes), 1e9, 1);
+  EXPECT_THAT(Box(model["SecondUse"].meshes), BoxIs({6e9, 3e9, 2000, 6e9 + 1000, 3e9 + 1000, 3000}));
+  EXPECT_LT(Box({{model["Far"].meshes.at(0).mesh}})[3], 1000);
+
+  // An ordinary mesh is sent in the coordinates of its item.
+  EXPECT_EQ(model["Near"].meshes.at(0).placement, kIdentity);
+  EXPECT_THAT(Box({{model["Near"].meshes.at(0).mesh}}), BoxIs({1000, 0, 0, 2000, 1000, 1000}));
+}
+
 TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {
   ShapeFile file;
   const std::string corners = file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.)))");

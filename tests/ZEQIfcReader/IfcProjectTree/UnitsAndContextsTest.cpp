@@ -36,6 +36,16 @@ TEST(ProjectUnits, TheAngleFactorFollowsTheChainOfConversions) {
   }
 }
 
+// Some writers leave attributes empty, which is said once.
+TEST(ProjectUnits, AnAngleUnitWithEmptyAttributesCounts) {
+  const IfcFile file(
+      "#1=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.0175),#2); #2=IFCSIUNIT(,.PLANEANGLEUNIT.,,.RADIAN.);",
+      {.angleUnit = "IFCCONVERSIONBASEDUNIT(,.PLANEANGLEUNIT.,'Degree',#1)"});
+  const auto reader = std::make_shared<TIfcReader>(file.Read());
+  EXPECT_DOUBLE_EQ(ParseIFCAngleToRadiansFactor(reader->GetProject(), nullptr), 0.0175);
+  EXPECT_THAT(reader->GetAllMessages(), testing::MatchesRegex("\n[^\n]*Dimensions is empty[^\n]*"));
+}
+
 TEST(ProjectUnits, ADerivedUnitComesBackFromItsMap) {
   const auto reader = ReaderOf(R"(
     #1=IFCDERIVEDUNIT((#2,#3,#4),.USERDEFINED.,'Pace');

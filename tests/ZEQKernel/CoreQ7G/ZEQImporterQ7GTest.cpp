@@ -89,6 +89,30 @@ TEST(KernelTessellation, KeepsNormalsOnTheirVertices) {
   EXPECT_EQ(mesh.normals, (std::vector{x, x, x, y, x, x}));
 }
 
+// Floats step by 0.125 mm from 1.05 km to 2.1 km from the origin, and by 0.25 mm from there to 4.2 km.
+TEST(KernelTessellation, IsRelativeToAPointNearItWhereFloatsWouldMoveItByATenthOfAMillimetre) {
+  struct Case {
+    double corner, millimetresPerUnit;
+    bool isMoved;
+  };
+  const Case cases[] = {{0, 1, false},       {1.9e6, 1, false},  {2.2e6, 1, true}, {-2.2e6, 1, true}, {6e9, 1, true},
+                        {1900, 1000, false}, {2200, 1000, true}, {2200, 0, false}, {1e39, 1, false}};
+  for (const auto& [corner, millimetresPerUnit, isMoved] : cases) {
+    const MbCube box({corner, 0, 0}, {corner + 1000 / std::max(millimetresPerUnit, 1.0), 1, 1});
+    const std::array<double, 3> origin = ImporterQ7G::GetTessellationOrigin(box, millimetresPerUnit);
+    if (!isMoved) {
+      EXPECT_EQ(origin, (std::array<double, 3>{})) << corner;
+      continue;
+    }
+    EXPECT_NEAR(origin[0] * millimetresPerUnit, box.GetCentre().x * millimetresPerUnit, 256) << corner;
+    EXPECT_NEAR(origin[1], 0.5, 1e-6);
+    for (const double coordinate : origin) {
+      const double millimetres = coordinate * millimetresPerUnit;
+      EXPECT_EQ(static_cast<float>(millimetres), millimetres) << corner;
+    }
+  }
+}
+
 TEST(KernelTransformation, IsTheTranspose) {
   EXPECT_TRUE(ImporterQ7G::ConvertTransformation({})->isIdentity);
   const std::vector<double> rows =

@@ -15,6 +15,8 @@ struct IfcTessellateParameters {
   std::uint64_t count = 0;
   bool withEdges = true;
   bool edgesOnly = false;
+  // Sets the meshes of sources far from the origin relative to a point near them, when it is not 0.
+  double millimetresPerUnit = 0;
 };
 
 }  // namespace ifcapi
