@@ -196,7 +196,7 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 }
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
-  if (tessellation.edgeVertices.empty()) return;
+  if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
   PointIndex keys(tessellation.faceVertices.size() / 2);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());

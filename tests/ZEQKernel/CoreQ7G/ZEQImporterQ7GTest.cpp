@@ -89,6 +89,11 @@ TEST(KernelTessellation, DropsSegmentsThatReachNoEdgeVertex) {
   EXPECT_EQ(mesh.faceVertices.size(), 4u);
   EXPECT_THAT(mesh.segments, ElementsAre(FieldsAre(1, 2), FieldsAre(2, 1)));
   EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 1), FieldsAre(1, 1), FieldsAre(1, 2)));
+
+  mesh.edgeVertices.clear();
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  EXPECT_TRUE(mesh.segments.empty());
+  EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 0), FieldsAre(0, 0), FieldsAre(0, 0)));
 }
 
 TEST(KernelTessellation, KeepsNormalsOnTheirVertices) {
