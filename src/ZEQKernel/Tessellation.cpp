@@ -116,12 +116,16 @@ std::vector<Record> Grouped(const std::vector<Number>& numbers) {
   return records;
 }
 
-// Adds one edge or one face. Cells that are there without any vertices are replaced.
+// Adds one edge or one face. Cells that are there without any vertices index nothing: they are replaced, and the
+// ranges over them go too. Empty ranges before any cell stay.
 template <class Cell, class Range>
 void AddRange(std::vector<Point>& points, std::vector<Cell>& cells, std::vector<Range>& ranges,
               const std::vector<float>& coordinates, const std::vector<int>& indices) {
+  if (points.empty()) {
+    cells.clear();
+    std::erase_if(ranges, [](const Range& range) { return range.begin != 0 || range.end != 0; });
+  }
   const std::uint32_t begin = Count(cells);
-  if (points.empty()) cells.clear();
   AppendShifted(cells, Grouped<Cell>(indices), Count(points));
   Append(points, Grouped<Point>(coordinates), std::identity());
   ranges.push_back({begin, Count(cells)});
@@ -270,8 +274,10 @@ void Tessellation::AddEdge(const std::vector<float>& vertices, const std::vector
 }
 
 void Tessellation::AddFace(const std::vector<float>& vertices, const std::vector<int>& indices) {
+  const bool hasNormals = !normals.empty();
+  if (faceVertices.empty()) normals.clear();
   AddRange(faceVertices, triangles, faces, vertices, indices);
-  if (!normals.empty()) mesh::CompleteNormals(*this, faces.back().begin);
+  if (hasNormals) mesh::CompleteNormals(*this, faces.back().begin);
 }
 
 void Tessellation::AddEmptyFace() { faces.push_back({Count(triangles), Count(triangles)}); }

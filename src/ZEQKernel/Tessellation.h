@@ -80,7 +80,8 @@ class Tessellation {
 
   // Appends the points, line work and faces of `other`, moved by `transformation` unless that is null.
   void Add(const Tessellation& other, std::shared_ptr<const Transformation> transformation);
-  // `vertices` holds x, y, z of each point; `indices` refer to these points.
+  // `vertices` holds x, y, z of each point; `indices` refer to these points. Segments or triangles that a record holds
+  // without any vertices index nothing: they are replaced, and so are the ranges over them and stale normals.
   void AddEdge(const std::vector<float>& vertices, const std::vector<int>& indices);
   void AddFace(const std::vector<float>& vertices, const std::vector<int>& indices);
   void AddEmptyFace();

@@ -1,34 +1,9 @@
 #include "ZEQKernel/ZEQProperties.h"
 
-#include <tuple>
-
 #include "ZEQKernel/ZEQVisitor.h"
 
 namespace ZEQ {
 namespace {
-
-using enum Property::PropertyType;
-
-template <class T>
-struct Kind {
-  Property::PropertyType type;
-  void (Visitor::*visit)(const TypedProperty<T>&);
-};
-
-constexpr std::tuple kKinds{
-    Kind<bool>{Bool, &Visitor::VisitBoolProperty},
-    Kind<int>{Int, &Visitor::VisitIntProperty},
-    Kind<float>{Float, &Visitor::VisitFloatProperty},
-    Kind<double>{Double, &Visitor::VisitDoubleProperty},
-    Kind<std::string>{String, &Visitor::VisitStringProperty},
-    Kind<PropertyList>{Composite, &Visitor::VisitCompositeProperty},
-    Kind<std::vector<bool>>{BoolArray, &Visitor::VisitBoolArrayProperty},
-    Kind<std::vector<int>>{IntArray, &Visitor::VisitIntArrayProperty},
-    Kind<std::vector<float>>{FloatArray, &Visitor::VisitFloatArrayProperty},
-    Kind<std::vector<double>>{DoubleArray, &Visitor::VisitDoubleArrayProperty},
-    Kind<std::vector<std::string>>{StringArray, &Visitor::VisitStringArrayProperty},
-    Kind<std::vector<PropertyList>>{CompositeArray, &Visitor::VisitCompositeArrayProperty},
-};
 
 template <class T>
 Variant ToVariant(const T& value) {
@@ -53,31 +28,31 @@ Variant ToVariant(const std::vector<T>& values) {
 
 }  // namespace
 
-template <class T>
-TypedProperty<T>::TypedProperty(const std::string& name, T value)
-    : Property(name, std::get<Kind<T>>(kKinds).type), m_value(std::move(value)) {}
+// The kind `Kind##Property` is of the type `Kind` and visited by `Visit##Kind##Property`.
+#define ZEQ_PROPERTY_KIND(Kind)                                                                 \
+  Kind##Property::Kind##Property(const std::string& name, Argument value)                       \
+      : ValueProperty(name, PropertyType::Kind, value) {}                                       \
+  void Kind##Property::Accept(Visitor& visitor) const { visitor.Visit##Kind##Property(*this); } \
+  Variant Kind##Property::AsVariant() const { return ToVariant(Value()); }
 
-template <class T>
-void TypedProperty<T>::Accept(Visitor& visitor) const {
-  (visitor.*std::get<Kind<T>>(kKinds).visit)(*this);
+ZEQ_PROPERTY_KIND(Bool)
+ZEQ_PROPERTY_KIND(Int)
+ZEQ_PROPERTY_KIND(Float)
+ZEQ_PROPERTY_KIND(Double)
+ZEQ_PROPERTY_KIND(String)
+ZEQ_PROPERTY_KIND(Composite)
+ZEQ_PROPERTY_KIND(BoolArray)
+ZEQ_PROPERTY_KIND(IntArray)
+ZEQ_PROPERTY_KIND(FloatArray)
+ZEQ_PROPERTY_KIND(DoubleArray)
+ZEQ_PROPERTY_KIND(StringArray)
+ZEQ_PROPERTY_KIND(CompositeArray)
+
+#undef ZEQ_PROPERTY_KIND
+
+std::shared_ptr<StringArrayProperty> StringArrayProperty::Add(const std::vector<std::string>& values) {
+  m_value.insert(m_value.end(), values.begin(), values.end());
+  return std::static_pointer_cast<StringArrayProperty>(Ptr());
 }
-
-template <class T>
-Variant TypedProperty<T>::AsVariant() const {
-  return ToVariant(m_value);
-}
-
-template class TypedProperty<bool>;
-template class TypedProperty<int>;
-template class TypedProperty<float>;
-template class TypedProperty<double>;
-template class TypedProperty<std::string>;
-template class TypedProperty<PropertyList>;
-template class TypedProperty<std::vector<bool>>;
-template class TypedProperty<std::vector<int>>;
-template class TypedProperty<std::vector<float>>;
-template class TypedProperty<std::vector<double>>;
-template class TypedProperty<std::vector<std::string>>;
-template class TypedProperty<std::vector<PropertyList>>;
 
 }  // namespace ZEQ

@@ -37,7 +37,7 @@ PropertyPtr MakeForType(Variant::Type type, Make make) {
 
 PropertyPtr MakeSingle(const std::string& name, const Variant& value) {
   return MakeForType(value.GetType(),
-                     [&]<class T>(const T&) { return std::make_shared<TypedProperty<T>>(name, Read<T>(value)); });
+                     [&]<class T>(const T&) { return std::make_shared<PropertyOf<T>>(name, Read<T>(value)); });
 }
 
 PropertyPtr MakeArray(const std::string& name, const VariantArray& elements) {
@@ -47,7 +47,7 @@ PropertyPtr MakeArray(const std::string& name, const VariantArray& elements) {
     std::vector<T> values;
     values.reserve(elements.size());
     for (const Variant& element : elements) values.push_back(Read<T>(element));
-    return std::make_shared<TypedProperty<std::vector<T>>>(name, std::move(values));
+    return std::make_shared<PropertyOf<std::vector<T>>>(name, std::move(values));
   });
 }
 

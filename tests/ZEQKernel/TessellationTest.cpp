@@ -92,6 +92,26 @@ TEST(Tessellation, FlatListsLoseTheirIncompleteTails) {
   EXPECT_THAT(record.GetEdgeGroups(), ElementsAre(4, 2));
 }
 
+TEST(Tessellation, CellsWithoutVerticesAreReplacedWithTheirRanges) {
+  Tessellation record;
+  record.segments = {{5, 6}, {7, 8}};
+  record.edges = {{0, 1}, {1, 2}};
+  record.AddEdge({0, 0, 0, 1, 0, 0, 1, 1, 0}, {0, 1, 1, 2});
+  EXPECT_TRUE(record.CheckCorrectness());
+  EXPECT_THAT(record.segments, ElementsAre(FieldsAre(0, 1), FieldsAre(1, 2)));
+  EXPECT_THAT(record.GetEdgeGroups(), ElementsAre(4));
+
+  record.AddEmptyFace();
+  record.triangles = {{3, 4, 5}};
+  record.faces.push_back({0, 1});
+  record.normals.assign(2, {1, 0, 0});
+  record.AddFace({0, 0, 0, 2, 0, 0, 0, 2, 0}, {0, 1, 2});
+  ASSERT_TRUE(record.CheckCorrectness());
+  EXPECT_THAT(record.faces, ElementsAre(FieldsAre(0, 0), FieldsAre(0, 1)));
+  EXPECT_THAT(record.triangles, ElementsAre(FieldsAre(0, 1, 2)));
+  EXPECT_EQ(record.normals, std::vector<Point>(3, {0, 0, 1}));
+}
+
 TEST(Tessellation, ARecordWithNormalsGetsThemForAddedFaces) {
   Tessellation record;
   record.AddFace({0, 0, 0, 1, 0, 0, 0, 1, 0}, {0, 1, 2});

@@ -92,7 +92,7 @@ class LongLivedHost : public testing::Test {
   const fs::path m_temporary = m_folder / "temporary";
 
  private:
-  static constexpr char kHouse[] = "examples/house.ifc";
+  static constexpr char kHouse[] = QOSTRA_EXAMPLES "/house.ifc";
 
   Outcome Clashes() const {
     TestHost house, ball;

@@ -20,7 +20,7 @@ TEST(Library, CanBeUnloadedAndLoadedAgain) {
       void* library = dlopen(QOSTRA_LIBRARY, RTLD_NOW);
       ASSERT_NE(library, nullptr) << dlerror();
       test_host::TestHost host;
-      host.Run(Find<decltype(parse_ifc_file)>(library, "parse_ifc_file"), "examples/house.ifc");
+      host.Run(Find<decltype(parse_ifc_file)>(library, "parse_ifc_file"), QOSTRA_EXAMPLES "/house.ifc");
       EXPECT_FALSE(host["Front door"].meshes.empty());
       host.Run(Find<decltype(parse_3d_model_file)>(library, "parse_3d_model_file"),
                QOSTRA_TEST_DATA "/models/cylinder.step", "Part", "Part");

@@ -1,8 +1,19 @@
 #include "q7g/topology/Edge.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "q7g/curves/Line.h"
+
+MbCurveEdge::MbCurveEdge(SPtr<MbVertex> begin, SPtr<MbVertex> end, SPtr<MbCurve3D> curve, bool sameSense,
+                         MbeCurveBuildType buildType)
+    : m_buildType(buildType),
+      m_begin(std::move(begin)),
+      m_end(std::move(end)),
+      m_curve(std::move(curve)),
+      m_sameSense(sameSense) {
+  if (!m_begin || !m_end) throw std::invalid_argument("an edge needs both of its vertices");
+}
 
 bool MbCurveEdge::IsStraight() const { return !m_curve || m_curve->IsStraight(); }
 

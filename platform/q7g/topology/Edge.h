@@ -24,20 +24,16 @@ class MbVertex final : public MbRefItem {
 // How an edge came to be. Other values are kept as they are given.
 enum MbeCurveBuildType : int32_t { cbt_Boundary = -1, cbt_Ordinary = 0 };
 
-// A piece of curve between two vertices, which are one vertex when the curve is closed.
+// A piece of curve between two vertices, which are one vertex when the curve is closed. Both vertices are always
+// there: the constructors throw `std::invalid_argument` for a null one.
 class MbCurveEdge final : public MbRefItem {
  public:
   // A straight edge. It needs no curve.
   MbCurveEdge(SPtr<MbVertex> begin, SPtr<MbVertex> end, MbeCurveBuildType buildType = cbt_Ordinary)
-      : m_buildType(buildType), m_begin(std::move(begin)), m_end(std::move(end)) {}
+      : MbCurveEdge(std::move(begin), std::move(end), nullptr, true, buildType) {}
   // The edge covers the curve's whole range: along it from `begin` to `end` with `sameSense`, else against it.
   MbCurveEdge(SPtr<MbVertex> begin, SPtr<MbVertex> end, SPtr<MbCurve3D> curve, bool sameSense = true,
-              MbeCurveBuildType buildType = cbt_Ordinary)
-      : m_buildType(buildType),
-        m_begin(std::move(begin)),
-        m_end(std::move(end)),
-        m_curve(std::move(curve)),
-        m_sameSense(sameSense) {}
+              MbeCurveBuildType buildType = cbt_Ordinary);
 
   const SPtr<MbVertex>& GetBegVertex() const { return m_begin; }
   const SPtr<MbVertex>& GetEndVertex() const { return m_end; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <stdexcept>
 
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/values/KeyIndex.h"
@@ -58,6 +59,14 @@ void AddInteriorTo(const MbFace& face, MbCube& box) {
 }
 
 }  // namespace
+
+MbFace::MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense)
+    : m_sameSense(sameSense), m_surface(std::move(surface)), m_loops(std::move(loops)) {
+  const auto hasGap = [](const MbLoop& loop) {
+    return std::ranges::any_of(loop.edges, [](const MbOrientedEdge& use) { return !use.edge; });
+  };
+  if (std::ranges::any_of(m_loops, hasGap)) throw std::invalid_argument("a loop of a face uses no edge");
+}
 
 MbLoop MbLoop::Reversed() const {
   MbLoop reversed;

@@ -24,9 +24,9 @@ struct MbLoop {
 // Apart from its attributes a face never changes.
 class MbFace final : public MbRefItem, public MbAttributeContainer {
  public:
-  // With `sameSense` the face's normal is the surface's, else its opposite.
-  MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense)
-      : m_sameSense(sameSense), m_surface(std::move(surface)), m_loops(std::move(loops)) {}
+  // With `sameSense` the face's normal is the surface's, else its opposite. Throws `std::invalid_argument` when a
+  // loop uses a null edge, so that every use of a face's loops has an edge with both of its vertices.
+  MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense);
 
   const std::vector<MbLoop>& GetLoops() const { return m_loops; }
   const SPtr<MbSurface>& GetSurface() const { return m_surface; }

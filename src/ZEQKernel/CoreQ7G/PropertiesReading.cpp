@@ -39,7 +39,7 @@ const char* WhyUnread(MbeAttributeType type) {
 
 template <class T>
 PropertyList Named(const std::string& name, const MbAttribute& attribute) {
-  return {TypedProperty<T>::New(name, std::get<T>(attribute.GetAnyValue()))};
+  return {PropertyOf<T>::New(name, std::get<T>(attribute.GetAnyValue()))};
 }
 
 template <class T>

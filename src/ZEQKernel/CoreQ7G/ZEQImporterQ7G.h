@@ -93,7 +93,8 @@ class ImporterQ7G {
   // The elements in the kernel's order, so with the translation at 12, 13 and 14. Never null.
   static std::shared_ptr<Transformation> ConvertTransformation(const MbMatrix3D& matrix);
 
-  // Makes the segments index the face vertices, and adds the face vertices that this needs.
+  // Makes the segments index the face vertices, and adds the face vertices that this needs. Segments with an end at
+  // no edge vertex are dropped, and the edges keep the rest.
   static void SimplifyEdgeTessellation(Tessellation& tessellation);
 };
 

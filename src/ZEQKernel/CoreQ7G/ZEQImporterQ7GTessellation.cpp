@@ -64,6 +64,20 @@ void ReserveForFaces(Tessellation& tessellation, size_t faceCount) {
   tessellation.normals.reserve(4 * faceCount);
 }
 
+// Drops the segments with an end at no vertex, and narrows each edge to the segments that it keeps.
+void DropSegmentsOutside(Tessellation& tessellation, size_t vertexCount) {
+  const auto isOutside = [vertexCount](const Tessellation::IndexedLineSegment& segment) {
+    return !mesh::IsIndexBelow(segment.a, vertexCount) || !mesh::IsIndexBelow(segment.b, vertexCount);
+  };
+  std::vector<uint32_t> keptBefore{0};
+  keptBefore.reserve(tessellation.segments.size() + 1);
+  for (const auto& segment : tessellation.segments) keptBefore.push_back(keptBefore.back() + !isOutside(segment));
+  if (keptBefore.back() == tessellation.segments.size()) return;
+  std::erase_if(tessellation.segments, isOutside);
+  const auto kept = [&](uint32_t position) { return keptBefore[std::min<size_t>(position, keptBefore.size() - 1)]; };
+  for (Tessellation::Edge& edge : tessellation.edges) edge = {kept(edge.begin), kept(edge.end)};
+}
+
 }  // namespace
 
 std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, double millimetresPerUnit) {
@@ -215,7 +229,7 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 }
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
-  if (tessellation.edgeVertices.empty()) return;
+  if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
   PointIndex keys(tessellation.faceVertices.size() / 2);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
@@ -235,10 +249,10 @@ void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
     }
     newIndices.push_back(vertexOfKey[key]);
   }
+  DropSegmentsOutside(tessellation, newIndices.size());
   for (auto& [a, b] : tessellation.segments) {
-    for (int32_t* index : {&a, &b}) {
-      if (mesh::IsIndexBelow(*index, newIndices.size())) *index = newIndices[*index];
-    }
+    a = newIndices[a];
+    b = newIndices[b];
   }
 }
 

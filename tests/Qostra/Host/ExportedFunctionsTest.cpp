@@ -11,7 +11,7 @@ namespace {
 using namespace testing;
 using namespace test_host;
 
-constexpr char kHouse[] = "examples/house.ifc";
+constexpr char kHouse[] = QOSTRA_EXAMPLES "/house.ifc";
 
 TEST(ExportedFunctions, AnIncompleteTableIsNotUsed) {
   IfcFile before;

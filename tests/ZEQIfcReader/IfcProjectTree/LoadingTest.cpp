@@ -80,7 +80,7 @@ TEST(Loading, AFailureKeepsTheOldRecordsButNotTheirEntities) {
 
 TEST(Loading, AMissingFileLeavesReaderErrors) {
   IfcProjectTree tree;
-  EXPECT_FALSE(Load(tree, "tests/data/no such file.ifc"));
+  EXPECT_FALSE(Load(tree, QOSTRA_TEST_DATA "/no such file.ifc"));
   EXPECT_TRUE(tree.HasReaderErrors());
   EXPECT_THAT(tree.GetReaderErrorMessages(), testing::StartsWith("\n"));
   EXPECT_EQ(tree.StructuresBegin(), tree.StructuresEnd());

@@ -1,4 +1,13 @@
+#include <cxxabi.h>
 #include <gmock/gmock.h>
+
+// A host may declare the kinds before it includes their header.
+namespace ZEQ {
+class BoolProperty;
+class IntProperty;
+class StringArrayProperty;
+class CompositeArrayProperty;
+}  // namespace ZEQ
 
 #include "ZEQKernel/CoreQ7G/PropertiesNaming.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
@@ -64,6 +73,17 @@ TEST(Properties, EveryKindSurvivesTheRoundTrip) {
   for (size_t i = 0; i < read.size(); ++i) {
     EXPECT_EQ(static_cast<size_t>(read[i]->Type()), i);
     EXPECT_EQ(read[i]->ConstPtr(), read[i]);
+  }
+}
+
+TEST(Properties, EachKindIsAClassOfItsOwnName) {
+  const char* const names[] = {"Bool",      "Int",      "Float",      "Double",      "String",      "Composite",
+                               "BoolArray", "IntArray", "FloatArray", "DoubleArray", "StringArray", "CompositeArray"};
+  const PropertyList properties = OneOfEachKind();
+  for (size_t i = 0; i < properties.size(); ++i) {
+    const std::unique_ptr<char, decltype(&std::free)> name(
+        abi::__cxa_demangle(typeid(*properties[i]).name(), nullptr, nullptr, nullptr), &std::free);
+    EXPECT_EQ(std::string(name.get()), "ZEQ::"s + names[i] + "Property");
   }
 }
 

@@ -1,4 +1,4 @@
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <sstream>
@@ -13,6 +13,8 @@ namespace ZEQ {
 namespace {
 
 using Point = Tessellation::Point;
+using testing::ElementsAre;
+using testing::FieldsAre;
 
 TEST(ItemIdentifiers, AreAttachedOnceToItemsAndFaces) {
   const SPtr<MbSolid> box = BoxSolid({0, 0, 0}, {1, 1, 1});
@@ -75,6 +77,23 @@ TEST(KernelTessellation, OfABoxHasItsEdgesOnItsFaceVertices) {
     length += std::hypot(p.x - q.x, p.y - q.y, p.z - q.z);
   }
   EXPECT_NEAR(length, 24, 1e-3);
+}
+
+TEST(KernelTessellation, DropsSegmentsThatReachNoEdgeVertex) {
+  Tessellation mesh;
+  mesh.faceVertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {5, 5, 5}};
+  mesh.edgeVertices = {{1, 0, 0}, {0, 1, 0}};
+  mesh.segments = {{0, 1}, {1, 3}, {-1, 0}, {1, 0}, {2, 0}};
+  mesh.edges = {{0, 2}, {2, 3}, {3, 5}};
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  EXPECT_EQ(mesh.faceVertices.size(), 4u);
+  EXPECT_THAT(mesh.segments, ElementsAre(FieldsAre(1, 2), FieldsAre(2, 1)));
+  EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 1), FieldsAre(1, 1), FieldsAre(1, 2)));
+
+  mesh.edgeVertices.clear();
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  EXPECT_TRUE(mesh.segments.empty());
+  EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 0), FieldsAre(0, 0), FieldsAre(0, 0)));
 }
 
 TEST(KernelTessellation, KeepsNormalsOnTheirVertices) {
