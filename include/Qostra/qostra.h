@@ -3,7 +3,9 @@
  * Jobs. Each of the five functions runs one job to its end and hands the results to callbacks while it runs. Nothing
  * is kept from one call to the next. No exception leaves a function, and a fault inside a job (SIGSEGV, SIGFPE,
  * SIGILL, SIGBUS) ends that job with an error report, not the process. To that end the library handles those signals
- * while a job runs, passes those raised on other threads to the host's handlers, and then puts the host's back.
+ * while a job runs, passes those raised on other threads to the host's handlers, and then puts the host's back. After
+ * a fault in a callback the job still gives back its files, descriptors and memory; what the callback's own frames
+ * held stays lost.
  *
  * Ownership. Whatever the library passes to a callback is the library's and lives until the callback returns: copy
  * what you keep. Whatever a callback puts into a holder stays the host's: the library copies it and then hands the

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Qostra/Interfaces/HostFault.h"
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "Qostra/Parser/IfcStorage.h"
 #include "Qostra/qostra.h"
@@ -108,6 +109,8 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
   };
   try {
     CreateTessellationsBase(instances, object);
+  } catch (const HostFault&) {
+    throw;
   } catch (const std::exception& exception) {
     addException(exception.what());
   } catch (...) {
