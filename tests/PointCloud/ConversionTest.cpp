@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 #include <sanitizer/lsan_interface.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -95,7 +96,6 @@ class Conversion : public Test {
   std::vector<Report> reports;
   std::function<void(Report)> onReport;
 
- private:
   static bool Record(int stage, int percent, const char* text) {
     current->reports.emplace_back(stage, percent);
     current->failure += text;
@@ -103,6 +103,7 @@ class Conversion : public Test {
     return true;
   }
 
+ private:
   static inline Conversion* current = nullptr;
   std::string failure;
 };
@@ -225,6 +226,16 @@ TEST_F(Conversion, NamesWhatIsWrongWithTheInputAndCreatesNoDatabase) {
   };
   for (const auto& [input, cause] : cases) EXPECT_THAT(Convert(input), HasSubstr(cause));
   EXPECT_FALSE(std::filesystem::exists(database));
+}
+
+TEST_F(Conversion, NeverReadsItsThirdText) {
+  void* const page = mmap(nullptr, 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  munmap(page, 1);
+  for (const char* unused : {static_cast<const char*>(nullptr), static_cast<const char*>(page)}) {
+    reports.clear();
+    parse_laz_file(CloudPath("format0.las").c_str(), database.c_str(), unused, Record);
+    EXPECT_THAT(reports, AllOf(Contains(Pair(6, 100)), Not(Contains(Pair(9, 0)))));
+  }
 }
 
 TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {

@@ -60,13 +60,12 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
 
 using namespace Qostra;
 
-void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress) {
+void parse_laz_file(const char* inputPath, const char* databasePath, const char*, QostraProgress progress) {
   const HostProgress hostProgress(progress);
   // It outlives the guarded call, to remove its work files and unlock the database after a signal too.
   std::optional<PointCloud::PointCloudParserImpl> parser;
   exceptions::SignalExceptionHandler().RunJob(progress, [&] {
-    parser.emplace().ParseLazFile(RequiredText(inputPath), RequiredText(databasePath), RequiredText(unused),
-                                  hostProgress.Callback());
+    parser.emplace().ParseLazFile(RequiredText(inputPath), RequiredText(databasePath), {}, hostProgress.Callback());
   });
   exceptions::SignalExceptionHandler().RunJob(nullptr, [&] { parser.reset(); });
 }

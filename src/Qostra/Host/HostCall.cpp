@@ -12,9 +12,7 @@ void ThrowIfFaulted(int signal) {
   if (signal != 0) throw HostFault(exceptions::SignalText(signal));
 }
 
-HostProgress::HostProgress(QostraProgress host) : m_host(host), m_outer(innermostProgress) {
-  innermostProgress = this;
-}
+HostProgress::HostProgress(QostraProgress host) : m_host(host), m_outer(innermostProgress) { innermostProgress = this; }
 
 HostProgress::~HostProgress() { innermostProgress = m_outer; }
 
