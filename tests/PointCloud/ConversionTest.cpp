@@ -1,5 +1,4 @@
 #include <gmock/gmock.h>
-#include <sanitizer/lsan_interface.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -366,10 +365,6 @@ TEST_F(Conversion, LeavesNoTraceOfAKilledRunAfterTheNext) {
 }
 
 TEST_F(Conversion, CleansUpAfterASignal) {
-#ifdef __SANITIZE_ADDRESS__
-  // A job that ends in a signal does not free what its stack held.
-  const __lsan::ScopedDisabler abandoned;
-#endif
   ASSERT_EQ(Convert(CloudPath("format2.las")), "");
   const std::vector<Rows> earlier = Tables();
   onReport = [](Report report) {

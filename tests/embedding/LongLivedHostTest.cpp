@@ -179,7 +179,7 @@ TEST_F(LongLivedHost, GivesBackWhatAJobHeldWhenTheHostFaults) {
       },
       [&] {
         TestHost host;
-        host.onCall = faultAt("mesh");
+        host.onCall = faultAt("geoData");
         host.ParseFile(kHouse);
         return host.job.error == kSegmentationFault;
       },
