@@ -4,7 +4,8 @@
  * is kept from one call to the next. No exception leaves a function, and a fault inside a job (SIGSEGV, SIGFPE,
  * SIGILL, SIGBUS) ends that job with an error report, not the process. To that end the library handles those signals
  * while a job runs, passes those raised on other threads to the host's handlers, and then puts the host's back. A
- * handler that the host sets while a job runs, in a callback too, stays as the host set it.
+ * handler that the host sets while a job runs, in a callback too, stays as the host set it. After a fault in a
+ * callback the job still gives back its files, descriptors and memory; what the callback's own frames held stays lost.
  *
  * Ownership. Whatever the library passes to a callback is the library's and lives until the callback returns: copy
  * what you keep. Whatever a callback puts into a holder stays the host's: the library copies it and then hands the
@@ -375,7 +376,7 @@ void parse_3d_model_file(
     const TessellationParameters* parameters, QostraProgress progress);
 
 /* Writes a LAS, LAZ or E57 point cloud as an octree into the SQLite file at databasePath, in thousandths of the input's
- * unit: millimetres, as the input is taken as metres. `unused` is not read: pass "". */
+ * unit: millimetres, as the input is taken as metres. `unused` is never read, so it may be anything, null too. */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType

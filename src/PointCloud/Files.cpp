@@ -1,10 +1,17 @@
 #include "PointCloud/Files.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
+#include <charconv>
+#include <csignal>
 #include <filesystem>
+#include <random>
+#include <span>
 #include <system_error>
 #include <utility>
 
@@ -26,9 +33,59 @@ void WriteAndClose(const std::string& path, OutputFile::Mode mode, std::span<con
   file.Close();
 }
 
+constexpr char kWorkDirectoryPrefix[] = "qostra-";
+constexpr size_t kJobLetters = 6;
+
+bool IsJobLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+
+// The number of the process that named it, or 0 when it is not such a name.
+pid_t JobProcess(std::string_view name, const std::string& prefix, std::initializer_list<std::string_view> suffixes) {
+  if (!name.starts_with(prefix)) return 0;
+  name.remove_prefix(prefix.size());
+  pid_t process = 0;
+  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
+  name.remove_prefix(end - name.data());
+  if (error != std::errc() || process <= 0 || !name.starts_with('-') || name.size() <= kJobLetters) return 0;
+  if (!std::all_of(name.begin() + 1, name.begin() + 1 + kJobLetters, IsJobLetter)) return 0;
+  name.remove_prefix(1 + kJobLetters);
+  return std::ranges::find(suffixes, name) == suffixes.end() ? 0 : process;
+}
+
+bool HasGone(pid_t process) { return kill(process, 0) != 0 && errno == ESRCH; }
+
+// For mkdtemp.
+std::string JobNameTemplate(const std::string& prefix) {
+  return prefix + std::to_string(getpid()) + '-' + std::string(kJobLetters, 'X');
+}
+
 }  // namespace
 
-WorkDirectory::WorkDirectory() : m_path(std::filesystem::temp_directory_path() / "qostra-XXXXXX") {
+std::string JobName(const std::string& prefix) {
+  static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  thread_local std::mt19937 random{std::random_device()()};
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
+  std::string name = JobNameTemplate(prefix);
+  for (char& c : std::span(name).last(kJobLetters)) c = kLetters[letter(random)];
+  return name;
+}
+
+void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
+                            std::initializer_list<std::string_view> suffixes) {
+  std::error_code ignored;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
+    const std::string name = entry.path().filename();
+    const pid_t process = JobProcess(name, prefix, suffixes);
+    struct stat status {};
+    if (process == 0 || lstat(entry.path().c_str(), &status) != 0 || status.st_uid != geteuid()) continue;
+    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
+    if (HasGone(process)) std::filesystem::remove_all(entry.path(), ignored);
+  }
+}
+
+WorkDirectory::WorkDirectory() {
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
+  RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""});
+  m_path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
   if (!mkdtemp(m_path.data())) ThrowLastSystemError("Cannot create the work directory", m_path);
 }
 

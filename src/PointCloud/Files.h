@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -9,7 +10,16 @@
 // The files of a conversion. Every failure is an exception that names the file and the cause.
 namespace PointCloud {
 
-// A new directory among the system's temporary files, private to the user. It is removed with all it holds.
+// What a conversion leaves while it runs is named `prefix`, its process's number, '-' and six letters or digits, and
+// for a file one of `suffixes` (the empty one too). A later conversion can so tell what was left by one whose process
+// has gone.
+std::string JobName(const std::string& prefix);
+// Removes such files and folders in `folder` of processes that have gone, of this user's only. Gives no error.
+void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
+                            std::initializer_list<std::string_view> suffixes);
+
+// A new directory among the system's temporary files, private to the user. It is removed with all it holds, and a
+// later one removes those that a killed conversion left.
 class WorkDirectory {
  public:
   WorkDirectory();

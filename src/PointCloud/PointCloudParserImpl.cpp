@@ -32,6 +32,14 @@ Options OptionsFor(const std::string& inputPath) {
           .nodeLimit = kNodeLimit};
 }
 
+void ReportFailure(QostraProgress progress, const char* text) noexcept {
+  try {
+    if (progress) progress(QOSTRA_STAGE_FAILED, 0, text);
+  } catch (...) {
+    // The one channel to tell of a failure is what failed.
+  }
+}
+
 std::unique_ptr<Sampler::Sampler> MakeSampler(const std::string& method) {
   if (method == "random") return std::make_unique<Sampler::RandomSampler>();
   return std::make_unique<Sampler::PoissonSampler>();
@@ -49,9 +57,9 @@ void PointCloudParserImpl::ParseLazFile(const std::string& inputPath, const std:
     const base::ScopeExit cleanUp([&] { CleanUp(); });
     Convert(inputPath, databasePath, progress);
   } catch (const std::exception& error) {
-    if (progress) progress(QOSTRA_STAGE_FAILED, 0, error.what());
+    ReportFailure(progress, error.what());
   } catch (...) {
-    if (progress) progress(QOSTRA_STAGE_FAILED, 0, "Fatal error");
+    ReportFailure(progress, "Fatal error");
   }
 }
 

@@ -1,12 +1,21 @@
 #include "PointCloud/PointCloudStorage.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <concepts>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <stdexcept>
+#include <system_error>
 #include <utility>
+#include <vector>
 
+#include "PointCloud/Files.h"
 #include "base/ScopeExit.h"
 
 namespace Qostra {
@@ -23,6 +32,113 @@ constexpr char kInsertHierarchy[] =
     "INSERT INTO hierarchy VALUES (@id, @data_id, @type, @mask, @num_points, @offset, @size, @xmin, @ymin, @zmin, "
     "@xmax, @ymax, @zmax)";
 constexpr char kInsertMetadata[] = "INSERT INTO metadata VALUES (@param, @value)";
+
+// Each object but SQLite's own, with the columns of a table.
+constexpr char kDescribeSchema[] =
+    "SELECT type, name, tbl_name || ': ' || ifnull((SELECT group_concat(name || ' ' || type, ', ') FROM "
+    "(SELECT name, type FROM pragma_table_info(s.name) ORDER BY cid)), '') "
+    "FROM sqlite_schema AS s WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
+
+// What SQLite may keep beside a database file.
+const std::initializer_list<std::string_view> kDatabaseFiles = {"", "-journal", "-wal", "-shm"};
+constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own.
+
+struct SchemaObject {
+  std::string type;
+  std::string name;
+  std::string description;
+
+  bool operator==(const SchemaObject&) const = default;
+};
+
+std::string Column(sqlite3_stmt* statement, int column) {
+  const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+  return text ? text : "";
+}
+
+int Describe(sqlite3* connection, std::vector<SchemaObject>& objects) {
+  sqlite3_stmt* statement = nullptr;
+  const base::ScopeExit finalize([&] { sqlite3_finalize(statement); });
+  int result = sqlite3_prepare_v2(connection, kDescribeSchema, -1, &statement, nullptr);
+  while (result == SQLITE_OK && (result = sqlite3_step(statement)) == SQLITE_ROW) {
+    objects.push_back({Column(statement, 0), Column(statement, 1), Column(statement, 2)});
+    result = SQLITE_OK;
+  }
+  return result == SQLITE_DONE ? SQLITE_OK : result;
+}
+
+const std::vector<SchemaObject>& PointCloudSchema() {
+  static const std::vector<SchemaObject> schema = [] {
+    sqlite3* connection = nullptr;
+    const base::ScopeExit close([&] { sqlite3_close(connection); });
+    std::vector<SchemaObject> objects;
+    if (sqlite3_open_v2(":memory:", &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
+        Describe(connection, objects) != SQLITE_OK) {
+      throw std::runtime_error("SQLite cannot describe the tables of a point cloud");
+    }
+    return objects;
+  }();
+  return schema;
+}
+
+// Gives SQLite's result of reading the schema. `cause` then says why the database is not to be written, or is empty
+// when it is empty or a point cloud's.
+int Inspect(sqlite3* connection, std::string& cause) {
+  std::vector<SchemaObject> objects;
+  const int result = Describe(connection, objects);
+  if (result != SQLITE_OK || objects.empty()) return result;
+  const std::vector<SchemaObject>& expected = PointCloudSchema();
+  for (const SchemaObject& object : objects) {
+    if (std::ranges::find(expected, object) != expected.end()) continue;
+    const bool isNamedAsOurs = std::ranges::find(expected, object.name, &SchemaObject::name) != expected.end();
+    cause = isNamedAsOurs ? "its " + object.type + " \"" + object.name + "\" is not that of a point cloud"
+                          : "it holds the " + object.type + " \"" + object.name + "\", which a point cloud has not";
+    return result;
+  }
+  for (const SchemaObject& table : expected) {
+    if (table.type == "table" && std::ranges::find(objects, table) == objects.end()) {
+      cause = "it lacks the table \"" + table.name + "\" of a point cloud";
+      return result;
+    }
+  }
+  return result;
+}
+
+// Errors of a reader that a writer clears up, as when a killed writer left its journal.
+bool IsForAWriter(int result) {
+  const int primary = result & 0xFF;
+  return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_BUSY;
+}
+
+std::string FolderOf(const std::filesystem::path& file) {
+  return file.has_parent_path() ? file.parent_path().string() : ".";
+}
+
+std::string NewFilePrefix(const std::filesystem::path& file) { return file.filename().string() + ".qostra-"; }
+
+std::string SystemError(int error) { return std::generic_category().message(error); }
+
+// Gives 0 or the error.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS) return errno;
+  // A file system that cannot rename so may still link.
+  if (link(from.c_str(), to.c_str()) == 0) {
+    unlink(from.c_str());
+    return 0;
+  }
+  if (errno == EEXIST || access(to.c_str(), F_OK) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+// So that the new name outlives a loss of power too.
+void SyncFolder(const std::string& folder) {
+  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return;
+  fsync(descriptor);
+  close(descriptor);
+}
 
 struct Blob {
   const void* data;
@@ -52,16 +168,31 @@ PointCloudStorage::PointCloudStorage(const std::string& newPath) { CreateDatabas
 PointCloudStorage::~PointCloudStorage() { CloseDatabase(); }
 
 bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
-  isOpen = Open(newPath, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE) == SQLITE_OK && CreateTables();
+  CloseDatabase();
+  path = newPath;
+  m_lastError.clear();
+  if (path.empty()) return Fail("the path is empty");
+  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles);
+  struct stat status {};
+  if (stat(path.c_str(), &status) == 0) {
+    isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
+  } else {
+    isOpen = errno == ENOENT ? OpenNewFile() : Fail(SystemError(errno));
+  }
   if (!isOpen) CloseDatabase();
   return isOpen;
 }
 
-int PointCloudStorage::OpenDatabase(const std::string& newPath) { return Open(newPath, SQLITE_OPEN_READWRITE); }
+int PointCloudStorage::OpenDatabase(const std::string& newPath) {
+  CloseDatabase();
+  path = newPath;
+  m_lastError.clear();
+  return Open(path, SQLITE_OPEN_READWRITE);
+}
 
 bool PointCloudStorage::CreateTables() {
-  return Execute("BEGIN") && Execute(kSchema) && Commit() && Prepare(kInsertPoints, insertPoints) &&
-         Prepare(kInsertHierarchy, insertHierarchy) && Prepare(kInsertMetadata, insertMetadata);
+  return Execute(kSchema) && Prepare(kInsertPoints, insertPoints) && Prepare(kInsertHierarchy, insertHierarchy) &&
+         Prepare(kInsertMetadata, insertMetadata);
 }
 
 int PointCloudStorage::CloseDatabase() {
@@ -69,19 +200,29 @@ int PointCloudStorage::CloseDatabase() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   // After a failed write SQLite leaves the rollback to the next read. Read now, as a read-only host could not do it.
-  if (db && !m_lastError.empty()) {
+  if (db && !m_lastError.empty() && m_newFile.empty()) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   }
   isOpen = false;
-  return sqlite3_close(std::exchange(db, nullptr));
+  const int result = sqlite3_close(std::exchange(db, nullptr));
+  for (const std::string_view suffix : kDatabaseFiles) {
+    if (!m_newFile.empty()) unlink((m_newFile + std::string(suffix)).c_str());
+  }
+  m_newFile.clear();
+  return result;
 }
 
 bool PointCloudStorage::BeginReplacing() {
-  return Execute("BEGIN IMMEDIATE; DELETE FROM points; DELETE FROM hierarchy; DELETE FROM metadata");
+  if (!Execute("BEGIN IMMEDIATE")) return false;
+  // Another may have written the file since it was opened.
+  std::string cause;
+  if (!Succeeded(Inspect(db, cause))) return false;
+  if (!cause.empty()) return Fail(cause);
+  return CreateTables() && Execute("DELETE FROM points; DELETE FROM hierarchy; DELETE FROM metadata");
 }
 
-bool PointCloudStorage::Commit() { return Execute("COMMIT"); }
+bool PointCloudStorage::Commit() { return Execute("COMMIT") && (m_newFile.empty() || MoveNewFileToPath()); }
 
 template <class... Values>
 bool PointCloudStorage::Insert(sqlite3_stmt* statement, const Values&... values) {
@@ -113,20 +254,64 @@ void PointCloudStorage::Require(bool succeeded) const {
   if (!succeeded) throw std::runtime_error(m_lastError);
 }
 
-int PointCloudStorage::Open(const std::string& newPath, int flags) {
-  CloseDatabase();
-  path = newPath;
-  m_lastError.clear();
-  const int result = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+int PointCloudStorage::Open(const std::string& file, int flags) {
+  const int result = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
   isOpen = Succeeded(result);
   return result;
 }
 
-bool PointCloudStorage::Succeeded(int result) {
-  if (result == SQLITE_OK || result == SQLITE_DONE) return true;
-  const char* cause = db && sqlite3_errcode(db) == result ? sqlite3_errmsg(db) : sqlite3_errstr(result);
+// A reader looks first, so that a file of another kind is not touched at all: a writer would, for one, put its
+// write-ahead log into it on closing.
+bool PointCloudStorage::OpenInPlace() {
+  sqlite3* reader = nullptr;
+  const base::ScopeExit close([&] { sqlite3_close(reader); });
+  std::string cause;
+  const int result = sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
+                         ? Inspect(reader, cause)
+                         : SQLITE_CANTOPEN;
+  if (!cause.empty()) return Fail(cause);
+  if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(sqlite3_errmsg(reader));
+  return Open(path, SQLITE_OPEN_READWRITE) == SQLITE_OK;
+}
+
+bool PointCloudStorage::OpenNewFile() {
+  constexpr int kAttempts = 100;
+  const std::filesystem::path target(path);
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string file = target.parent_path() / PointCloud::JobName(NewFilePrefix(target));
+    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kDatabaseFileMode);
+    if (descriptor >= 0) {
+      close(descriptor);
+      m_newFile = std::move(file);
+      return Open(m_newFile, SQLITE_OPEN_READWRITE) == SQLITE_OK;
+    }
+    if (errno != EEXIST) return Fail(SystemError(errno));
+  }
+  return Fail(SystemError(EEXIST));
+}
+
+bool PointCloudStorage::MoveNewFileToPath() {
+  for (sqlite3_stmt** statement : {&insertPoints, &insertHierarchy, &insertMetadata}) {
+    sqlite3_finalize(std::exchange(*statement, nullptr));
+  }
+  isOpen = false;
+  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
+  if (const int error = MoveWithoutReplacing(m_newFile, path)) {
+    return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
+  }
+  m_newFile.clear();
+  SyncFolder(FolderOf(path));
+  return true;
+}
+
+bool PointCloudStorage::Fail(const std::string& cause) {
   m_lastError = "Cannot write the database \"" + path + "\": " + cause;
   return false;
+}
+
+bool PointCloudStorage::Succeeded(int result) {
+  if (result == SQLITE_OK || result == SQLITE_DONE) return true;
+  return Fail(db && sqlite3_errcode(db) == result ? sqlite3_errmsg(db) : sqlite3_errstr(result));
 }
 
 bool PointCloudStorage::Execute(const char* statements) {

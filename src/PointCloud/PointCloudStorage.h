@@ -18,16 +18,23 @@ class PointCloudStorage {
   PointCloudStorage(const PointCloudStorage&) = delete;
   PointCloudStorage& operator=(const PointCloudStorage&) = delete;
 
-  // Creates the file and the tables where they are missing. Existing rows stay.
+  // Opens the database for `BeginReplacing`. A file at the path is used in place, and only when it is empty or holds
+  // the three tables of a point cloud and nothing else. Where there is none, the rows go to a new file beside it,
+  // which comes to the path only once they are committed, so that a failed or killed run leaves no database there; a
+  // later run into the same path removes what a killed one left.
   bool CreateDatabase(const std::string& path);
   // Opens an existing file, without preparing for rows. Gives SQLite's result code.
   int OpenDatabase(const std::string& path);
+  // Creates the tables where they are missing, and prepares for rows.
   bool CreateTables();
-  // Takes back what has not been committed. Gives SQLite's result code.
+  // Takes back what has not been committed, and removes a new file that did not come to the path. Gives SQLite's
+  // result code.
   int CloseDatabase();
 
-  // Starts a transaction that empties the three tables. The file keeps its content until `Commit` has succeeded.
+  // Starts a transaction that creates the tables where they are missing and empties them. The file keeps its content
+  // until `Commit` has succeeded.
   bool BeginReplacing();
+  // Puts a new file at the path too, and closes it then.
   bool Commit();
 
   // `data` comes from `malloc` and belongs to the store, whatever the outcome.
@@ -43,7 +50,12 @@ class PointCloudStorage {
   void Require(bool succeeded) const;
 
  private:
-  int Open(const std::string& newPath, int flags);
+  int Open(const std::string& file, int flags);
+  bool OpenInPlace();
+  bool OpenNewFile();
+  bool HoldsNothingElse(sqlite3* connection);
+  bool MoveNewFileToPath();
+  bool Fail(const std::string& cause);
   bool Succeeded(int result);
   bool Execute(const char* statements);
   bool Prepare(const char* text, sqlite3_stmt*& statement);
@@ -51,6 +63,7 @@ class PointCloudStorage {
   bool Insert(sqlite3_stmt* statement, const Values&... values);
 
   std::string path;
+  std::string m_newFile;  // Empty when the file at the path is used.
   bool isOpen = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insertPoints = nullptr;

@@ -1,11 +1,15 @@
 #include <gmock/gmock.h>
-#include <sanitizer/lsan_interface.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <deque>
 #include <filesystem>
+#include <fstream>
 #include <random>
+#include <set>
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
@@ -83,6 +87,25 @@ class Conversion : public Test {
     return path;
   }
 
+  // Of the fixture's folder.
+  std::set<std::string> Entries() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) names.insert(entry.path());
+    return names;
+  }
+
+  static std::string Bytes(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), {}};
+  }
+
+  static bool KillAt(int stage, int percent, const char*) {
+    if (Report(stage, percent) == killedAt) raise(SIGKILL);
+    return false;
+  }
+
+  static inline Report killedAt;
+
   std::string Lattice(uint32_t count) const {
     WriteLasFile(generated, count, [](int32_t i) { return LasPoint{{i % 200 * 100, i / 200 * 100, i % 7}}; });
     return generated;
@@ -95,7 +118,6 @@ class Conversion : public Test {
   std::vector<Report> reports;
   std::function<void(Report)> onReport;
 
- private:
   static bool Record(int stage, int percent, const char* text) {
     current->reports.emplace_back(stage, percent);
     current->failure += text;
@@ -103,6 +125,7 @@ class Conversion : public Test {
     return true;
   }
 
+ private:
   static inline Conversion* current = nullptr;
   std::string failure;
 };
@@ -227,19 +250,63 @@ TEST_F(Conversion, NamesWhatIsWrongWithTheInputAndCreatesNoDatabase) {
   EXPECT_FALSE(std::filesystem::exists(database));
 }
 
+TEST_F(Conversion, NeverReadsItsThirdText) {
+  void* const page = mmap(nullptr, 1, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  munmap(page, 1);
+  for (const char* unused : {static_cast<const char*>(nullptr), static_cast<const char*>(page)}) {
+    reports.clear();
+    parse_laz_file(CloudPath("format0.las").c_str(), database.c_str(), unused, Record);
+    EXPECT_THAT(reports, AllOf(Contains(Pair(6, 100)), Not(Contains(Pair(9, 0)))));
+  }
+}
+
 TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
   const std::string input = Lattice(10);
-  const std::pair<std::string, std::string> cases[] = {
-      {directory.Path() + "/no/such.db", "unable to open"}, {input, "not a database"}, {"", "is empty"}};
+  const std::pair<std::string, std::string> cases[] = {{directory.Path() + "/no/such.db", "No such file or directory"},
+                                                       {input, "not a database"},
+                                                       {directory.Path(), "it is not a file"},
+                                                       {"", "is empty"}};
   for (const auto& [path, cause] : cases) {
     database = path;
     EXPECT_THAT(Convert(input), HasSubstr(cause));
   }
 }
 
+TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherAsItWas) {
+  const std::string input = Lattice(10);
+  ASSERT_EQ(Convert(input), "");
+  const std::pair<std::string, std::string> others[] = {
+      {"CREATE TABLE metadata (key, value); INSERT INTO metadata VALUES ('owner', 'host')",
+       "its table \"metadata\" is not that of a point cloud"},
+      {"CREATE TABLE notes (text TEXT)", "it holds the table \"notes\""},
+      {"CREATE TABLE points (id INT NOT NULL, data BLOB)", "it lacks the table \"hierarchy\""},
+      {"", "it holds the view \"everything\""},
+  };
+  for (const auto& [statements, cause] : others) {
+    if (statements.empty()) {
+      Write(database, "CREATE VIEW everything AS SELECT * FROM points");
+    } else {
+      std::filesystem::remove(database);
+      Write(database, statements);
+    }
+    const auto entries = Entries();
+    const std::string bytes = Bytes(database);
+    EXPECT_THAT(Convert(input), HasSubstr(cause));
+    EXPECT_EQ(Bytes(database), bytes) << cause;
+    EXPECT_EQ(Entries(), entries) << cause;
+  }
+  for (const char* empty : {"", "PRAGMA user_version = 7"}) {
+    std::filesystem::remove(database);
+    Write(database, empty);
+    ASSERT_EQ(Convert(input), "");
+    EXPECT_EQ(Metadata("inputPoints"), "10");
+  }
+}
+
 TEST_F(Conversion, KeepsTheEarlierContentWhenTheDiskIsFull) {
   ASSERT_EQ(Convert(CloudPath("format2.las")), "");
   const std::vector<Rows> earlier = Tables();
+  const std::string earlierFile = Bytes(database);
   rlimit unlimited{};
   getrlimit(RLIMIT_FSIZE, &unlimited);
   const auto handler = std::signal(SIGXFSZ, SIG_IGN);
@@ -253,19 +320,51 @@ TEST_F(Conversion, KeepsTheEarlierContentWhenTheDiskIsFull) {
       const rlimit limit{40'000, unlimited.rlim_max};
       if (report == fullFrom) setrlimit(RLIMIT_FSIZE, &limit);
     };
-    const std::string error = Convert(Lattice(count));
-    setrlimit(RLIMIT_FSIZE, &unlimited);
-    EXPECT_THAT(error, HasSubstr(cause));
-    EXPECT_TRUE(Tables() == earlier);
+    for (const bool isThereOne : {true, false}) {
+      const std::string input = Lattice(count);
+      if (!isThereOne) std::filesystem::remove(database);
+      const auto entries = Entries();
+      const std::string error = Convert(input);
+      setrlimit(RLIMIT_FSIZE, &unlimited);
+      EXPECT_THAT(error, HasSubstr(cause));
+      EXPECT_EQ(Entries(), entries) << "A failed run leaves no database where there was none";
+      if (!isThereOne) std::ofstream(database, std::ios::binary) << earlierFile;
+      EXPECT_TRUE(Tables() == earlier);
+    }
   }
   std::signal(SIGXFSZ, handler);
 }
 
+TEST_F(Conversion, LeavesNoTraceOfAKilledRunAfterTheNext) {
+  ASSERT_EQ(Convert(CloudPath("format2.las")), "");
+  const std::vector<Rows> earlier = Tables();
+  const auto entries = Entries();
+  for (const Report& moment : {Report(5, 0), Report(6, 90)}) {
+    for (const bool isThereOne : {true, false}) {
+      if (!isThereOne) std::filesystem::remove(database);
+      const pid_t child = fork();
+      if (child == 0) {
+        killedAt = moment;
+        parse_laz_file(CloudPath("format2.las").c_str(), database.c_str(), "", KillAt);
+        std::_Exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+      EXPECT_EQ(std::filesystem::exists(database), isThereOne);
+      EXPECT_FALSE(std::filesystem::is_empty(temporary));
+      if (isThereOne) {
+        Write(database, "SELECT 1");
+        EXPECT_TRUE(Tables() == earlier);
+      }
+      ASSERT_EQ(Convert(CloudPath("format2.las")), "") << "It removes the work folder of the killed one";
+      EXPECT_EQ(Entries(), entries) << "and its new database";
+      EXPECT_TRUE(Tables() == earlier);
+    }
+  }
+}
+
 TEST_F(Conversion, CleansUpAfterASignal) {
-#ifdef __SANITIZE_ADDRESS__
-  // A job that ends in a signal does not free what its stack held.
-  const __lsan::ScopedDisabler abandoned;
-#endif
   ASSERT_EQ(Convert(CloudPath("format2.las")), "");
   const std::vector<Rows> earlier = Tables();
   onReport = [](Report report) {

@@ -180,7 +180,8 @@ TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   Qostra::PointCloudStorage storage;
   EXPECT_EQ(storage.OpenDatabase(database), SQLITE_CANTOPEN);
   EXPECT_FALSE(storage.AddData(0, std::malloc(1), 1));
-  ASSERT_TRUE(storage.CreateDatabase(database) && storage.AddParameter("kept", ""));
+  ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("kept", "") &&
+              storage.Commit());
   ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("lost", ""));
   EXPECT_EQ(storage.CloseDatabase(), SQLITE_OK);
   EXPECT_EQ(Query(database, "SELECT parameter, typeof(value) FROM metadata"), (Rows{{"kept", "text"}}));

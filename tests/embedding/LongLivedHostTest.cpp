@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <malloc.h>
+#include <sys/mman.h>
 
 #include <cfenv>
 #include <clocale>
@@ -49,6 +50,20 @@ Outcome OutcomeOf(const Model& model) {
 
 size_t CountEntries(const fs::path& folder) { return std::distance(fs::directory_iterator(folder), {}); }
 
+// As a bad plug-in would.
+void Fault() {
+  static void* const page = mmap(nullptr, 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  *static_cast<volatile char*>(page) = 1;
+}
+
+std::string cloudError;
+
+bool FaultWhileIndexing(int stage, int percent, const char* text) {
+  if (stage == QOSTRA_STAGE_FAILED) cloudError = text;
+  if (stage == QOSTRA_STAGE_INDEXING_POINTS && percent == 90) Fault();
+  return false;
+}
+
 // Eight jobs, of every kind. One cuts curved solids, one fails.
 class LongLivedHost : public testing::Test {
  protected:
@@ -90,10 +105,9 @@ class LongLivedHost : public testing::Test {
 
   const fs::path m_folder = fs::temp_directory_path() / ("qostra-host-" + std::to_string(getpid()));
   const fs::path m_temporary = m_folder / "temporary";
-
- private:
   static constexpr char kHouse[] = QOSTRA_EXAMPLES "/house.ifc";
 
+ private:
   Outcome Clashes() const {
     TestHost house, ball;
     house.ParseFile(kHouse);
@@ -118,6 +132,8 @@ class LongLivedHost : public testing::Test {
       "#3=IFCSPHERE(@origin,20.);"};
   IfcFile m_ball{"#1=IFCSPHERE(@origin,120.5);"};
   std::string m_pipesPath;
+
+ protected:
   std::string m_ballPath;
 };
 
@@ -131,6 +147,55 @@ TEST_F(LongLivedHost, LosesNothingOverManyJobs) {
   for (int job = 0; job < kJobs; ++job) Job(job % kKinds);
   EXPECT_LE(mallinfo2().uordblks, bytes + kBytesOfCaches);
   EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors);
+  EXPECT_EQ(CountEntries(m_temporary), 0u);
+}
+
+TEST_F(LongLivedHost, GivesBackWhatAJobHeldWhenTheHostFaults) {
+  constexpr int kJobs = 20;
+  constexpr size_t kBytesOfCaches = 64 << 10;
+  constexpr char kSegmentationFault[] = "Exception: Segmentation fault";
+  const auto faultAt = [](const std::string& call) {
+    return [=](const std::string& made) {
+      if (made.starts_with(call)) Fault();
+    };
+  };
+  const auto clashFaultingAt = [&](const std::string& call) {
+    return [=, this] {
+      TestHost house, ball;
+      house.ParseFile(kHouse);
+      ball.ParseFile(m_ballPath);
+      ball.onCall = faultAt(call);
+      const ClashRun run = house.DetectCollision(ball);
+      return run.result == 0 && run.progress.back().stage == QOSTRA_COLLISION_FAILED;
+    };
+  };
+  // Each says whether it failed as it should.
+  const std::function<bool()> faultingJobs[] = {
+      [&] {
+        cloudError.clear();
+        const fs::path database = m_folder / "faulting.db";
+        parse_laz_file(QOSTRA_TEST_DATA "/clouds/format7.laz", database.c_str(), "", FaultWhileIndexing);
+        return cloudError == kSegmentationFault;
+      },
+      [&] {
+        TestHost host;
+        host.onCall = faultAt("geoData");
+        host.ParseFile(kHouse);
+        return host.job.error == kSegmentationFault;
+      },
+      clashFaultingAt("getBoxes"),
+      clashFaultingAt("getSolids"),
+  };
+  for (const auto& job : faultingJobs) {
+    const auto kind = &job - faultingJobs;
+    ASSERT_TRUE(job()) << kind;
+    job();
+    const size_t descriptors = CountEntries("/proc/self/fd");
+    const size_t bytes = mallinfo2().uordblks;
+    for (int i = 0; i < kJobs; ++i) job();
+    EXPECT_LE(mallinfo2().uordblks, bytes + kBytesOfCaches) << kind;
+    EXPECT_EQ(CountEntries("/proc/self/fd"), descriptors) << kind;
+  }
   EXPECT_EQ(CountEntries(m_temporary), 0u);
 }
 

@@ -32,3 +32,13 @@ inline Rows Query(const std::string& database, const std::string& query) {
   }
   return rows;
 }
+
+// Runs statements as another program would, and lets SQLite put back what a killed writer left half done.
+inline void Write(const std::string& database, const std::string& statements) {
+  sqlite3* connection = nullptr;
+  const base::ScopeExit close([&] { sqlite3_close(connection); });
+  sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (sqlite3_exec(connection, statements.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) {
+    throw std::runtime_error(sqlite3_errmsg(connection));
+  }
+}

@@ -15,20 +15,29 @@ std::unordered_map<std::thread::id, std::unique_ptr<Mtb>> _bufs;
 
 namespace {
 
-// The signal handler's way to its thread's record. It is not a thread_local because, in a library loaded at run time,
-// a thread's first read of one allocates.
+// The signal handler's way to its thread's records. It is not a thread_local because, in a library loaded at run
+// time, a thread's first read of one allocates.
+template <class Record>
 class ThreadRecord {
  public:
   ThreadRecord() { pthread_key_create(&m_key, nullptr); }
   ~ThreadRecord() { pthread_key_delete(m_key); }
-  Mtb* Get() const { return static_cast<Mtb*>(pthread_getspecific(m_key)); }
-  void Set(Mtb* record) const { pthread_setspecific(m_key, record); }
+  Record* Get() const { return static_cast<Record*>(pthread_getspecific(m_key)); }
+  void Set(Record* record) const { pthread_setspecific(m_key, record); }
 
  private:
   pthread_key_t m_key{};
 };
 
-const ThreadRecord threadRecord;
+// A call into the host's code that a guarded call makes.
+struct HostFrame {
+  std::jmp_buf recoveryPoint;
+  const Mtb* guardedCall;
+  HostFrame* outer;
+};
+
+const ThreadRecord<Mtb> threadRecord;
+const ThreadRecord<HostFrame> hostFrame;
 
 Mtb* InnermostRunningCall() {
   Mtb* record = threadRecord.Get();
@@ -71,15 +80,6 @@ int CallArmed(Mtb& record, const std::function<void()>& call) {
   return 0;
 }
 
-const char* SignalText(int signal) {
-  switch (signal) {
-    case SIGILL: return "Exception: Illegal instruction";
-    case SIGFPE: return "Exception: Arithmetic exception";
-    case SIGSEGV: return "Exception: Segmentation fault";
-    default: return "Exception: Access to an undefined portion of a memory object";
-  }
-}
-
 void ReportFailure(QostraProgress callback, const char* text) noexcept {
   try {
     if (callback) callback(QOSTRA_STAGE_FAILED, 0, text);
@@ -89,6 +89,38 @@ void ReportFailure(QostraProgress callback, const char* text) noexcept {
 }
 
 }  // namespace
+
+const char* SignalText(int signal) {
+  switch (signal) {
+    case SIGILL: return "Exception: Illegal instruction";
+    case SIGFPE: return "Exception: Arithmetic exception";
+    case SIGSEGV: return "Exception: Segmentation fault";
+    default: return "Exception: Access to an undefined portion of a memory object";
+  }
+}
+
+int CallHostCode(const std::function<void()>& call) {
+  const Mtb* guardedCall = InnermostRunningCall();
+  if (!guardedCall) {
+    call();
+    return 0;
+  }
+  HostFrame frame{.guardedCall = guardedCall, .outer = hostFrame.Get()};
+  struct Leave {
+    ~Leave() { hostFrame.Set(frame.outer); }
+    const HostFrame& frame;
+  } const leave{frame};
+  std::fenv_t floatingPointModes;
+  std::fegetenv(&floatingPointModes);
+  hostFrame.Set(&frame);
+  const int signal = setjmp(frame.recoveryPoint);
+  if (signal == 0) {
+    call();
+  } else {
+    std::fesetenv(&floatingPointModes);
+  }
+  return signal;
+}
 
 Mtb::Mtb() = default;
 Mtb::~Mtb() = default;
@@ -156,6 +188,10 @@ void SignalExceptionHandler::posix_death_signal(int signal, siginfo_t* info, voi
   if (!record) return PassToHost(signal, info, context);
   // A handler of the host's that chains to this one may have blocked signals.
   if (context) pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+  // Faults in the host's code go back to the call into it, unless it has started a guarded call of its own since.
+  if (HostFrame* frame = hostFrame.Get(); frame && frame->guardedCall == record) {
+    std::longjmp(frame->recoveryPoint, signal);
+  }
   std::longjmp(record->recoveryPoint, signal);
 }
 

@@ -64,4 +64,12 @@ class SignalExceptionHandler : public ExceptionHandlerInterface {
   static bool callback(const char* text);
 };
 
+// Runs `call`, which calls into the host's code and holds nothing that needs destroying. A fault in that code under a
+// guarded call of this thread abandons only the host's frames: it comes back here as the signal, so that the caller
+// can unwind its own frames and give back what they hold. Gives 0 when the call returned.
+int CallHostCode(const std::function<void()>& call);
+
+// What a failure report says of the signal.
+const char* SignalText(int signal);
+
 }  // namespace exceptions

@@ -1,5 +1,6 @@
 #include "Qostra/Host/CollisionDetectionContextRef.h"
 
+#include "Qostra/Host/HostCall.h"
 #include "Qostra/Host/HostMemory.h"
 #include "Qostra/Host/ModelMesh.h"
 #include "Qostra/Host/ReadFromHost.h"
@@ -15,9 +16,9 @@ std::array<double, 16> Widen(const TModelPlacement& placement) {
 
 }  // namespace
 
-int CollisionDetectionContextRef::GetFirstModelType() { return m_host.getFirstModelType(); }
+int CollisionDetectionContextRef::GetFirstModelType() { return CallHost(m_host.getFirstModelType); }
 
-int CollisionDetectionContextRef::GetSecondModelType() { return m_host.getSecondModelType(); }
+int CollisionDetectionContextRef::GetSecondModelType() { return CallHost(m_host.getSecondModelType); }
 
 std::array<double, 16> CollisionDetectionContextRef::GetFirstModelPlacement() {
   return ReadPlacement(m_host.getFirstModelPlacement);
@@ -28,15 +29,16 @@ std::array<double, 16> CollisionDetectionContextRef::GetSecondModelPlacement() {
 }
 
 bool CollisionDetectionContextRef::ReportProgressAndGetIsCanceled(int total, int done, int found, int stage) {
-  return m_host.progress(total, done, found, stage);
+  return CallHost(m_host.progress, total, done, found, stage);
 }
 
 bool CollisionDetectionContextRef::ReportNewCollisionAndGetIsCanceled(
     const std::string& globalId1, const ifcapi::IfcType::Enum& type1, const std::string& globalId2,
     const ifcapi::IfcType::Enum& type2, const std::vector<std::shared_ptr<ZEQ::Tessellation>>& meshes, bool isWeak) {
   HostMemory memory;
-  return m_host.reportCollision(globalId1.c_str(), static_cast<int>(type1), globalId2.c_str(), static_cast<int>(type2),
-                                memory.Transform(meshes, CreateTModelMesh), ToHostCount(meshes.size()), isWeak);
+  return CallHost(m_host.reportCollision, globalId1.c_str(), static_cast<int>(type1), globalId2.c_str(),
+                  static_cast<int>(type2), memory.Transform(meshes, CreateTModelMesh), ToHostCount(meshes.size()),
+                  isWeak);
 }
 
 std::array<double, 16> CollisionDetectionContextRef::ReadPlacement(QostraGetModelPlacement get) const {

@@ -4,6 +4,7 @@
 #include "PointCloud/PointCloudParserImpl.h"
 #include "Qostra/Clash/IfcCollisionDetector.h"
 #include "Qostra/Host/CollisionDetectionContextRef.h"
+#include "Qostra/Host/HostCall.h"
 #include "Qostra/Host/IfcCollisionDetectorSafe.h"
 #include "Qostra/Host/IfcParserSafe.h"
 #include "Qostra/Host/IfcSolidStorageRef.h"
@@ -22,14 +23,15 @@ std::string RequiredText(const char* text) {
 // The guard around it all covers what the parser's own cannot: reading the arguments, and making the parser.
 void RunParseJob(const BimObjectStorage& storage, const IfcBimSolidStorage& solidStorage,
                  const TessellationParameters* parameters, QostraProgress progress,
-                 const std::invocable<IfcParserInteface&> auto& job) {
+                 const std::invocable<IfcParserInteface&, QostraProgress> auto& job) {
+  const HostProgress hostProgress(progress);
   exceptions::SignalExceptionHandler().RunJob(progress, [&] {
     IfcParser unguarded;
     IfcParserSafe parser(&unguarded);
     if (IsComplete(storage)) parser.SetStorage(new IfcStorageRef(storage));
     if (IsComplete(solidStorage)) parser.SetSolidStorage(new IfcSolidStorageRef(solidStorage));
     if (parameters) parser.SetTessellationParameters(*parameters);
-    job(parser);
+    job(parser, hostProgress.Callback());
   });
 }
 
@@ -58,11 +60,12 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
 
 using namespace Qostra;
 
-void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress) {
+void parse_laz_file(const char* inputPath, const char* databasePath, const char*, QostraProgress progress) {
+  const HostProgress hostProgress(progress);
   // It outlives the guarded call, to remove its work files and unlock the database after a signal too.
   std::optional<PointCloud::PointCloudParserImpl> parser;
   exceptions::SignalExceptionHandler().RunJob(progress, [&] {
-    parser.emplace().ParseLazFile(RequiredText(inputPath), RequiredText(databasePath), RequiredText(unused), progress);
+    parser.emplace().ParseLazFile(RequiredText(inputPath), RequiredText(databasePath), {}, hostProgress.Callback());
   });
   exceptions::SignalExceptionHandler().RunJob(nullptr, [&] { parser.reset(); });
 }
@@ -80,7 +83,9 @@ void parse_ifc_file(const char* path, QostraAddNode add, QostraUpdateNode update
       {add, update, remove, addMesh, setAttribute, setGeoData},
       {storeSolid, removeSolid, getSolid, getSolidsByIds, getAllSolids, getSolidsByTypes, getAllBoxes, getBoxesByTypes,
        setProperty, getProperty, releaseSolid, releaseSolidList, releaseSolidArray, releaseBoxList},
-      parameters, progress, [&](IfcParserInteface& parser) { parser.ParseIfcFile(RequiredText(path), progress); });
+      parameters, progress, [&](IfcParserInteface& parser, QostraProgress jobProgress) {
+        parser.ParseIfcFile(RequiredText(path), jobProgress);
+      });
 }
 
 void parse_two_ifc_files_and_find_diff(
@@ -95,8 +100,8 @@ void parse_two_ifc_files_and_find_diff(
       {add, update, remove, addMesh, setAttribute, setGeoData},
       {storeSolid, removeSolid, getSolid, getSolidsByIds, getAllSolids, getSolidsByTypes, getAllBoxes, getBoxesByTypes,
        setProperty, getProperty, releaseSolid, releaseSolidList, releaseSolidArray, releaseBoxList},
-      parameters, progress, [&](IfcParserInteface& parser) {
-        parser.ParseTwoIfcFilesAndFindDiff(RequiredText(oldPath), RequiredText(newPath), progress);
+      parameters, progress, [&](IfcParserInteface& parser, QostraProgress jobProgress) {
+        parser.ParseTwoIfcFilesAndFindDiff(RequiredText(oldPath), RequiredText(newPath), jobProgress);
       });
 }
 
@@ -114,8 +119,8 @@ void parse_3d_model_file(const char* path, const char* name, const char* globalI
       {add, update, remove, addMesh, setAttribute, setGeoData},
       {storeSolid, removeSolid, getSolid, getSolidsByIds, getAllSolids, getSolidsByTypes, getAllBoxes, getBoxesByTypes,
        setProperty, getProperty, releaseSolid, releaseSolidList, releaseSolidArray, releaseBoxList},
-      parameters, progress, [&](IfcParserInteface& parser) {
-        parser.Parse3DModelFile(RequiredText(path), RequiredText(name), RequiredText(globalId), progress);
+      parameters, progress, [&](IfcParserInteface& parser, QostraProgress jobProgress) {
+        parser.Parse3DModelFile(RequiredText(path), RequiredText(name), RequiredText(globalId), jobProgress);
       });
 }
 

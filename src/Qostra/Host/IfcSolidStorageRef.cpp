@@ -87,9 +87,9 @@ void IfcSolidStorageRef::StoreSolid(const std::string& globalId, const ifcapi::I
     return values.empty() ? memory.Array<std::ranges::range_value_t<decltype(values)>>(0) : values.data();
   };
   const auto size = [](const std::vector<char>& buffer) { return ToHostCount(buffer.size()); };
-  m_host.storeSolid(globalId.c_str(), static_cast<int>(type), memory.Transform(buffers, start),
-                    memory.Transform(buffers, size), ToHostCount(buffers.size()), box.data(),
-                    memory.Transform(placements, start), ToHostCount(placements.size()));
+  CallHost(m_host.storeSolid, globalId.c_str(), static_cast<int>(type), memory.Transform(buffers, start),
+           memory.Transform(buffers, size), ToHostCount(buffers.size()), box.data(),
+           memory.Transform(placements, start), ToHostCount(placements.size()));
 }
 
 std::map<std::string, IfcSolidStorageItem> IfcSolidStorageRef::GetSolids() {
@@ -112,13 +112,12 @@ std::vector<IfcSolidStorageItem> IfcSolidStorageRef::GetSolids(const std::vector
 std::map<std::string, IfcSolidStorageItem> IfcSolidStorageRef::GetSolidsByTypes(
     const std::vector<ifcapi::IfcType::Enum>& types) {
   HostMemory memory;
-  const auto get = [&](auto holder) {
-    m_host.getSolidsByTypes(memory.Copy<int>(types), ToHostCount(types.size()), holder);
-  };
+  int* const numbers = memory.Copy<int>(types);
+  const auto get = [&](auto holder) { m_host.getSolidsByTypes(numbers, ToHostCount(types.size()), holder); };
   return ReadFromHost({}, get, ConvertSolidList, m_host.releaseSolidList);
 }
 
-void IfcSolidStorageRef::RemoveSolid(const std::string& globalId) { m_host.removeSolid(globalId.c_str()); }
+void IfcSolidStorageRef::RemoveSolid(const std::string& globalId) { CallHost(m_host.removeSolid, globalId.c_str()); }
 
 std::vector<IfcDimensionsSolidStorageItem> IfcSolidStorageRef::GetDimensions() {
   return ReadFromHost({}, m_host.getAllBoxes, ConvertDimensionsList, m_host.releaseBoxList);
@@ -127,18 +126,17 @@ std::vector<IfcDimensionsSolidStorageItem> IfcSolidStorageRef::GetDimensions() {
 std::vector<IfcDimensionsSolidStorageItem> IfcSolidStorageRef::GetDimensions(
     const std::vector<ifcapi::IfcType::Enum>& types) {
   HostMemory memory;
-  const auto get = [&](auto holder) {
-    m_host.getBoxesByTypes(memory.Copy<int>(types), ToHostCount(types.size()), holder);
-  };
+  int* const numbers = memory.Copy<int>(types);
+  const auto get = [&](auto holder) { m_host.getBoxesByTypes(numbers, ToHostCount(types.size()), holder); };
   return ReadFromHost({}, get, ConvertDimensionsList, m_host.releaseBoxList);
 }
 
 void IfcSolidStorageRef::StoreProperty(const std::string& key, const std::string& value) {
-  m_host.setProperty(key.c_str(), value.c_str());
+  CallHost(m_host.setProperty, key.c_str(), value.c_str());
 }
 
 std::string IfcSolidStorageRef::GetProperty(const std::string& key) {
-  return Required(m_host.getProperty(key.c_str()));
+  return Required(CallHost(m_host.getProperty, key.c_str()));
 }
 
 }  // namespace Qostra

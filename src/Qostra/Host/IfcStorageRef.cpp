@@ -1,5 +1,6 @@
 #include "Qostra/Host/IfcStorageRef.h"
 
+#include "Qostra/Host/HostCall.h"
 #include "Qostra/Host/HostMemory.h"
 #include "Qostra/Host/HostProperties.h"
 #include "Qostra/Host/ModelMesh.h"
@@ -75,8 +76,8 @@ template <class Records>
 void SendKeys(const Records& records, QostraRemoveNodes remove) {
   if (records.empty()) return;
   HostMemory memory;
-  remove(memory.Transform(records, [&](const auto& entry) { return memory.Text(entry.first); }),
-         ToHostCount(records.size()));
+  CallHost(remove, memory.Transform(records, [&](const auto& entry) { return memory.Text(entry.first); }),
+           ToHostCount(records.size()));
 }
 
 }  // namespace
@@ -99,13 +100,13 @@ void IfcStorageRef::UpdateSolid3DObject(const IfcElement& element, bool update) 
 void IfcStorageRef::UpdateTessellation(unsigned int id, const std::string& ownerGlobalId,
                                        const std::shared_ptr<ZEQ::Tessellation>& tessellation, bool flag) {
   TModelMesh mesh = CreateTModelMesh(tessellation);
-  m_host.addMesh(EnsureUuid(m_meshUuids[id]).c_str(), ownerGlobalId.c_str(), &mesh, flag);
+  CallHost(m_host.addMesh, EnsureUuid(m_meshUuids[id]).c_str(), ownerGlobalId.c_str(), &mesh, flag);
 }
 
 void IfcStorageRef::UpdateSubTessellation(unsigned int id, unsigned int subIndex, const std::string& ownerGlobalId,
                                           const std::shared_ptr<ZEQ::Tessellation>& tessellation) {
   TModelMesh mesh = CreateTModelMesh(tessellation);
-  m_host.addMesh(EnsureUuid(m_subMeshUuids[{id, subIndex}]).c_str(), ownerGlobalId.c_str(), &mesh, false);
+  CallHost(m_host.addMesh, EnsureUuid(m_subMeshUuids[{id, subIndex}]).c_str(), ownerGlobalId.c_str(), &mesh, false);
 }
 
 void IfcStorageRef::RemoveObjects(const std::map<std::string, IfcStructure>& structures) {
@@ -119,7 +120,8 @@ void IfcStorageRef::RemoveObjects(const std::map<std::string, IfcElement>& eleme
 void IfcStorageRef::UpdateAttributes(const std::map<std::string, std::string>& attributes) {
   for (const auto& [key, value] : attributes) {
     HostMemory memory;
-    m_host.setAttribute(memory.Bytes(key), ToHostCount(key.size()), memory.Bytes(value), ToHostCount(value.size()));
+    CallHost(m_host.setAttribute, memory.Bytes(key), ToHostCount(key.size()), memory.Bytes(value),
+             ToHostCount(value.size()));
   }
 }
 
@@ -139,7 +141,7 @@ void IfcStorageRef::UpdateGeoData(const GeoData& geoData) {
                 .locationX = geoData.locationX.value_or(0),
                 .locationY = geoData.locationY.value_or(0),
                 .locationZ = geoData.locationZ.value_or(0)};
-  m_host.setGeoData(&data);
+  CallHost(m_host.setGeoData, &data);
 }
 
 TIfcNode IfcStorageRef::CreateIfcNode(const IfcStructure& structure, HostMemory& memory) {
@@ -178,6 +180,6 @@ void IfcStorageRef::ExtractTessellations(const std::vector<MeshTessellation>& me
   });
 }
 
-void IfcStorageRef::Send(TIfcNode node, bool update) const { (update ? m_host.update : m_host.add)(&node); }
+void IfcStorageRef::Send(TIfcNode node, bool update) const { CallHost(update ? m_host.update : m_host.add, &node); }
 
 }  // namespace Qostra

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "Qostra/Interfaces/HostFault.h"
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "Qostra/Parser/IfcStorage.h"
 #include "Qostra/qostra.h"
@@ -119,6 +120,8 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
   };
   try {
     CreateTessellationsBase(instances, object);
+  } catch (const HostFault&) {
+    throw;
   } catch (const std::exception& exception) {
     addException(exception.what());
   } catch (...) {

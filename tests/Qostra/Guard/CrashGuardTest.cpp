@@ -144,6 +144,22 @@ TEST_F(CrashGuard, ANestedCallGivesTheOuterOneBack) {
   EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
 }
 
+TEST_F(CrashGuard, AFaultInTheHostsCodeComesBackToTheCallIntoIt) {
+  std::vector<int> signals;
+  EXPECT_TRUE(m_guard.Run(Collect<0>, [&] {
+    signals.push_back(CallHostCode(WriteToProtectedPage));
+    signals.push_back(CallHostCode([] {}));
+    // The host's code may start a guarded call of its own, which keeps its own faults.
+    signals.push_back(CallHostCode([] { SignalExceptionHandler().Run(Collect<1>, WriteToProtectedPage); }));
+    signals.push_back(CallHostCode([] { raise(SIGFPE); }));
+  }));
+  EXPECT_THAT(signals, ElementsAre(SIGSEGV, 0, 0, SIGFPE));
+  EXPECT_THAT(reports<0>, IsEmpty());
+  EXPECT_THAT(reports<1>, ElementsAre(kSegmentationFault));
+  EXPECT_EQ(CallHostCode([] { raise(SIGSEGV); }), 0) << "Outside a guarded call it is a plain call";
+  EXPECT_EQ(hostSignals, 1);
+}
+
 TEST_F(CrashGuard, ASignalOutsideAGuardedCallGoesToTheHostAndTheGuardStays) {
   m_guard.Run(Collect<0>, [] {
     std::thread([] {
