@@ -52,6 +52,26 @@ TEST_F(Settings, ThinBarsOfTheListedClassesBecomeLines) {
   EXPECT_THAT(model.solids, UnorderedElementsAre(Key(file.GuidOf("Thick")), Key(file.GuidOf("Unlisted"))));
 }
 
+TEST_F(Settings, AThinBarIsDrawnAsFarAsItsSolidRuns) {
+  const std::string ring = file.Add("IFCCIRCLE(@origin,1000.)");
+  const std::string line =
+      file.Add("IFCLINE(@zero," + file.Add("IFCVECTOR(" + file.Add("IFCDIRECTION((1.,0.,0.))") + ",1.)") + ")");
+  const std::string corner =
+      file.Add("IFCPOLYLINE((@zero," + file.Point("10.,0.,0.") + "," + file.Point("10.,10.,0.") + "))");
+  file.AddElement("IFCWALL", "Quarter", file.Add("IFCSWEPTDISKSOLID(" + ring + ",5.,$,0.,1.5707963267948966)"));
+  file.AddElement("IFCWALL", "Stretch", file.Add("IFCSWEPTDISKSOLID(" + line + ",5.,$,3.,8.)"));
+  file.AddElement("IFCWALL", "Bounded", file.Add("IFCSWEPTDISKSOLID(" + corner + ",5.,$,0.,1.)"));
+  parameters.simplifyBars = true;
+  parameters.maxBarDiameter = 16;
+  parameters.barTypes = kWalls;
+  parameters.barTypeCount = 1;
+  const Model model = Parsed(file, parameters);
+  EXPECT_THAT(Box(model["Quarter"].meshes), BoxIs({0, 0, 0, 1000, 1000, 0}));
+  EXPECT_THAT(Box(model["Stretch"].meshes), BoxIs({3, 0, 0, 8, 0, 0}));
+  EXPECT_THAT(Box(model["Bounded"].meshes), BoxIs({0, 0, 0, 10, 10, 0}));
+  EXPECT_THAT(model.solids, IsEmpty());
+}
+
 TEST_F(Settings, TheMeshProcessorMergesFacetsOfTheListedClassesWithinItsTolerance) {
   file.AddLines(R"(
 #1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.5),(0.,100.,0.)));
