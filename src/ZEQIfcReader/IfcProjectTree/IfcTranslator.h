@@ -89,8 +89,9 @@ class IfcTranslator {
   virtual SPtr<MbCurve3D> CreateCurve(const IfcSolidInstanceRef& instance);
   virtual double GetSweptSolidDiameter(const IfcSolidInstanceRef& instance) const;
 
-  // These take only face sets that have a colour map, and otherwise leave `tessellation` alone. A triangulated set of
-  // several colours gives one child for each; a polygonal one gives one child in its first colour.
+  // These take only face sets of their kind, and otherwise leave `tessellation` alone. A set without a colour map gives
+  // one mesh without a colour of its own. A triangulated set of several colours gives one child for each; a polygonal
+  // one with a colour map gives one child in its first colour.
 
   // Makes no solid, so the result is always null.
   virtual std::shared_ptr<IfcSolid> CreateTessellationFromTriangulatedFaceSet(

@@ -60,6 +60,14 @@ std::shared_ptr<Tessellation> TessellateByColour(const MbGrid& grid, const IfcIn
   return parent;
 }
 
+// The whole mesh, as it is without a colour map and in the colour of a map of one; else one child for each colour.
+template <class Whole, class Tessellate>
+std::shared_ptr<Tessellation> InColours(const MbGrid& grid, const IfcIndexedColourMap* map, const Whole& whole,
+                                        const Tessellate& tessellate) {
+  if (map && ColourCount(*map) > 1) return TessellateByColour(grid, *map, tessellate);
+  return map ? InColour(whole(), *map, 0) : whole();
+}
+
 MbStepData DefaultStep() { return TesselParamsToStepData({}); }
 
 void FinishEdges(Tessellation& tessellation, const Settings& settings) {
@@ -95,7 +103,7 @@ std::shared_ptr<Tessellation> TessellateTriangles(const MbGrid& grid, ZEQ::IfcFa
 }
 
 // Empty for no solid.
-std::shared_ptr<Tessellation> TessellateSolid(const SPtr<MbSolid>& solid, const Settings& settings,
+std::shared_ptr<Tessellation> TessellateSolid(const MbSolid* solid, const Settings& settings,
                                               const std::array<double, 3>& origin) {
   auto tessellation = NewTessellation(origin);
   if (!solid) return tessellation;
@@ -121,46 +129,53 @@ SPtr<MbSolid> SolidOf(const MbGrid& grid) {
 std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationFromTriangulatedFaceSet(
     const IfcSolidInstanceRef& instance, const Settings& settings, std::shared_ptr<Tessellation>& tessellation) {
   const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
-  const IfcIndexedColourMap* map = ColourMapOf(faceSet);
-  if (!map) return nullptr;
+  if (!faceSet) return nullptr;
 
   const MbGrid grid = GridOf(*faceSet);
   const double millimetresPerUnit = converter->units.GetMillimetresPerUnit();
   const std::array<double, 3> origin = OriginOf(grid, millimetresPerUnit);
   ZEQ::IfcFacetedBRepConverter builder(millimetresPerUnit);
   const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings, origin); };
-  tessellation =
-      ColourCount(*map) == 1 ? InColour(tessellate(grid), *map, 0) : TessellateByColour(grid, *map, tessellate);
+  tessellation = InColours(
+      grid, ColourMapOf(faceSet), [&] { return tessellate(grid); }, tessellate);
   return nullptr;
 }
 
 std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromTriangulatedFaceSet(
     const IfcSolidInstanceRef& instance, const Settings& settings, std::shared_ptr<Tessellation>& tessellation) {
   const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
-  const IfcIndexedColourMap* map = ColourMapOf(faceSet);
-  if (!map) return nullptr;
+  if (!faceSet) return nullptr;
 
   const MbGrid grid = GridOf(*faceSet);
-  SPtr<MbSolid> solid = SolidOf(grid);
+  SPtr<MbSolid> whole = SolidOf(grid);
+  if (!whole) return nullptr;
+  // Without colours of its own the set is a body like any other, which the element's openings cut.
+  const IfcIndexedColourMap* map = ColourMapOf(faceSet);
+  std::shared_ptr<IfcSolid> solid =
+      map ? TIfcSolidImpl::create(std::move(whole)) : FinishSolid(std::move(whole), instance);
   if (!solid) return nullptr;
   const std::array<double, 3> origin = OriginOf(grid, converter->units.GetMillimetresPerUnit());
-  const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part), settings, origin); };
-  tessellation = ColourCount(*map) == 1 ? InColour(TessellateSolid(solid, settings, origin), *map, 0)
-                                        : TessellateByColour(grid, *map, tessellate);
-  return TIfcSolidImpl::create(std::move(solid));
+  const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part).get(), settings, origin); };
+  tessellation = InColours(
+      grid, map, [&] { return TessellateSolid(solid->GetSolid(), settings, origin); }, tessellate);
+  return solid;
 }
 
 std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromPolygonalFaceSet(
     const IfcSolidInstanceRef& instance, std::shared_ptr<Tessellation>& tessellation, IfcTessellator& tessellator) {
-  const IfcIndexedColourMap* map = ColourMapOf(As<IfcPolygonalFaceSet>(FindEntity(instance.id)));
-  std::shared_ptr<IfcSolid> solid = map ? CreateSolid(instance) : nullptr;
+  const auto* faceSet = As<IfcPolygonalFaceSet>(FindEntity(instance.id));
+  std::shared_ptr<IfcSolid> solid = faceSet ? CreateSolid(instance) : nullptr;
   if (!solid) return nullptr;
 
-  std::shared_ptr<Tessellation> child;
+  std::shared_ptr<Tessellation> mesh;
   std::shared_ptr<const ZEQ::Transformation> placement;
-  tessellator.ProcessElement(solid, child, placement);
-  tessellation = std::make_shared<Tessellation>();
-  tessellation->children.push_back(InColour(child ? child : std::make_shared<Tessellation>(), *map, 0));
+  tessellator.ProcessElement(solid, mesh, placement);
+  if (const IfcIndexedColourMap* map = ColourMapOf(faceSet)) {
+    tessellation = std::make_shared<Tessellation>();
+    tessellation->children.push_back(InColour(mesh ? mesh : std::make_shared<Tessellation>(), *map, 0));
+  } else {
+    tessellation = std::move(mesh);
+  }
   return solid;
 }
 

@@ -20,4 +20,10 @@ bool Conversion::Admits(const BuildingEntity* entity) const {
   return true;
 }
 
+bool Conversion::Reuses(size_t work) const {
+  if (m_root.m_work > kMaxWork) return false;
+  Charge(work);
+  return true;
+}
+
 }  // namespace ZEQ

@@ -44,6 +44,11 @@ class Conversion {
 
   // Counts the points or segments of a result towards the bound on the work.
   void Charge(size_t size) const { m_root.m_work += size; }
+  // The work charged so far.
+  size_t Work() const { return m_root.m_work; }
+  // Charges a result that is used once more as if it were converted again. False, and nothing charged, once the work
+  // is beyond the bound.
+  bool Reuses(size_t work) const;
 
  private:
   Conversion(const Conversion& parent, const BuildingEntity* entity)

@@ -52,6 +52,26 @@ TEST_F(Settings, ThinBarsOfTheListedClassesBecomeLines) {
   EXPECT_THAT(model.solids, UnorderedElementsAre(Key(file.GuidOf("Thick")), Key(file.GuidOf("Unlisted"))));
 }
 
+TEST_F(Settings, AThinBarIsDrawnAsFarAsItsSolidRuns) {
+  const std::string ring = file.Add("IFCCIRCLE(@origin,1000.)");
+  const std::string line =
+      file.Add("IFCLINE(@zero," + file.Add("IFCVECTOR(" + file.Add("IFCDIRECTION((1.,0.,0.))") + ",1.)") + ")");
+  const std::string corner =
+      file.Add("IFCPOLYLINE((@zero," + file.Point("10.,0.,0.") + "," + file.Point("10.,10.,0.") + "))");
+  file.AddElement("IFCWALL", "Quarter", file.Add("IFCSWEPTDISKSOLID(" + ring + ",5.,$,0.,1.5707963267948966)"));
+  file.AddElement("IFCWALL", "Stretch", file.Add("IFCSWEPTDISKSOLID(" + line + ",5.,$,3.,8.)"));
+  file.AddElement("IFCWALL", "Bounded", file.Add("IFCSWEPTDISKSOLID(" + corner + ",5.,$,0.,1.)"));
+  parameters.simplifyBars = true;
+  parameters.maxBarDiameter = 16;
+  parameters.barTypes = kWalls;
+  parameters.barTypeCount = 1;
+  const Model model = Parsed(file, parameters);
+  EXPECT_THAT(Box(model["Quarter"].meshes), BoxIs({0, 0, 0, 1000, 1000, 0}));
+  EXPECT_THAT(Box(model["Stretch"].meshes), BoxIs({3, 0, 0, 8, 0, 0}));
+  EXPECT_THAT(Box(model["Bounded"].meshes), BoxIs({0, 0, 0, 10, 10, 0}));
+  EXPECT_THAT(model.solids, IsEmpty());
+}
+
 TEST_F(Settings, TheMeshProcessorMergesFacetsOfTheListedClassesWithinItsTolerance) {
   file.AddLines(R"(
 #1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.5),(0.,100.,0.)));
@@ -85,16 +105,39 @@ TEST_F(Settings, TheMeshProcessorMergesFacetsOfTheListedClassesWithinItsToleranc
 TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   file.AddElement("IFCWALL", "Polygons", file.PolygonalCube());
   file.AddElement("IFCWALL", "Triangles", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  file.AddElement("IFCWALL", "Uncoloured", file.TriangulatedCube());
   file.AddElement("IFCWALL", "Whole", file.Block("1.,1.,1."));
   EXPECT_EQ(SegmentsOf("Triangles"), 18);
+  EXPECT_EQ(SegmentsOf("Uncoloured"), 18);
 
   parameters.simplifyEdges = true;
-  for (const auto& [angle, count] : {std::pair(75, 12), std::pair(100, 0)}) {
-    parameters.edgeAngle = angle;
-    EXPECT_EQ(SegmentsOf("Polygons"), count);
-    EXPECT_EQ(SegmentsOf("Triangles"), count);
-    EXPECT_EQ(SegmentsOf("Whole"), 12);
+  for (const bool meshOnly : {false, true}) {
+    parameters.meshOnlyFaceSets = meshOnly;
+    for (const auto& [angle, count] : {std::pair(10, 12), std::pair(75, 12), std::pair(100, 0)}) {
+      SCOPED_TRACE(testing::Message() << angle << (meshOnly ? " mesh only" : ""));
+      parameters.edgeAngle = angle;
+      EXPECT_EQ(SegmentsOf("Polygons"), count);
+      EXPECT_EQ(SegmentsOf("Triangles"), count);
+      EXPECT_EQ(SegmentsOf("Uncoloured"), count);
+      EXPECT_EQ(SegmentsOf("Whole"), 12);
+    }
   }
+}
+
+TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMeshProcessor) {
+  file.AddElement("IFCBEAM", "Polygons", file.PolygonalCube());
+  file.AddElement("IFCBEAM", "Triangles", file.TriangulatedCube());
+  file.AddElement("IFCBEAM", "Whole", file.Block("1.,1.,1."));
+  parameters.useMeshProcessor = true;
+  parameters.meshTypes = kWalls;
+  parameters.meshTypeCount = 1;
+  EXPECT_EQ(SegmentsOf("Polygons"), 13);
+
+  parameters.simplifyEdges = true;
+  parameters.edgeAngle = 100;
+  EXPECT_EQ(SegmentsOf("Polygons"), 0);
+  EXPECT_EQ(SegmentsOf("Triangles"), 0);
+  EXPECT_EQ(SegmentsOf("Whole"), 12);
 }
 
 TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
@@ -110,17 +153,32 @@ TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
   EXPECT_THAT(model.solids, SizeIs(2));
 }
 
-TEST_F(Settings, ColouredTrianglesCanDoWithoutASolid) {
+TEST_F(Settings, TrianglesCanDoWithoutASolid) {
   const std::string coloured = file.Coloured(file.TriangulatedCube(), "(1.,0.,0.),(0.,1.,0.)", "2,2,2");
   file.AddElement("IFCWALL", "First", coloured);
   file.AddElement("IFCWALL", "Second", coloured);
   file.AddElement("IFCWALL", "Plain", file.TriangulatedCube());
+  file.AddElement("IFCWALL", "Block", file.Block("100.,100.,100."));
+  EXPECT_THAT(Parsed(file, parameters).solids, SizeIs(4));
+
   parameters.meshOnlyFaceSets = true;
+  parameters.checkSolids = true;
   const Model model = Parsed(file, parameters);
   EXPECT_EQ(model["First"].state, 0);
+  EXPECT_EQ(model["Plain"].state, 0);
   EXPECT_THAT(model["Second"].meshes, SizeIs(2));
   EXPECT_NEAR(Volume(model["Second"].meshes), 1e6, 1e-3);
-  EXPECT_THAT(model.solids, ElementsAre(Key(file.GuidOf("Plain"))));
+  EXPECT_NEAR(Volume(model["Plain"].meshes), 1e6, 1e-3);
+  EXPECT_THAT(model.solids, ElementsAre(Key(file.GuidOf("Block"))));
+}
+
+TEST_F(Settings, OpeningsAreCutFromTrianglesWithASolidOnly) {
+  const std::string wall = file.AddElement("IFCWALL", "Wall", file.TriangulatedCube());
+  file.AddOpening(wall, file.Block("20.,200.,20."), "40.,-50.,40.");
+  EXPECT_NEAR(Volume(Parsed(file, parameters)["Wall"].meshes), 1e6 - 20 * 100 * 20, 1e-3);
+
+  parameters.meshOnlyFaceSets = true;
+  EXPECT_NEAR(Volume(Parsed(file, parameters)["Wall"].meshes), 1e6, 1e-3);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #include "ZEQIfcReader/IfcReaderOS/Curves/CurveReader.h"
 
-#include <unordered_set>
+#include <map>
 
 #include "ZEQIfcReader/IfcReaderOS/Coordinates.h"
 #include "ZEQIfcReader/IfcReaderOS/Curves/CurveDimension.h"
@@ -112,6 +112,24 @@ size_t SizeOf(const MbCurveT<Dim>& curve) {
   return size;
 }
 
+// What a curve costs those who sample, measure or convert it, in points of a polyline: as measured, a control point of
+// a spline costs some 30 of them, and an offset 7 to 24 times what it offsets.
+template <int Dim>
+size_t WeightOf(const MbCurveT<Dim>& curve) {
+  constexpr size_t kSplinePoint = 32;
+  constexpr size_t kOffset = 16;
+  if (const auto* polyline = curve.template As<MbPolylineT<Dim>>()) return polyline->GetPoints().size();
+  if (const auto* nurbs = curve.template As<MbNurbsT<Dim>>()) return kSplinePoint * nurbs->GetPoints().size();
+  if (const auto* offset = curve.template As<MbOffsetCurveT<Dim>>())
+    return kOffset * WeightOf(*offset->GetBasisCurve());
+  if (const auto* reparam = curve.template As<MbReparamCurveT<Dim>>()) return WeightOf(*reparam->GetBasisCurve());
+  size_t weight = 1;
+  if (const auto* contour = curve.template As<MbContourT<Dim>>()) {
+    for (const auto& segment : contour->GetSegments()) weight += WeightOf(*segment);
+  }
+  return weight;
+}
+
 }  // namespace
 
 std::optional<MbKnots> ReadKnots(ifc::Integer degree, ifc::List<int> multiplicities, ifc::List<double> values,
@@ -199,12 +217,27 @@ auto CurveReader<Dim>::SplineWithKnots(const IfcBSplineCurveWithKnots& spline) -
 template <int Dim>
 auto CurveReader<Dim>::Composite(const IfcCompositeCurve& composite, const Conversion& conversion, Dispatch dispatch)
     -> Ptr {
+  struct Converted {
+    Ptr parent;
+    size_t weight;
+  };
   auto contour = MakeSPtr<MbContourT<Dim>>();
-  // Along a parent curve that it has run already, a composite curve only retraces itself, at the cost of the whole
-  // parent each time: repeats would make a few bytes of a file cost without bound.
-  std::unordered_set<const IfcCurve*> parents;
+  // Segments may run along one parent curve again and again, a few bytes each, and each costs its users the whole
+  // parent. The parent is converted once; each further segment along it is charged what converting it again would
+  // have been charged, and what the parent weighs.
+  std::map<std::pair<const IfcCurve*, bool>, Converted> parents;
   for (const IfcCompositeCurveSegment* segment : composite.m_Segments) {
-    if (parents.insert(segment->m_ParentCurve).second) contour->AddSegment(Segment(*segment, conversion, dispatch));
+    const auto key = std::pair(segment->m_ParentCurve, Is<IfcReparametrisedCompositeCurveSegment>(segment));
+    auto known = parents.find(key);
+    if (known == parents.end()) {
+      const size_t before = conversion.Work();
+      Ptr parent = ParentOf(*segment, conversion, dispatch);
+      const size_t weight = conversion.Work() - before + (parent ? WeightOf(*parent) : 0);
+      known = parents.emplace(key, Converted{std::move(parent), weight}).first;
+    } else if (!conversion.Reuses(known->second.weight)) {
+      continue;
+    }
+    contour->AddSegment(Along(*segment, known->second.parent));
   }
   return contour;
 }
@@ -212,21 +245,31 @@ auto CurveReader<Dim>::Composite(const IfcCompositeCurve& composite, const Conve
 template <int Dim>
 auto CurveReader<Dim>::Segment(const IfcCompositeCurveSegment& segment, const Conversion& conversion, Dispatch dispatch)
     -> Ptr {
-  if (const auto* reparametrised = As<IfcReparametrisedCompositeCurveSegment>(&segment)) {
-    if (IsExactly<IfcCompositeCurve>(segment.m_ParentCurve)) return nullptr;
-    return ReparametrisedSegment(*reparametrised, conversion, dispatch);
-  }
-  const Ptr parent = OfAnyDimension(segment.m_ParentCurve, conversion, dispatch);
-  return parent && segment.m_SameSense.IsFalse() ? parent->Reversed() : parent;
+  return Along(segment, ParentOf(segment, conversion, dispatch));
 }
 
 template <int Dim>
 auto CurveReader<Dim>::ReparametrisedSegment(const IfcReparametrisedCompositeCurveSegment& segment,
                                              const Conversion& conversion, Dispatch dispatch) -> Ptr {
-  Ptr parent = dispatch(segment.m_ParentCurve, conversion);
-  if (!parent || !parent->IsBounded() || !(parent->GetSpan() > 0)) return nullptr;
+  return Along(segment, dispatch(segment.m_ParentCurve, conversion));
+}
+
+template <int Dim>
+auto CurveReader<Dim>::ParentOf(const IfcCompositeCurveSegment& segment, const Conversion& conversion,
+                                Dispatch dispatch) -> Ptr {
+  if (!Is<IfcReparametrisedCompositeCurveSegment>(&segment)) {
+    return OfAnyDimension(segment.m_ParentCurve, conversion, dispatch);
+  }
+  return IsExactly<IfcCompositeCurve>(segment.m_ParentCurve) ? nullptr : dispatch(segment.m_ParentCurve, conversion);
+}
+
+template <int Dim>
+auto CurveReader<Dim>::Along(const IfcCompositeCurveSegment& segment, Ptr parent) -> Ptr {
+  const auto* reparametrised = As<IfcReparametrisedCompositeCurveSegment>(&segment);
+  if (!parent || (reparametrised && (!parent->IsBounded() || !(parent->GetSpan() > 0)))) return nullptr;
   if (segment.m_SameSense.IsFalse()) parent = parent->Reversed();
-  return *segment.m_ParamLength > 0 ? MakeSPtr<MbReparamCurveT<Dim>>(parent, 0, *segment.m_ParamLength) : parent;
+  if (!reparametrised || !(*reparametrised->m_ParamLength > 0)) return parent;
+  return MakeSPtr<MbReparamCurveT<Dim>>(parent, 0, *reparametrised->m_ParamLength);
 }
 
 template <int Dim>

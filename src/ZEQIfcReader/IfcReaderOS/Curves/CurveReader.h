@@ -41,6 +41,9 @@ struct CurveReader {
   static Ptr Segment(const IfcCompositeCurveSegment& segment, const Conversion& conversion, Dispatch dispatch);
   static Ptr ReparametrisedSegment(const IfcReparametrisedCompositeCurveSegment& segment, const Conversion& conversion,
                                    Dispatch dispatch);
+  // The curve that a segment runs along, null for one that cannot be a parent; and the segment along it.
+  static Ptr ParentOf(const IfcCompositeCurveSegment& segment, const Conversion& conversion, Dispatch dispatch);
+  static Ptr Along(const IfcCompositeCurveSegment& segment, Ptr parent);
   // The offset is a distance in the plane and a vector in space. Two offsets in a row become one.
   static Ptr Offset(const Ptr& basis, std::conditional_t<Dim == 2, double, MbVector3D> offset);
   // What `dispatch` gives, or else the curve of the other dimension, taken to lie in the XY plane. Exporters mix them.

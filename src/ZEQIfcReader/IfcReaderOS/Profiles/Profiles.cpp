@@ -27,12 +27,18 @@
 namespace ZEQ::prof {
 namespace {
 
+// Without sweep values, a centre line gives either the closed outline of its wall or its open line.
+enum class CentreLine { kOutline, kLine };
+
+Section Convert(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
+                SweptValuesAndSides* sweepValues, CentreLine centreLine);
+
 Section ConvertCentreLine(const IfcCenterLineProfileDef* profile, const MbPlacement3D& placement,
-                          const Conversion& conversion, SweptValuesAndSides* sweepValues) {
+                          const Conversion& conversion, SweptValuesAndSides* sweepValues, CentreLine centreLine) {
   const double half = *profile->m_Thickness / 2;
   if (sweepValues && profile->m_Thickness) sweepValues->thickness1 = sweepValues->thickness2 = half;
   const Section line = convArbitraryOpenProfileDef(profile, placement, conversion);
-  if (!line || sweepValues || !(half > 0)) return line;
+  if (!line || sweepValues || centreLine == CentreLine::kLine || !(half > 0)) return line;
   return std::make_shared<MbSweptData>(placement, ThickenedOutline(*line->GetContour(0), half, half));
 }
 
@@ -54,8 +60,29 @@ Section ConvertParameterized(const IfcProfileDef* profile, const MbPlacement3D& 
   return nullptr;
 }
 
+Section Composite(const IfcCompositeProfileDef& profile, const MbPlacement3D& placement, const Conversion& conversion,
+                  CentreLine centreLine) {
+  auto section = std::make_shared<MbSweptData>();
+  for (const IfcProfileDef* member : profile.m_Profiles) {
+    const Section part = Convert(member, conversion, placement, nullptr, centreLine);
+    if (!part) continue;
+    for (const MbSweptData::Region& region : part->GetRegions()) section->AddData(region.placement, region.contours);
+  }
+  return section;
+}
+
+Section TransformedParent(const IfcDerivedProfileDef& profile, const MbMatrix& matrix, const MbPlacement3D& placement,
+                          const Conversion& conversion, CentreLine centreLine) {
+  Section section = Convert(profile.m_ParentProfile, conversion, placement, nullptr, centreLine);
+  if (section) section->Transform(matrix);
+  return section;
+}
+
+// About the Y axis.
+MbMatrix Mirror() { return MbMatrix({}, {-1, 0}, {0, 1}); }
+
 Section ConvertByClass(const IfcProfileDef* profile, const MbPlacement3D& at, const Conversion& conversion,
-                       SweptValuesAndSides* sweepValues) {
+                       SweptValuesAndSides* sweepValues, CentreLine centreLine) {
   if (const auto* voided = As<IfcArbitraryProfileDefWithVoids>(profile)) {
     return convArbitraryProfileDefWithVoids(voided, at, conversion);
   }
@@ -63,20 +90,32 @@ Section ConvertByClass(const IfcProfileDef* profile, const MbPlacement3D& at, co
     return convArbitraryClosedProfileDef(closed, at, conversion);
   }
   if (const auto* line = As<IfcCenterLineProfileDef>(profile))
-    return ConvertCentreLine(line, at, conversion, sweepValues);
+    return ConvertCentreLine(line, at, conversion, sweepValues, centreLine);
   if (const auto* open = As<IfcArbitraryOpenProfileDef>(profile))
     return convArbitraryOpenProfileDef(open, at, conversion);
-  if (const auto* group = As<IfcCompositeProfileDef>(profile)) return convCompositeProfileDef(group, at, conversion);
+  if (const auto* group = As<IfcCompositeProfileDef>(profile)) return Composite(*group, at, conversion, centreLine);
   if (const auto* mirrored = As<IfcMirroredProfileDef>(profile))
-    return convMirroredProfileDef(mirrored, at, conversion);
-  if (const auto* derived = As<IfcDerivedProfileDef>(profile)) return convDerivedProfileDef(derived, at, conversion);
+    return TransformedParent(*mirrored, Mirror(), at, conversion, centreLine);
+  if (const auto* derived = As<IfcDerivedProfileDef>(profile)) {
+    return TransformedParent(*derived, geom::convTransformation2D(derived->m_Operator), at, conversion, centreLine);
+  }
   return ConvertParameterized(profile, at, conversion.Units());
 }
 
-Section TransformedParent(const IfcDerivedProfileDef& profile, const MbMatrix& matrix, const MbPlacement3D& placement,
-                          const Conversion& conversion) {
-  Section section = convProfile(profile.m_ParentProfile, conversion, placement);
-  if (section) section->Transform(matrix);
+size_t SegmentCount(const MbSweptData& section) {
+  size_t count = 0;
+  for (const MbSweptData::Region& region : section.GetRegions()) {
+    for (const SPtr<MbContour>& contour : region.contours) count += contour->GetSegmentsCount();
+  }
+  return count;
+}
+
+Section Convert(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
+                SweptValuesAndSides* sweepValues, CentreLine centreLine) {
+  Section section = conversion.Enter(profile, [&](const Conversion& inner) {
+    return ConvertByClass(profile, placement, inner, sweepValues, centreLine);
+  });
+  if (section) conversion.Charge(SegmentCount(*section));
   return section;
 }
 
@@ -88,22 +127,15 @@ Section PlacedCopy(const Section& section, const MbPlacement3D& placement) {
   return placed;
 }
 
-size_t SegmentCount(const MbSweptData& section) {
-  size_t count = 0;
-  for (const MbSweptData::Region& region : section.GetRegions()) {
-    for (const SPtr<MbContour>& contour : region.contours) count += contour->GetSegmentsCount();
-  }
-  return count;
-}
-
 }  // namespace
 
 Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
                     SweptValuesAndSides* sweepValues) {
-  Section section = conversion.Enter(
-      profile, [&](const Conversion& inner) { return ConvertByClass(profile, placement, inner, sweepValues); });
-  if (section) conversion.Charge(SegmentCount(*section));
-  return section;
+  return Convert(profile, conversion, placement, sweepValues, CentreLine::kOutline);
+}
+
+Section convProfileLines(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement) {
+  return Convert(profile, conversion, placement, nullptr, CentreLine::kLine);
 }
 
 Section SweptSections::Placed(const IfcProfileDef* profile, const IfcUnitsConverter& units,
@@ -157,23 +189,18 @@ Section convArbitraryOpenProfileDef(const IfcArbitraryOpenProfileDef* profile, c
 
 Section convCompositeProfileDef(const IfcCompositeProfileDef* profile, const MbPlacement3D& placement,
                                 const Conversion& conversion) {
-  auto section = std::make_shared<MbSweptData>();
-  for (const IfcProfileDef* member : profile->m_Profiles) {
-    const Section part = convProfile(member, conversion, placement);
-    if (!part) continue;
-    for (const MbSweptData::Region& region : part->GetRegions()) section->AddData(region.placement, region.contours);
-  }
-  return section;
+  return Composite(*profile, placement, conversion, CentreLine::kOutline);
 }
 
 Section convMirroredProfileDef(const IfcMirroredProfileDef* profile, const MbPlacement3D& placement,
                                const Conversion& conversion) {
-  return TransformedParent(*profile, MbMatrix({}, {-1, 0}, {0, 1}), placement, conversion);
+  return TransformedParent(*profile, Mirror(), placement, conversion, CentreLine::kOutline);
 }
 
 Section convDerivedProfileDef(const IfcDerivedProfileDef* profile, const MbPlacement3D& placement,
                               const Conversion& conversion) {
-  return TransformedParent(*profile, geom::convTransformation2D(profile->m_Operator), placement, conversion);
+  return TransformedParent(*profile, geom::convTransformation2D(profile->m_Operator), placement, conversion,
+                           CentreLine::kOutline);
 }
 
 }  // namespace ZEQ::prof

@@ -18,6 +18,8 @@ using Section = std::shared_ptr<MbSweptData>;
 // those it gives the closed outline of that wall.
 Section convProfile(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement,
                     SweptValuesAndSides* sweepValues = nullptr);
+// The same for a surface, which sweeps the curves themselves: centre lines stay open, in profiles made of others too.
+Section convProfileLines(const IfcProfileDef* profile, const Conversion& conversion, const MbPlacement3D& placement);
 
 // The sections of the profiles that sweeps use, each converted once in its own plane and then placed for every sweep:
 // a roof of thousands of beams has one profile. A profile whose conversion fails an assertion or check is converted

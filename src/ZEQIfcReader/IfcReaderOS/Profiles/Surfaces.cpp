@@ -101,7 +101,8 @@ SPtr<MbCurve3D> ConvertSweptCurve(const IfcSweptSurface& surface, const Conversi
   } else if (closed) {
     const SPtr<MbContour> contour = crv2d::convContour2D(closed->m_OuterCurve, conversion);
     if (contour) curve = Lift(*contour, MbPlacement3D::global);
-  } else if (const prof::Section section = prof::convProfile(surface.m_SweptCurve, conversion, MbPlacement3D::global)) {
+  } else if (const prof::Section section =
+                 prof::convProfileLines(surface.m_SweptCurve, conversion, MbPlacement3D::global)) {
     curve = section->GetCurve3D(0);
   }
   if (!curve || !(curve->GetSpan() > 0)) return nullptr;

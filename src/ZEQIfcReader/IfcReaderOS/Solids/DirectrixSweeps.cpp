@@ -106,8 +106,7 @@ SPtr<MbSolid> convFixedReferenceSweptAreaSolid(const IfcFixedReferenceSweptAreaS
 
 SPtr<MbSolid> convSweptDiskSolid(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units) {
   const double radius = *solid.m_Radius;
-  const SPtr<MbCurve3D> spine = Is<IfcBoundedCurve>(solid.m_Directrix) ? surfcrv::convCurve3D(solid.m_Directrix, units)
-                                                                       : convSweptDiskSolidDirection(solid, units);
+  const SPtr<MbCurve3D> spine = SweptDiskSpine(solid, units);
   if (!spine || !(radius > Less)) return nullptr;
   const auto circle = MakeSPtr<MbContour>(MakeSPtr<MbArc>(MbPlacement(), radius, radius));
   circle->CheckClosed(Math::metricPrecision);
@@ -115,6 +114,11 @@ SPtr<MbSolid> convSweptDiskSolid(const IfcSweptDiskSolid& solid, const IfcUnitsC
   values.mode = EvolutionValues::Mode::kPerpendicular;
   values.wallThickness = WallThickness(solid);
   return Sweep({MbPlacement3D(spine->GetStartPoint()), circle}, *spine, values);
+}
+
+SPtr<MbCurve3D> SweptDiskSpine(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units) {
+  return Is<IfcBoundedCurve>(solid.m_Directrix) ? surfcrv::convCurve3D(solid.m_Directrix, units)
+                                                : convSweptDiskSolidDirection(solid, units);
 }
 
 SPtr<MbCurve3D> convSweptDiskSolidDirection(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units) {

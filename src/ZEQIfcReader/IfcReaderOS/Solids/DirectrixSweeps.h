@@ -13,8 +13,11 @@ SPtr<MbSolid> convSurfaceCurveSweptAreaSolid(const IfcSurfaceCurveSweptAreaSolid
 SPtr<MbSolid> convFixedReferenceSweptAreaSolid(const IfcFixedReferenceSweptAreaSolid& solid,
                                                const IfcUnitsConverter& units);
 
-// A bounded directrix is swept whole, whatever the parameters say. Its corners are mitred, never filleted.
+// Along its spine. Its corners are mitred, never filleted.
 SPtr<MbSolid> convSweptDiskSolid(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units);
+// The curve that the disk is swept along: a bounded directrix whole, whatever the parameters say; another between the
+// parameters if both are given.
+SPtr<MbCurve3D> SweptDiskSpine(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units);
 // The directrix, between the parameters if both are given.
 SPtr<MbCurve3D> convSweptDiskSolidDirection(const IfcSweptDiskSolid& solid, const IfcUnitsConverter& units);
 

@@ -1,6 +1,6 @@
 #include "ZEQIfcReader/IfcReaderOS/Solids/ZEQIfcConverter.h"
 
-#include "ZEQIfcReader/IfcReaderOS/Profiles/SurfaceCurves.h"
+#include "ZEQIfcReader/IfcReaderOS/Solids/DirectrixSweeps.h"
 #include "ZEQIfcReader/IfcReaderOS/Solids/SolidDispatch.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "ifc/classes/IfcFaceBasedSurfaceModel.h"
@@ -51,7 +51,7 @@ SPtr<MbSolid> IfcConverter::ConvertWithMeshProcessor(const IfcRepresentationItem
 SPtr<MbCurve3D> IfcConverter::ConvertSweptCurve(const IfcRepresentationItem* item) const {
   const auto* pDisk = As<IfcSweptDiskSolid>(item);
   if (!ZEQ_ASSERT(pDisk)) return nullptr;
-  SPtr<MbCurve3D> pBaseCurve = surfcrv::convCurve3D(pDisk->m_Directrix, units);
+  SPtr<MbCurve3D> pBaseCurve = solid::SweptDiskSpine(*pDisk, units);
   ZEQ_ASSERT(pBaseCurve);
   return pBaseCurve;
 }

@@ -53,7 +53,7 @@ class IfcConverter {
   // Takes faceted B-reps, surface models and polygonal face sets only.
   SPtr<MbSolid> ConvertWithMeshProcessor(const IfcRepresentationItem* item,
                                          const Qostra::MeshSimplificationImplParams& settings) const;
-  // The whole directrix of a swept disk.
+  // The axis of a swept disk, as far as its solid runs.
   SPtr<MbCurve3D> ConvertSweptCurve(const IfcRepresentationItem* item) const;
   // Never null: holds an instance of the solid, if there is one, and then the axis of a swept disk.
   std::shared_ptr<MbModel> ConvertAsModel(const IfcRepresentationItem* item) const;

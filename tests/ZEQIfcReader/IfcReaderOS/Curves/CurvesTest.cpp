@@ -148,12 +148,27 @@ TEST_F(IfcCurves, ReferencesThatLoopOrDoubleComeToAnEnd) {
   std::string doubled = Polyline({{0, 0}, {4, 0}});
   for (int level = 0; level < 60; ++level) doubled = Composite(Segment(doubled) + "," + Segment(doubled));
   EXPECT_LT(Plane(doubled)->GetSpan(), 1e6);
+}
 
-  const std::string square = Polyline({{0, 0}, {4, 0}, {4, 4}, {0, 4}, {0, 0}});
-  const std::string once = Segment(square);
-  const SPtr<MbContour> retraced = Contour(Composite(once + "," + Segment(square, ".F.") + "," + once + "," + once));
-  EXPECT_EQ(retraced->GetSegmentsCount(), 1u);
-  EXPECT_DOUBLE_EQ(retraced->GetMetricLength(), 16);
+TEST_F(IfcCurves, CompositesFollowEveryRepeatOfAParentWithinTheBoundOnTheWork) {
+  const std::string corner = Polyline({{0, 0}, {4, 0}, {4, 3}});
+  const SPtr<MbContour> retraced = Contour(Composite(Segment(corner) + "," + Segment(corner, ".F.")));
+  EXPECT_EQ(retraced->GetSegmentsCount(), 2u);
+  EXPECT_DOUBLE_EQ(retraced->GetMetricLength(), 14);
+  EXPECT_THAT(retraced->GetEndPoint(), IsAt(0, 0));
+
+  std::string points = Point({0, 0});
+  for (int i = 1; i < 1000; ++i) points += "," + Point({double(i), 0});
+  const std::string once = Segment(Add("IFCPOLYLINE((" + points + "))"));
+  const auto repeated = [&](int count) {
+    std::string segments = once;
+    for (int i = 1; i < count; ++i) segments += "," + once;
+    return Space(Composite(segments))->As<MbContour3D>()->GetSegmentsCount();
+  };
+  EXPECT_EQ(repeated(100), 100u);
+  // Each repeat is charged the conversion of a thousand points and their weight, some 2,000 against a bound of ten
+  // million.
+  EXPECT_THAT(repeated(20000), testing::AllOf(testing::Gt(4900u), testing::Lt(5000u)));
 }
 
 TEST_F(IfcCurves, TellTheirDimension) {

@@ -25,6 +25,9 @@ class IfcSurfaces : public IfcGeometryTest {
   std::string Open(const std::string& curve, const std::string& type = ".CURVE.") {
     return Add("IFCARBITRARYOPENPROFILEDEF(" + type + ",$," + curve + ")");
   }
+  std::string CentreLine(const std::string& curve) {
+    return Add("IFCCENTERLINEPROFILEDEF(.CURVE.,$," + curve + ",1.)");
+  }
   std::string Extrusion(const std::string& profile) {
     return Add("IFCSURFACEOFLINEAREXTRUSION(" + profile + "," + raised + "," + Direction({0, 0, 2}) + ",10.)");
   }
@@ -61,7 +64,13 @@ TEST_F(IfcSurfaces, KeepThePlacementAndTheParametersOfTheFile) {
                {Extrusion(Add("IFCARBITRARYCLOSEDPROFILEDEF(.CURVE.,$," + Polyline({{0, 0, 0}, {4, 0, 2}}) + ")")),
                 {1, 0},
                 {4, 0, 2}},
+               {Extrusion(CentreLine(Polyline({{0, 0}, {4, 0}}))), {0.5, 1}, {0, 2, 15}},
+               {Extrusion(Add("IFCDERIVEDPROFILEDEF(.CURVE.,$," + CentreLine(Polyline({{0, 0}, {4, 0}})) + "," +
+                              Add("IFCCARTESIANTRANSFORMATIONOPERATOR2D($,$," + Point({1, 0}) + ",$)") + ",$)")),
+                {0.5, 1},
+                {0, 3, 15}},
                {Revolution(Open(Polyline({{2, 0}, {2, 6}}))), {90, 0.5}, {-3, 0, 3}},
+               {Revolution(CentreLine(Polyline({{2, 0}, {2, 6}}))), {90, 0.5}, {-3, 0, 3}},
                {Revolution(Open(Polyline({{2, 0, 0}, {2, 6, 0}}))), {90, 0.5}, {0, 3, -2}}};
   for (const auto& [surface, uv, expected] : cases) {
     EXPECT_THAT(Curve(Pcurve(surface, {{0, 0}, {uv.x, uv.y}}))->GetEndPoint(), IsNear(expected)) << surface;

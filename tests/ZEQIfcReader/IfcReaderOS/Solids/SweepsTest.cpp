@@ -175,7 +175,7 @@ TEST(SweptDisk, FollowsTrimPointsThatShowTheirAnglesToBeDegrees) {
   EXPECT_TRUE(IsBodyOf(file.Convert(file.Entity("SWEPTDISKSOLID", {arc, "2."})), 4 * kPi * 5 * kPi));
 }
 
-TEST(SweptDisk, OffersItsAxisWholeAsACurveAndTrimmedInAModel) {
+TEST(SweptDisk, OffersItsAxisAsFarAsItsSolidRunsAndTrimmedInAModel) {
   GeometryFile file(kParts);
   const ZEQ::IfcConverter converter(ZEQ::IfcUnitsConverter(1));
   const IfcRepresentationItem* disk = file.Find(file.Add("IFCSWEPTDISKSOLID(#33,2.,$,0.,1.)"));
