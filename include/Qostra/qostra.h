@@ -17,7 +17,8 @@
  * that detect_collision also calls them from its workers, never two at a time.
  *
  * Texts. A "text" ends with NUL. "Bytes" have a length beside them and no NUL; empty bytes are a null pointer. Both
- * are UTF-8. Paths are the file system's own bytes.
+ * are UTF-8. Paths are the file system's own bytes. A character that an IFC file encodes as no character is U+FFFD,
+ * but a node's name that holds one reads "UNKNOWN", and a mesh whose style's name holds one takes the standard colour.
  *
  * Matrices. A placement is 16 values, a 4x4 matrix row by row for a point written as a column: the translation is at
  * 3, 7 and 11. It may scale and mirror.
@@ -296,7 +297,7 @@ typedef void (*QostraStoreSolid)(const char* globalId, int type, char** buffers,
                                  double* box, double** placements, int placementCount);
 typedef void (*QostraRemoveSolid)(const char* globalId);
 /* Fills type, buffers and placements; globalId may stay null. For a GlobalId that is not stored, leave the holder as
- * it is: the element then has no solid and is not tested. */
+ * it is: the element then has no solid and is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder);
 /* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. */
 typedef void (*QostraGetSolidsByIds)(char** globalIds, int count, TSolidStorageItemArray** holder);

@@ -71,13 +71,27 @@ TEST(StyleCatalogue, IsKeyedByCleanedNamesWithNamesakesByAscendingId) {
                           Pair("a b", FieldsAre(3, IfcType::IfcCurveStyle, _))));
 }
 
-TEST(StyleCatalogue, LeavesOutAStyleWhoseNameCouldNotBeDecoded) {
+// Counted are the names of styles and of external references, descriptive sizes, and whatever a hatch line counts.
+TEST(StyleCatalogue, LeavesOutAStyleWithANameThatCouldNotBeDecoded) {
   const StyleCatalogue catalogue = CatalogueOf(R"(
 #2=IFCSURFACESTYLE('a\X2\D800\X0\',.BOTH.,());
 #3=IFCCURVESTYLE('\X2\00FC\X0\');
-#4=IFCFILLAREASTYLE('b\X2\DFFF\X0\',());)");
+#4=IFCFILLAREASTYLE('b\X2\DFFF\X0\',());
+#5=IFCSURFACESTYLE('external',.BOTH.,(#6));
+#6=IFCEXTERNALLYDEFINEDSURFACESTYLE('here',$,'O\X2\D800\X0\ak');
+#7=IFCFILLAREASTYLE('hatched',(#8));
+#8=IFCFILLAREASTYLEHATCHING(#9,IFCPOSITIVELENGTHMEASURE(1.),$,$,45.);
+#9=IFCCURVESTYLE('c\X2\D800\X0\');
+#10=IFCTEXTSTYLE('sized',$,#11,#12);
+#11=IFCTEXTSTYLETEXTMODEL(IFCDESCRIPTIVEMEASURE('w\X2\D800\X0\'),$);
+#12=IFCTEXTSTYLEFONTMODEL('Serif');
+#13=IFCTEXTSTYLE('font',$,$,#14);
+#14=IFCEXTERNALLYDEFINEDTEXTFONT('here',$,'F\X2\D800\X0\');
+#15=IFCSURFACESTYLE('kept',.BOTH.,(#16));
+#16=IFCEXTERNALLYDEFINEDSURFACESTYLE('h\X2\D800\X0\',$,'Oak');)");
   EXPECT_THAT(catalogue,
-              ElementsAre(Pair("\u00FC", FieldsAre(3, IfcType::IfcCurveStyle, "{\"Name\":\"\u00FC\",\"id\":3}"))));
+              ElementsAre(Pair("kept", FieldsAre(15, IfcType::IfcSurfaceStyle, HasSubstr("\"Location\":\"h\uFFFD\""))),
+                          Pair("\u00FC", FieldsAre(3, IfcType::IfcCurveStyle, "{\"Name\":\"\u00FC\",\"id\":3}"))));
 }
 
 TEST(StyleCatalogue, TakesEachDefaultStyleOnceUnderANewId) {

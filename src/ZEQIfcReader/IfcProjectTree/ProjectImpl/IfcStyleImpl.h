@@ -22,7 +22,7 @@ class TIfcStyleImpl {
   IfcStyleType type;
   ZEQ::VariantMap properties;
   std::string name;
-  // Names that the reader could not decode; a style with any stays out of the catalogue.
+  // Texts that the reader could not decode; a style with any stays out of the catalogue.
   int errors = 0;
 };
 

@@ -16,11 +16,11 @@ namespace {
 using ifc::Type;
 using ifc::Value;
 
-// Gives the invalid value for what is to have no key.
-using Converter = Variant (*)(const Value&);
+// Gives the invalid value for what is to have no key, and counts the texts that the reader could not decode.
+using Converter = Variant (*)(const Value&, int& errors);
 
 // A number, a truth value or a text.
-Variant getPlain(const Value& value) {
+Variant getPlain(const Value& value, int& /*errors*/) {
   switch (value.kind()) {
     case ifc::Kind::Real: return std::isfinite(*value.real()) ? Variant(*value.real()) : Variant();
     case ifc::Kind::Integer: return *value.integer();
@@ -42,17 +42,17 @@ void Put(VariantMap& map, std::string_view key, Variant value) {
   if (!value.Is(Variant::Type::Invalid)) map(std::string(key), std::move(value));
 }
 
-void AddFields(const Value& value, std::initializer_list<Field> fields, VariantMap& map) {
+void AddFields(const Value& value, std::initializer_list<Field> fields, VariantMap& map, int& errors) {
   const BuildingEntity* entity = value.entity();
   if (!entity) return;
   for (const Field& field : fields) {
-    if (const Value member = entity->getAttribute(field.attribute)) Put(map, field.key, field.convert(member));
+    if (const Value member = entity->getAttribute(field.attribute)) Put(map, field.key, field.convert(member, errors));
   }
 }
 
-VariantMap MapOf(const Value& value, std::initializer_list<Field> fields) {
+VariantMap MapOf(const Value& value, std::initializer_list<Field> fields, int& errors) {
   VariantMap map;
-  AddFields(value, fields, map);
+  AddFields(value, fields, map, errors);
   return map;
 }
 
@@ -69,18 +69,19 @@ VariantMap Alternative(const Value& value, Variant description) {
 }
 
 template <Converter convert = getPlain>
-Variant getList(const Value& list) {
+Variant getList(const Value& list, int& errors) {
   VariantArray array;
   for (const Value& item : list.items()) {
-    if (Variant converted = convert(item); !converted.Is(Variant::Type::Invalid)) array.push_back(std::move(converted));
+    if (Variant converted = convert(item, errors); !converted.Is(Variant::Type::Invalid))
+      array.push_back(std::move(converted));
   }
   return array;
 }
 
 // For the lists that have their key even when they are empty.
 template <Converter convert>
-void AddList(const Value& owner, std::string_view attribute, VariantMap& map) {
-  Put(map, attribute, getList<convert>(owner.entity()->getAttribute(attribute)));
+void AddList(const Value& owner, std::string_view attribute, VariantMap& map, int& errors) {
+  Put(map, attribute, getList<convert>(owner.entity()->getAttribute(attribute), errors));
 }
 
 void AddNameAndId(const IfcPresentationStyle& style, VariantMap& description, int& errors) {
@@ -90,42 +91,55 @@ void AddNameAndId(const IfcPresentationStyle& style, VariantMap& description, in
 
 // Pieces that several kinds of style share.
 
-Variant getCartPoint(const Value& point) { return getList(point.entity()->getAttribute("Coordinates")); }
-
-Variant getDirection(const Value& direction) { return getList(direction.entity()->getAttribute("DirectionRatios")); }
-
-Variant getSize(const Value& size) { return Is<IfcSizeSelect>(size) ? getPlain(size) : Variant(); }
-
-Variant getPreDefinedItem(const Value& item) { return MapOf(item, {{"Name", getPlain, "DefName"}}); }
-
-Variant getExternalReference(const Value& reference) {
-  return MapOf(reference, {{"Name"}, {"Location"}, {"Identification"}});
+Variant getCartPoint(const Value& point, int& errors) {
+  return getList(point.entity()->getAttribute("Coordinates"), errors);
 }
 
-Variant getRgbColor(const Value& colour) {
-  return Is<IfcColourRgb>(colour) ? MapOf(colour, {{"Name"}, {"Red"}, {"Green"}, {"Blue"}}) : VariantMap();
+Variant getDirection(const Value& direction, int& errors) {
+  return getList(direction.entity()->getAttribute("DirectionRatios"), errors);
 }
 
-Variant getColor(const Value& colour) {
-  return Is<IfcPreDefinedColour>(colour) ? getPreDefinedItem(colour) : getRgbColor(colour);
+Variant getSize(const Value& size, int& errors) {
+  if (IsExactly<IfcDescriptiveMeasure>(size)) return DecodedOrUnknown(size.toString(), errors);
+  return Is<IfcSizeSelect>(size) ? getPlain(size, errors) : Variant();
 }
 
-Variant getColorOrFactor(const Value& value) {
-  return IsExactly<IfcNormalisedRatioMeasure>(value) ? Alternative(value, getPlain(value)) : getRgbColor(value);
+Variant getPreDefinedItem(const Value& item, int& errors) {
+  return MapOf(item, {{"Name", getPlain, "DefName"}}, errors);
+}
+
+// A name that the reader could not decode is counted; the other texts stay as they are.
+Variant getCountedText(const Value& text, int& errors) { return DecodedOrUnknown(text.toString(), errors); }
+
+Variant getExternalReference(const Value& reference, int& errors) {
+  return MapOf(reference, {{"Name", getCountedText}, {"Location"}, {"Identification"}}, errors);
+}
+
+Variant getRgbColor(const Value& colour, int& errors) {
+  return Is<IfcColourRgb>(colour) ? MapOf(colour, {{"Name"}, {"Red"}, {"Green"}, {"Blue"}}, errors) : VariantMap();
+}
+
+Variant getColor(const Value& colour, int& errors) {
+  return Is<IfcPreDefinedColour>(colour) ? getPreDefinedItem(colour, errors) : getRgbColor(colour, errors);
+}
+
+Variant getColorOrFactor(const Value& value, int& errors) {
+  return IsExactly<IfcNormalisedRatioMeasure>(value) ? Alternative(value, getPlain(value, errors))
+                                                     : getRgbColor(value, errors);
 }
 
 // Surface styles.
 
-Variant getSpecularHighlight(const Value& highlight) {
-  return Is<IfcSpecularHighlightSelect>(highlight) ? Alternative(highlight, getPlain(highlight)) : VariantMap();
+Variant getSpecularHighlight(const Value& highlight, int& errors) {
+  return Is<IfcSpecularHighlightSelect>(highlight) ? Alternative(highlight, getPlain(highlight, errors)) : VariantMap();
 }
 
-VariantMap getShading(const Value& shading) {
-  return MapOf(shading, {{"SurfaceColour", getRgbColor}, {"Transparency"}});
+VariantMap getShading(const Value& shading, int& errors) {
+  return MapOf(shading, {{"SurfaceColour", getRgbColor}, {"Transparency"}}, errors);
 }
 
-VariantMap getRendering(const Value& rendering) {
-  VariantMap map = getShading(rendering);
+VariantMap getRendering(const Value& rendering, int& errors) {
+  VariantMap map = getShading(rendering, errors);
   AddFields(rendering,
             {{"DiffuseColour", getColorOrFactor},
              {"TransmissionColour", getColorOrFactor},
@@ -134,131 +148,141 @@ VariantMap getRendering(const Value& rendering) {
              {"SpecularColour", getColorOrFactor},
              {"SpecularHighlight", getSpecularHighlight},
              {"ReflectanceMethod"}},
-            map);
+            map, errors);
   return map;
 }
 
-VariantMap getLighting(const Value& lighting) {
-  return MapOf(lighting, {{"DiffuseTransmissionColour", getRgbColor},
-                          {"DiffuseReflectionColour", getRgbColor},
-                          {"TransmissionColour", getRgbColor},
-                          {"ReflectanceColour", getRgbColor}});
+VariantMap getLighting(const Value& lighting, int& errors) {
+  return MapOf(lighting,
+               {{"DiffuseTransmissionColour", getRgbColor},
+                {"DiffuseReflectionColour", getRgbColor},
+                {"TransmissionColour", getRgbColor},
+                {"ReflectanceColour", getRgbColor}},
+               errors);
 }
 
-Variant getTextureTransform(const Value& transform) {
-  return MapOf(transform, {{"Axis1", getDirection}, {"Axis2", getDirection}, {"LocalOrigin", getCartPoint}, {"Scale"}});
+Variant getTextureTransform(const Value& transform, int& errors) {
+  return MapOf(transform, {{"Axis1", getDirection}, {"Axis2", getDirection}, {"LocalOrigin", getCartPoint}, {"Scale"}},
+               errors);
 }
 
-Variant getParameters(const Value& parameters) { return parameters.items().empty() ? Variant() : getList(parameters); }
+Variant getParameters(const Value& parameters, int& errors) {
+  return parameters.items().empty() ? Variant() : getList(parameters, errors);
+}
 
 // Two bytes for each character of the pixel's text, the low one first.
-Variant getPixel(const Value& pixel) {
+Variant getPixel(const Value& pixel, int& /*errors*/) {
   Variant::Bytes bytes;
   for (const unsigned char character : pixel.toString()) bytes.insert(bytes.end(), {character, 0});
   return bytes;
 }
 
 // A texture has only those of these attributes that belong to its class.
-Variant getTexture(const Value& texture) {
-  VariantMap map = MapOf(texture, {{"RepeatS"},
-                                   {"RepeatT"},
-                                   {"Mode"},
-                                   {"TextureTransform", getTextureTransform},
-                                   {"Parameter", getParameters},
-                                   {"RasterFormat"},
-                                   {"RasterCode"},
-                                   {"URLReference", getPlain, "UrlReference"},
-                                   {"Width"},
-                                   {"Height"},
-                                   {"ColourComponents"}});
-  if (IsExactly<IfcPixelTexture>(texture)) AddList<getPixel>(texture, "Pixel", map);
+Variant getTexture(const Value& texture, int& errors) {
+  VariantMap map = MapOf(texture,
+                         {{"RepeatS"},
+                          {"RepeatT"},
+                          {"Mode"},
+                          {"TextureTransform", getTextureTransform},
+                          {"Parameter", getParameters},
+                          {"RasterFormat"},
+                          {"RasterCode"},
+                          {"URLReference", getPlain, "UrlReference"},
+                          {"Width"},
+                          {"Height"},
+                          {"ColourComponents"}},
+                         errors);
+  if (IsExactly<IfcPixelTexture>(texture)) AddList<getPixel>(texture, "Pixel", map, errors);
   return map;
 }
 
-VariantMap getTextures(const Value& element) {
+VariantMap getTextures(const Value& element, int& errors) {
   VariantMap map;
-  AddList<getTexture>(element, "Textures", map);
+  AddList<getTexture>(element, "Textures", map, errors);
   return map;
 }
 
-Variant getSurfaceStyleElement(const Value& element) {
+Variant getSurfaceStyleElement(const Value& element, int& errors) {
   switch (element.type()) {
-    case Type::IfcSurfaceStyleRendering: return Alternative(element, getRendering(element));
-    case Type::IfcSurfaceStyleShading: return Alternative(element, getShading(element));
-    case Type::IfcSurfaceStyleLighting: return Alternative(element, getLighting(element));
-    case Type::IfcSurfaceStyleWithTextures: return Alternative(element, getTextures(element));
-    case Type::IfcExternallyDefinedSurfaceStyle: return Alternative(element, getExternalReference(element));
+    case Type::IfcSurfaceStyleRendering: return Alternative(element, getRendering(element, errors));
+    case Type::IfcSurfaceStyleShading: return Alternative(element, getShading(element, errors));
+    case Type::IfcSurfaceStyleLighting: return Alternative(element, getLighting(element, errors));
+    case Type::IfcSurfaceStyleWithTextures: return Alternative(element, getTextures(element, errors));
+    case Type::IfcExternallyDefinedSurfaceStyle: return Alternative(element, getExternalReference(element, errors));
     case Type::IfcSurfaceStyleRefraction:
-      return Alternative(element, MapOf(element, {{"RefractionIndex"}, {"DispersionFactor"}}));
+      return Alternative(element, MapOf(element, {{"RefractionIndex"}, {"DispersionFactor"}}, errors));
     default: return VariantMap();
   }
 }
 
 // Curve styles.
 
-Variant getFontPattern(const Value& pattern) {
-  return MapOf(pattern, {{"VisibleSegmentLength"}, {"InvisibleSegmentLength"}});
+Variant getFontPattern(const Value& pattern, int& errors) {
+  return MapOf(pattern, {{"VisibleSegmentLength"}, {"InvisibleSegmentLength"}}, errors);
 }
 
-Variant getUnscaledFont(const Value& font) {
-  if (IsExactly<IfcDraughtingPreDefinedCurveFont>(font)) return Wrap("PreDefinedCurveFont", getPreDefinedItem(font));
+Variant getUnscaledFont(const Value& font, int& errors) {
+  if (IsExactly<IfcDraughtingPreDefinedCurveFont>(font))
+    return Wrap("PreDefinedCurveFont", getPreDefinedItem(font, errors));
   if (!IsExactly<IfcCurveStyleFont>(font)) return VariantMap();
-  VariantMap map = MapOf(font, {{"Name"}});
-  AddList<getFontPattern>(font, "PatternList", map);
+  VariantMap map = MapOf(font, {{"Name"}}, errors);
+  AddList<getFontPattern>(font, "PatternList", map, errors);
   return Alternative(font, std::move(map));
 }
 
-Variant getCurveFont(const Value& font) {
-  if (!IsExactly<IfcCurveStyleFontAndScaling>(font)) return getUnscaledFont(font);
-  return Alternative(font, MapOf(font, {{"Name"}, {"CurveFontScaling"}, {"CurveFont", getUnscaledFont}}));
+Variant getCurveFont(const Value& font, int& errors) {
+  if (!IsExactly<IfcCurveStyleFontAndScaling>(font)) return getUnscaledFont(font, errors);
+  return Alternative(font, MapOf(font, {{"Name"}, {"CurveFontScaling"}, {"CurveFont", getUnscaledFont}}, errors));
 }
 
 // Fill-area styles.
 
-// The curve style stands in the catalogue on its own, which leaves it out when its name is damaged.
-Variant getHatchLine(const Value& style) {
+Variant getHatchLine(const Value& style, int& errors) {
   VariantMap map;
-  int nameErrors = 0;
-  getCurveStyle(As<IfcCurveStyle>(style), map, nameErrors);
+  getCurveStyle(As<IfcCurveStyle>(style), map, errors);
   return map;
 }
 
-Variant getHatchDistance(const Value& distance) {
-  if (IsExactly<IfcPositiveLengthMeasure>(distance)) return getPlain(distance);
+Variant getHatchDistance(const Value& distance, int& errors) {
+  if (IsExactly<IfcPositiveLengthMeasure>(distance)) return getPlain(distance, errors);
   if (!IsExactly<IfcVector>(distance)) return {};
-  return Wrap("RepeatFactor", MapOf(distance, {{"Orientation", getDirection}, {"Magnitude"}}));
+  return Wrap("RepeatFactor", MapOf(distance, {{"Orientation", getDirection}, {"Magnitude"}}, errors));
 }
 
-Variant getFillStyle(const Value& fill) {
-  if (Is<IfcColour>(fill)) return Wrap("Colour", getColor(fill));
-  if (IsExactly<IfcExternallyDefinedHatchStyle>(fill)) return Alternative(fill, getExternalReference(fill));
+Variant getFillStyle(const Value& fill, int& errors) {
+  if (Is<IfcColour>(fill)) return Wrap("Colour", getColor(fill, errors));
+  if (IsExactly<IfcExternallyDefinedHatchStyle>(fill)) return Alternative(fill, getExternalReference(fill, errors));
   if (!IsExactly<IfcFillAreaStyleHatching>(fill)) return VariantMap();
-  return Alternative(fill, MapOf(fill, {{"HatchLineAppearance", getHatchLine},
-                                        {"StartOfNextHatchLine", getHatchDistance},
-                                        {"PointOfReferenceHatchLine", getCartPoint},
-                                        {"PatternStart", getCartPoint},
-                                        {"HatchLineAngle"}}));
+  return Alternative(fill, MapOf(fill,
+                                 {{"HatchLineAppearance", getHatchLine},
+                                  {"StartOfNextHatchLine", getHatchDistance},
+                                  {"PointOfReferenceHatchLine", getCartPoint},
+                                  {"PatternStart", getCartPoint},
+                                  {"HatchLineAngle"}},
+                                 errors));
 }
 
 // Text styles.
 
-Variant getCharacterAppearance(const Value& appearance) {
-  return MapOf(appearance, {{"Colour", getColor}, {"BackgroundColour", getColor}});
+Variant getCharacterAppearance(const Value& appearance, int& errors) {
+  return MapOf(appearance, {{"Colour", getColor}, {"BackgroundColour", getColor}}, errors);
 }
 
-Variant getTextModel(const Value& model) {
-  return Alternative(model, MapOf(model, {{"TextIndent", getSize},
-                                          {"TextAlign"},
-                                          {"TextDecoration"},
-                                          {"LetterSpacing", getSize},
-                                          {"WordSpacing", getSize},
-                                          {"TextTransform"},
-                                          {"LineHeight", getSize}}));
+Variant getTextModel(const Value& model, int& errors) {
+  return Alternative(model, MapOf(model,
+                                  {{"TextIndent", getSize},
+                                   {"TextAlign"},
+                                   {"TextDecoration"},
+                                   {"LetterSpacing", getSize},
+                                   {"WordSpacing", getSize},
+                                   {"TextTransform"},
+                                   {"LineHeight", getSize}},
+                                  errors));
 }
 
-Variant getTextFont(const Value& font) {
-  if (IsExactly<IfcPreDefinedTextFont>(font)) return getPreDefinedItem(font);
-  return IsExactly<IfcExternallyDefinedTextFont>(font) ? getExternalReference(font) : VariantMap();
+Variant getTextFont(const Value& font, int& errors) {
+  if (IsExactly<IfcPreDefinedTextFont>(font)) return getPreDefinedItem(font, errors);
+  return IsExactly<IfcExternallyDefinedTextFont>(font) ? getExternalReference(font, errors) : VariantMap();
 }
 
 }  // namespace
@@ -272,18 +296,19 @@ std::string GetStyleName(const IfcPresentationStyle& style) {
 
 void getCurveStyle(const IfcCurveStyle* style, VariantMap& description, int& errors) {
   AddNameAndId(*style, description, errors);
-  AddFields(style, {{"CurveColour", getColor}, {"CurveWidth", getSize}, {"CurveFont", getCurveFont}}, description);
+  AddFields(style, {{"CurveColour", getColor}, {"CurveWidth", getSize}, {"CurveFont", getCurveFont}}, description,
+            errors);
 }
 
 void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description, int& errors) {
   AddNameAndId(*style, description, errors);
-  AddList<getFillStyle>(style, "FillStyles", description);
+  AddList<getFillStyle>(style, "FillStyles", description, errors);
 }
 
 void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description, int& errors) {
   AddNameAndId(*style, description, errors);
-  AddList<getSurfaceStyleElement>(style, "Styles", description);
-  AddFields(style, {{"Side"}}, description);
+  AddList<getSurfaceStyleElement>(style, "Styles", description, errors);
+  AddFields(style, {{"Side"}}, description, errors);
 }
 
 void getTextStyle(const IfcTextStyle* style, VariantMap& description, int& errors) {
@@ -292,7 +317,7 @@ void getTextStyle(const IfcTextStyle* style, VariantMap& description, int& error
             {{"TextCharacterAppearance", getCharacterAppearance},
              {"TextStyle", getTextModel},
              {"TextFontStyle", getTextFont}},
-            description);
+            description, errors);
 }
 
 }  // namespace ZEQ

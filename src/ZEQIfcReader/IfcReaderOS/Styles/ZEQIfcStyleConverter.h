@@ -14,7 +14,8 @@ class VariantMap;
 // The name with blanks for its control characters.
 std::string GetStyleName(const IfcPresentationStyle& style);
 
-// The style must not be null. A name that the reader could not decode is written as "UNKNOWN" and raises `errors`.
+// The style must not be null. A name of the style or of an external reference, or a descriptive size, that the reader
+// could not decode is written as "UNKNOWN" and raises `errors`, as does such a text in a hatch line's curve style.
 void getCurveStyle(const IfcCurveStyle* style, VariantMap& description, int& errors);
 void getFillAreaStyle(const IfcFillAreaStyle* style, VariantMap& description, int& errors);
 void getSurfaceStyle(const IfcSurfaceStyle* style, VariantMap& description, int& errors);
