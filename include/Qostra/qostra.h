@@ -322,9 +322,10 @@ typedef int (*QostraGetModelType)(void);
 typedef void (*QostraGetModelPlacement)(TModelPlacement** holder);
 /* `stage` is a QostraCollisionStage. */
 typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stage);
-/* The meshes show the intersection, in millimetres, with both models placed. `isWeak` says that beside them the pair
- * had a common body thinner than the tolerance; such a body alone is never reported, so between two IFC models
- * `isWeak` is always false. */
+/* The meshes show the intersection, in millimetres, with both models placed, to within 0.01 mm of its round faces.
+ * `isWeak` says that beside them the pair had a common body thinner than the tolerance; such a body alone is never
+ * reported, so between two IFC models `isWeak` is always false. A common part without volume, which solids that only
+ * touch may leave, is no body at all. */
 typedef bool (*QostraReportCollision)(const char* firstGlobalId, int firstType, const char* secondGlobalId,
                                       int secondType, TModelMesh* meshes, int meshCount, bool isWeak);
 typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
@@ -382,9 +383,11 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
  * values, and these arguments decide: getFirstModelType and getSecondModelType are not called. A model clashed with
- * itself (one storage for both) reports each pair once, and no element with itself. `parameters` may be null. Returns
- * 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. Elements whose stored solids
- * cannot be read are skipped, but a run that can read none of those it fetched from a model fails. */
+ * itself (one storage for both) reports each pair once, and no element with itself; a pair whose elements both models
+ * hold comes with the smaller GlobalId first, unless it clashes only the other way round. `parameters` may be null.
+ * Returns 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. Elements whose stored
+ * solids cannot be read are skipped, but a run that can read none of those it fetched from a model fails; the reason
+ * is written as a failed check (ZEQ_CHECK_STREAM). */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,

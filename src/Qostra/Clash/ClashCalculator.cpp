@@ -1,5 +1,7 @@
 #include "Qostra/Clash/ClashCalculator.h"
 
+#include <ranges>
+
 #include "Qostra/Clash/ClashOperand.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcSolidImpl.h"
 #include "ZEQKernel/Diagnostics.h"
@@ -20,25 +22,29 @@ constexpr double kMeasureAccuracy = 1e-3;
 // Of the samples of a sheet, which need not follow round faces closely.
 constexpr double kSampleAngle = Math::kPi / 6;
 
-// Whether every part of the sheet lies within the reach of a face of the solid that it faces, as the bottom of a body
-// that stands on the solid would. A sheet that faces the way of the solid's face lies, as its body would, inside.
+// Whether every part of the sheet lies within the reach of a face of the solid. The way the sheet faces says nothing:
+// an open shell has no inside, and surface models are wound either way.
 bool LiesOnFaces(const MbSolid& sheet, const MbSolid& solid, double reach) {
   q7g::FaceMesher mesher(MbStepData(MbStepData::kByAngle, 0, kSampleAngle));
   MbGrid grid;
+  std::vector<MbCube> faceBoxes;
+  for (const SPtr<MbFace>& face : solid.GetShell()->GetFaces()) {
+    face->AddYourGabaritTo(faceBoxes.emplace_back());
+    faceBoxes.back().Enlarge(reach);
+  }
   for (const SPtr<MbFace>& face : sheet.GetShell()->GetFaces()) {
     mesher.Mesh(*face, grid);
     for (const MbTriangle& triangle : grid.triangles) {
-      MbVector3D sum, normal;
-      for (const uint32_t corner : triangle) {
-        sum += ToVector(grid.points[corner]);
-        normal += grid.normals[corner];
-      }
+      MbVector3D sum;
+      for (const uint32_t corner : triangle) sum += ToVector(grid.points[corner]);
       const MbCartPoint3D centre = ToPoint(sum / 3);
-      const auto isFacedNearby = [&](const SPtr<MbFace>& onSolid) {
-        const MbCartPoint uv = onSolid->GetSurface()->NearestParams(centre);
-        return Distance(onSolid->GetSurface()->PointOn(uv), centre) <= reach && Dot(onSolid->Normal(uv), normal) < 0;
+      // The nearest point of a face's surface may lie beyond its edges, where the solid goes on.
+      const auto isNearFace = [&](size_t index) {
+        const MbSurface& surface = *solid.GetShell()->GetFace(index)->GetSurface();
+        const MbCartPoint3D nearest = surface.PointOn(surface.NearestParams(centre));
+        return Distance(nearest, centre) <= reach && faceBoxes[index].Contains(nearest);
       };
-      if (std::ranges::none_of(solid.GetShell()->GetFaces(), isFacedNearby)) return false;
+      if (std::ranges::none_of(std::views::iota(size_t{0}, faceBoxes.size()), isNearFace)) return false;
     }
   }
   return true;
@@ -47,7 +53,7 @@ bool LiesOnFaces(const MbSolid& sheet, const MbSolid& solid, double reach) {
 // Solids that only touch may leave a film where the kernel cannot tell touching from overlapping, most of all on
 // slanted or round faces, and a common part without volume is no body. A closed body needs a mean thickness, twice its
 // volume over its area, of some times the distance within which the Boolean takes faces to coincide. An open body is
-// the part of a sheet within a solid: it counts unless it lies on the solid's faces, facing them.
+// the part of a sheet within a solid: it counts unless it lies on the solid's faces.
 bool HasVolume(const MbSolid& body, const MbSolid& first, const MbSolid& second, double coincidence) {
   const double film = kFilmPerCoincidence * coincidence;
   if (!body.GetShell()) return false;

@@ -82,6 +82,12 @@ TEST(ClashGeometry, APipeClashesWithAWallButNotInItsOpening) {
 
 TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
   const MbMatrix3D turn = MbMatrix3D::Rotation({}, 0.5);
+  // DN 50: 60.3 across, 2.9 thick. Its end sits a film or 2 deep in a fitting of the same size.
+  const auto tubeFrom = [&](double x) {
+    const MbPlacement3D end(MbCartPoint3D(x, 0, 0), MbVector3D(1, 0, 0));
+    return Extruded({end, {CircleContour({}, 30.15), CircleContour({}, 27.25)}}, {13.8, 0, 0})->Transformed(turn);
+  };
+  const auto fitting = CylinderSolid({-50, 0, 0}, {50, 0, 0}, 30.15)->Transformed(turn);
   const auto angle = Extruded(
       {MbPlacement3D(), PolygonContour({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 100}, {0, 100}})}, {0, 0, 100});
   const struct {
@@ -103,6 +109,12 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
       {"a film", {CubeAt(0)}, {CubeAt(99.999)}, 0, 0},
       {"a film aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(99.999)->Transformed(turn)}, 5, 0},
       {"thin but a body", {CubeAt(0)}, {CubeAt(99.99)}, 0, 100},
+      {"a tube's end on a fitting", {tubeFrom(-0.001)}, {fitting}, 5, 0},
+      {"a tube's end in a fitting",
+       {tubeFrom(-2)},
+       {fitting},
+       5,
+       std::numbers::pi * (30.15 * 30.15 - 27.25 * 27.25) * 2},
       {"thin aslant", {CubeAt(0)->Transformed(turn)}, {CubeAt(99.5)->Transformed(turn)}, 1, 5000},
       {"two thin parts far apart", {CubeAt(0), CubeAt(199), CubeAt(900)}, {CubeAt(99.5)}, 1, 10000},
   };
@@ -121,12 +133,15 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
   }
 }
 
-// The sheet looks down, like the bottom of a body whose other faces are lost.
-TEST(ClashGeometry, ASheetClashesInABodyButNotOnTopOfIt) {
+// The sheet looks down, like the bottom of a body whose other faces are lost, or up, as a surface model wound inward
+// does. Either way only a sheet that passes through the inside clashes: one on a face, top or bottom, only touches.
+TEST(ClashGeometry, ASheetClashesInABodyButNotOnItsFaces) {
   const SPtr<MbSolid> column = CylinderSolid({}, {0, 0, 100}, 100);
-  const auto sheetsAt = [](const SPtr<MbSolid>& body, double z) {
+  const auto sheetsAt = [](const SPtr<MbSolid>& body, double z, bool isInward) {
     std::vector<SPtr<MbFace>> floor = body->GetShell()->GetFaces();
     std::erase_if(floor, [](const SPtr<MbFace>& face) { return !face->IsPlanar() || face->GetPlaneNormal().z > -0.5; });
+    if (isInward)
+      std::ranges::transform(floor, floor.begin(), [](const SPtr<MbFace>& face) { return face->Reversed(); });
     return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(floor))->Transformed(MbMatrix3D::Translation({10, 10, z}));
   };
   const MbMatrix3D aslant = MbMatrix3D::Rotation({}, 0.5) * MbMatrix3D::Rotation(MbAxis3D({}, {1, 0, 0}), 0.3);
@@ -134,11 +149,14 @@ TEST(ClashGeometry, ASheetClashesInABodyButNotOnTopOfIt) {
     // Just below the top, the sheet lies on it but for a film.
     for (const double z : {0., 50., 99.999, 100.}) {
       for (const MbMatrix3D& turn : {MbMatrix3D(), aslant}) {
-        TestHost a, b;
-        a.solids["body"] = Stored({body->Transformed(turn)});
-        b.solids["sheet"] = Stored({sheetsAt(body, z)->Transformed(turn)});
-        EXPECT_THAT(a.DetectCollision(b, WithTolerance(turn == aslant ? 5 : 0)).clashes, SizeIs(z < 99 ? 1 : 0))
-            << body->GetFacesCount() << " faces, z " << z << (turn == aslant ? ", aslant" : "");
+        for (const bool isInward : {false, true}) {
+          TestHost a, b;
+          a.solids["body"] = Stored({body->Transformed(turn)});
+          b.solids["sheet"] = Stored({sheetsAt(body, z, isInward)->Transformed(turn)});
+          EXPECT_THAT(a.DetectCollision(b, WithTolerance(turn == aslant ? 5 : 0)).clashes, SizeIs(z == 50 ? 1 : 0))
+              << body->GetFacesCount() << " faces, z " << z << (turn == aslant ? ", aslant" : "")
+              << (isInward ? ", inward" : "");
+        }
       }
     }
   }
