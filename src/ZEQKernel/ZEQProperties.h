@@ -19,10 +19,6 @@ class ValueProperty : public Property {
   // Flags and numbers are taken by value, the rest by constant reference.
   using Argument = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
 
-  static std::shared_ptr<Self> New(const std::string& name, Argument value) {
-    return std::make_shared<Self>(name, value);
-  }
-
   const T& Value() const { return m_value; }
   // Replaces the whole value.
   std::shared_ptr<Self> Value(Argument value) {
@@ -31,6 +27,11 @@ class ValueProperty : public Property {
   }
 
  protected:
+  // The sole owner of a new property. Only the flag, whole number, double and text kinds offer it.
+  static std::shared_ptr<Self> New(const std::string& name, Argument value) {
+    return std::make_shared<Self>(name, value);
+  }
+
   ValueProperty(const std::string& name, PropertyType type, Argument value) : Property(name, type), m_value(value) {}
   ~ValueProperty() = default;
 
@@ -42,6 +43,8 @@ class ValueProperty : public Property {
 
 class BoolProperty final : public ValueProperty<BoolProperty, bool> {
  public:
+  using ValueProperty::New;
+
   BoolProperty(const std::string& name, bool value);
   void Accept(Visitor& visitor) const override;
   Variant AsVariant() const override;
@@ -49,6 +52,8 @@ class BoolProperty final : public ValueProperty<BoolProperty, bool> {
 
 class IntProperty final : public ValueProperty<IntProperty, int> {
  public:
+  using ValueProperty::New;
+
   IntProperty(const std::string& name, int value);
   void Accept(Visitor& visitor) const override;
   Variant AsVariant() const override;
@@ -63,6 +68,8 @@ class FloatProperty final : public ValueProperty<FloatProperty, float> {
 
 class DoubleProperty final : public ValueProperty<DoubleProperty, double> {
  public:
+  using ValueProperty::New;
+
   DoubleProperty(const std::string& name, double value);
   void Accept(Visitor& visitor) const override;
   Variant AsVariant() const override;
@@ -70,6 +77,8 @@ class DoubleProperty final : public ValueProperty<DoubleProperty, double> {
 
 class StringProperty final : public ValueProperty<StringProperty, std::string> {
  public:
+  using ValueProperty::New;
+
   StringProperty(const std::string& name, const std::string& value);
   void Accept(Visitor& visitor) const override;
   Variant AsVariant() const override;

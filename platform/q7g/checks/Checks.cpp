@@ -19,9 +19,14 @@ bool HasAnyNormal(const MbSurface& surface) {
                              [&](double share) { return HasNormalAt(surface, Lerp(range.pmin, range.pmax, share)); });
 }
 
+// A loop without edges bounds nothing.
+bool IsBounded(const MbFace& face) {
+  return std::ranges::any_of(face.GetLoops(), [](const MbLoop& loop) { return !loop.edges.empty(); });
+}
+
 bool HasSoundSurface(const MbFace& face) {
   const MbSurface* surface = face.GetSurface().get();
-  return surface && HasAnyNormal(*surface) && (surface->IsBounded() || !face.GetLoops().empty());
+  return surface && HasAnyNormal(*surface) && (surface->IsBounded() || IsBounded(face));
 }
 
 bool IsSound(const MbCurveEdge& edge) {

@@ -5,12 +5,13 @@
 
 #include "q7g/topology/FaceShell.h"
 
-// Tests of a shell's soundness. They accept null faces and faces without a surface, but no loop with a null edge and no
-// edge with a null vertex. Lists are appended to.
+// Tests of a shell's soundness. They accept null faces, faces without a surface or without loops, and loops without
+// edges. Lists are appended to.
 
 using EdgeList = std::vector<const MbCurveEdge*>;
 
-// True on a fault. A surface is bad when it is missing, has no normal, or is unbounded under a face without loops.
+// True on a fault. A surface is bad when it is missing, has no normal, or is unbounded under a face whose loops have no
+// edges.
 // A face pointer is bad when it is null or listed twice. The flags are never cleared.
 bool CheckBadFaces(const MbFaceShell& shell, bool& badSurfaces, bool& badPointers);
 

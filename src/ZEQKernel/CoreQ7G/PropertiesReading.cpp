@@ -39,7 +39,7 @@ const char* WhyUnread(MbeAttributeType type) {
 
 template <class T>
 PropertyList Named(const std::string& name, const MbAttribute& attribute) {
-  return {PropertyOf<T>::New(name, std::get<T>(attribute.GetAnyValue()))};
+  return {std::make_shared<PropertyOf<T>>(name, std::get<T>(attribute.GetAnyValue()))};
 }
 
 template <class T>
@@ -65,8 +65,9 @@ PropertyList ReadPersonAndOrganization(const MbPersonOrganizationInfo& info) {
   std::ranges::transform(roles, roles.begin(), UpToNul);
   std::string id, name, description;
   info.GetOrganizationDetails(id, name, description);
-  return {Text("personName", info.NameOneLine()), StringArrayProperty::New("personRoles", std::move(roles)),
-          Text("organizationName", name), Text("organizationDescription", description), Text("organizationId", id)};
+  return {Text("personName", info.NameOneLine()),
+          std::make_shared<StringArrayProperty>("personRoles", std::move(roles)), Text("organizationName", name),
+          Text("organizationDescription", description), Text("organizationId", id)};
 }
 
 PropertyList ReadProduct(const MbProductInfo& info) {

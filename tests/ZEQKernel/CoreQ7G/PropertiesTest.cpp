@@ -45,21 +45,27 @@ Texts Describe(const PropertiesHolder& holder) {
 }
 Texts Describe(const PropertyList& properties) { return Describe(PropertiesHolder(properties)); }
 
+// The other kinds have no factory of their own.
+template <class Kind>
+std::shared_ptr<Kind> Make(const std::string& name, const typename Kind::ValueType& value) {
+  return std::make_shared<Kind>(name, value);
+}
+
 // In the order of `PropertyType`, which is that of their names too.
 PropertyList OneOfEachKind() {
-  const PropertyList children{IntProperty::New("n", 1), CompositeProperty::New("o", {})};
+  const PropertyList children{IntProperty::New("n", 1), Make<CompositeProperty>("o", {})};
   return {BoolProperty::New("a", true),
           IntProperty::New("b", -7),
-          FloatProperty::New("c", 1.5f),
+          Make<FloatProperty>("c", 1.5f),
           DoubleProperty::New("d", 2.25),
           StringProperty::New("e", "text"),
-          CompositeProperty::New("f", children),
-          BoolArrayProperty::New("g", {true, false}),
-          IntArrayProperty::New("h", {1, 2}),
-          FloatArrayProperty::New("i", {1.5f}),
-          DoubleArrayProperty::New("j", {0.5, 2}),
-          StringArrayProperty::New("k", {"x", ""}),
-          CompositeArrayProperty::New("l", {children, {}})};
+          Make<CompositeProperty>("f", children),
+          Make<BoolArrayProperty>("g", {true, false}),
+          Make<IntArrayProperty>("h", {1, 2}),
+          Make<FloatArrayProperty>("i", {1.5f}),
+          Make<DoubleArrayProperty>("j", {0.5, 2}),
+          Make<StringArrayProperty>("k", {"x", ""}),
+          Make<CompositeArrayProperty>("l", {children, {}})};
 }
 
 TEST(Properties, EveryKindSurvivesTheRoundTrip) {
@@ -76,6 +82,16 @@ TEST(Properties, EveryKindSurvivesTheRoundTrip) {
   }
 }
 
+template <class Kind>
+concept HasFactory = requires {
+  Kind::New("n", typename Kind::ValueType());
+};
+static_assert(HasFactory<BoolProperty> && HasFactory<IntProperty> && HasFactory<DoubleProperty> &&
+              HasFactory<StringProperty>);
+static_assert(!HasFactory<FloatProperty> && !HasFactory<CompositeProperty> && !HasFactory<BoolArrayProperty> &&
+              !HasFactory<IntArrayProperty> && !HasFactory<FloatArrayProperty> && !HasFactory<DoubleArrayProperty> &&
+              !HasFactory<StringArrayProperty> && !HasFactory<CompositeArrayProperty>);
+
 TEST(Properties, EachKindIsAClassOfItsOwnName) {
   const char* const names[] = {"Bool",      "Int",      "Float",      "Double",      "String",      "Composite",
                                "BoolArray", "IntArray", "FloatArray", "DoubleArray", "StringArray", "CompositeArray"};
@@ -89,7 +105,7 @@ TEST(Properties, EachKindIsAClassOfItsOwnName) {
 
 TEST(Properties, TheRoundTripSortsKeepsTheLastOfANameAndDropsEmptyArrays) {
   VariantMap map{{"kept", 5}, {"b", "old"}};
-  Property::SerializeProperties(PropertiesHolder({IntProperty::New("b", 1), nullptr, IntArrayProperty::New("a", {}),
+  Property::SerializeProperties(PropertiesHolder({IntProperty::New("b", 1), nullptr, Make<IntArrayProperty>("a", {}),
                                                   IntProperty::New("b", 2), BoolProperty::New("C", false)}),
                                 map);
   PropertyList read;
@@ -107,7 +123,7 @@ TEST(Properties, UnreadableEntriesAreReportedOnceAndLeftOut) {
 }
 
 TEST(Properties, SettersChainAndChangeEvenAnUnownedProperty) {
-  const auto texts = StringArrayProperty::New("old", {"a", "b"});
+  const auto texts = Make<StringArrayProperty>("old", {"a", "b"});
   EXPECT_EQ(texts->Value({"c"})->Add({"d"})->Name("new"), texts);
   EXPECT_THAT(Describe(PropertyList{texts}), ElementsAre(R"(new=["c","d"])"));
 

@@ -5,6 +5,7 @@
 #include "q7g/checks/Parts.h"
 #include "q7g/checks/ShellProjector.h"
 #include "q7g/exchange/Exchange.h"
+#include "q7g/image/Image.h"
 #include "q7g/model/Model.h"
 #include "q7g/surfaces/CurveBoundedSurface.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
@@ -154,6 +155,18 @@ TEST(ShellChecker, FindsBadFacesEdgesAndVertices) {
   EXPECT_EQ(CheckSheet({Square(0, 9, 0.0011)}), Fails(InexactVertices, 4));
   EXPECT_EQ(CheckSheet({Polygon({{0, 0, 0}, {9, 0, 0}, {9, 9, 0.01}, {0, 9, 0}})}), Fails(InexactEdges, 2));
   EXPECT_EQ(CheckSheet({Polygon({{0, 0, 0}, {9, 0, 0}, {std::nan(""), 9, 0}})}).front().kind, IncorrectEdges);
+}
+
+TEST(ShellChecker, PassesOverLoopsWithoutEdges) {
+  const auto ball = MakeSPtr<MbSphereSurface>(MbPlacement3D(), 5.0);
+  MbModel model;
+  model.AddItem(MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(Faces{Sheet({}, ball)}, true)));
+  MbModel stored;
+  ASSERT_TRUE(ReadModelItems(WriteModelItems(model), stored));
+  EXPECT_EQ(Check(*ItemAs<MbSolid>(stored.GetItems().at(0).get())->GetShell()), Findings());
+  EXPECT_EQ(CheckClosed({Sheet({MbLoop()}, ball)}), Findings());
+  EXPECT_EQ(CheckSheet({MbLoop(), Square(0, 9), MbLoop()}), Findings());
+  EXPECT_EQ(CheckSheet({MbLoop()}), Fails(BadBaseSurfaces));
 }
 
 TEST(ShellChecker, ARimCountsOnlyAgainstAShellMarkedClosed) {
