@@ -74,7 +74,7 @@ class FileParser {
 
   // Whether the end marker was reached.
   bool ParseData() {
-    EntityParser parser(m_scanner, m_file.header.schemaVersion, m_file.arena, m_file.errors);
+    EntityParser parser(m_scanner, m_file.header, m_file.arena, m_file.errors);
     while (!m_scanner.AtEnd()) {
       const char* start = m_scanner.Position();
       if (m_scanner.Peek() == '#') {
