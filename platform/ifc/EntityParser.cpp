@@ -70,13 +70,15 @@ bool IsFlatNormalIndex(const IfcTriangulatedFaceSet& faceSet) {
 }  // namespace
 
 // The addenda of IFC4 put `PnIndex` where the index into the normals had been, and some files name them.
-EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors)
+EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors,
+                           bool hasNamedEmptyAttribute)
     : m_scanner(scanner),
       m_version(header.schemaVersion),
       m_mayHaveNormalIndex(m_version == SchemaVersion::Ifc4 &&
                            !base::StartsWithIgnoringCase(header.schema, "IFC4_ADD")),
       m_arena(arena),
-      m_errors(errors) {}
+      m_errors(errors),
+      m_hasMetEmptyAttribute(hasNamedEmptyAttribute) {}
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
   const std::string_view name = m_scanner.TakeKeyword();

@@ -14,7 +14,9 @@ namespace ifc {
 // Reads the statements of a data section straight into entities, whose references are still unlinked.
 class EntityParser {
  public:
-  EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors);
+  // `hasNamedEmptyAttribute`: an empty parameter has been named already, as one of the header may be.
+  EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors,
+               bool hasNamedEmptyAttribute = false);
 
   // Reads what follows "#id="; null if it is malformed. A statement that is passed over gives a `Placeholder`.
   const BuildingEntity* ReadEntity(int id);

@@ -103,6 +103,17 @@ TEST(StepReader, ReadsEmptyAttributesAsUnsetWithOneMessage) {
   EXPECT_TRUE(body->m_TargetView == IfcGeometricProjectionEnum::MODEL_VIEW);
 }
 
+TEST(StepReader, ReadsEmptyHeaderParametersAsEmptyTextsWithTheSameOneMessage) {
+  const auto model = ifc::ReadStepText(
+      "ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('a.ifc',,(''),(''),'','',);"
+      "FILE_SCHEMA(('IFC4'));ENDSEC;DATA;#1=IFCMATERIAL('Oak',,);ENDSEC;END-ISO-10303-21;");
+  EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("A parameter of the header is empty")));
+  EXPECT_EQ(model->Header().name, "a.ifc");
+  EXPECT_EQ(model->Header().timeStamp, "");
+  EXPECT_EQ(model->Header().schemaVersion, ifc::SchemaVersion::Ifc4);
+  EXPECT_EQ(TextOf(*model, 1, "Name"), "Oak");
+}
+
 // Only where a point index could not be sound: it uses all its entries, and no point twice in a triangle.
 TEST(StepReader, ReadsAFlatNormalIndexOfEarlyIfc4AsNoNormals) {
   const std::string faceSet = "IFCTRIANGULATEDFACESET($,((0.,0.,1.),(1.,0.,0.)),.T.,((1,2,3),(1,3,4)),";
