@@ -24,7 +24,7 @@
  * 3, 7 and 11. It may scale and mirror.
  *
  * Lengths. Meshes, solids and grid axes are in the length unit of their file. Their placements take them to
- * millimetres, Z up. An IFC mesh that single precision would move by more than 0.1 mm is relative to a point near it,
+ * millimetres, Z up. A mesh that single precision would move by more than 0.1 mm is relative to a point near it,
  * which its placements carry. Every other length says its unit where it is declared.
  *
  * Type numbers. IFC type names are numbered from 0 in the ascending order of their upper-case forms.

@@ -48,15 +48,37 @@ bool IsNormalIndex(const BuildingEntity& entity, const AttributeInfo& attribute,
 }
 
 // They also wrote it flat, one index into `Normals` for each corner of each triangle. A `PnIndex` that was read may
-// be such a list when the file is of IFC4, which then had no `PnIndex`, and nothing but the normals can explain it.
-bool IsFlatNormalIndex(const IfcTriangulatedFaceSet& faceSet, SchemaVersion version) {
+// be such a list when nothing but the normals can explain it, and a sound `PnIndex` could not: it would have entries
+// that no triangle uses, or give a triangle the same point twice.
+bool IsFlatNormalIndex(const IfcTriangulatedFaceSet& faceSet) {
   const auto normalCount = static_cast<int>(faceSet.m_Normals.size());
-  const auto indices = faceSet.m_PnIndex;
-  return version == SchemaVersion::Ifc4 && normalCount > 0 && indices.size() == 3 * faceSet.m_CoordIndex.size() &&
-         std::ssize(indices) != normalCount && std::ranges::all_of(indices, [&](int i) { return i <= normalCount; });
+  const List<int> indices = faceSet.m_PnIndex;
+  if (normalCount == 0 || indices.size() != 3 * faceSet.m_CoordIndex.size() || std::ssize(indices) == normalCount ||
+      !std::ranges::all_of(indices, [&](int i) { return i <= normalCount; })) {
+    return false;
+  }
+  int highestUsed = 0;
+  for (const List<int> triangle : faceSet.m_CoordIndex) {
+    const auto pointOf = [&](std::size_t corner) { return indices[static_cast<std::size_t>(triangle[corner]) - 1]; };
+    const int a = pointOf(0), b = pointOf(1), c = pointOf(2);
+    if (a != 0 && b != 0 && c != 0 && (a == b || b == c || c == a)) return true;
+    highestUsed = std::max({highestUsed, triangle[0], triangle[1], triangle[2]});
+  }
+  return highestUsed < std::ssize(indices);
 }
 
 }  // namespace
+
+// The addenda of IFC4 put `PnIndex` where the index into the normals had been, and some files name them.
+EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors,
+                           bool hasNamedEmptyAttribute)
+    : m_scanner(scanner),
+      m_version(header.schemaVersion),
+      m_mayHaveNormalIndex(m_version == SchemaVersion::Ifc4 &&
+                           !base::StartsWithIgnoringCase(header.schema, "IFC4_ADD")),
+      m_arena(arena),
+      m_errors(errors),
+      m_hasMetEmptyAttribute(hasNamedEmptyAttribute) {}
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
   const std::string_view name = m_scanner.TakeKeyword();
@@ -119,8 +141,9 @@ bool EntityParser::ReadAttribute(const BuildingEntity& entity, const AttributeIn
   const Slot value = ReadValue(attribute.type, attribute.listDepth);
   if (!m_problem) {
     SlotsOf(entity)[attribute.slot] = value;
-    if (const auto* faceSet = As<IfcTriangulatedFaceSet>(&entity);
-        faceSet && attribute.name == std::string_view("PnIndex") && IsFlatNormalIndex(*faceSet, m_version)) {
+    if (const auto* faceSet = As<IfcTriangulatedFaceSet>(&entity); faceSet && m_mayHaveNormalIndex &&
+                                                                   attribute.name == std::string_view("PnIndex") &&
+                                                                   IsFlatNormalIndex(*faceSet)) {
       auto* early = const_cast<IfcTriangulatedFaceSet*>(faceSet);
       early->m_Normals = {};
       early->m_PnIndex = {};

@@ -14,8 +14,9 @@ namespace ifc {
 // Reads the statements of a data section straight into entities, whose references are still unlinked.
 class EntityParser {
  public:
-  EntityParser(StepScanner& scanner, SchemaVersion version, Arena& arena, ErrorLog& errors)
-      : m_scanner(scanner), m_version(version), m_arena(arena), m_errors(errors) {}
+  // `hasNamedEmptyAttribute`: an empty parameter has been named already, as one of the header may be.
+  EntityParser(StepScanner& scanner, const FileHeader& header, Arena& arena, ErrorLog& errors,
+               bool hasNamedEmptyAttribute = false);
 
   // Reads what follows "#id="; null if it is malformed. A statement that is passed over gives a `Placeholder`.
   const BuildingEntity* ReadEntity(int id);
@@ -59,6 +60,8 @@ class EntityParser {
 
   StepScanner& m_scanner;
   SchemaVersion m_version;
+  // Whether a face set may have an index into its normals where `PnIndex` is now.
+  bool m_mayHaveNormalIndex;
   Arena& m_arena;
   ErrorLog& m_errors;
   const char* m_problem = nullptr;

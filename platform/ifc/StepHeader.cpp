@@ -47,14 +47,16 @@ std::string FieldText(StepScanner scanner) {
 
 }  // namespace
 
-bool ReadHeaderStatement(StepScanner& scanner, FileHeader& header) {
+bool ReadHeaderStatement(StepScanner& scanner, FileHeader& header, bool& hasEmptyParameter) {
   const std::string_view keyword = scanner.TakeKeyword();
   if (keyword.empty() || !scanner.Take('(')) return false;
   const auto fields = FieldsOf(keyword);
   for (std::size_t index = 0; !scanner.Take(')'); ++index) {
     if (index > 0 && !scanner.Take(',')) return false;
+    const bool isEmpty = scanner.Peek() == ',' || scanner.Peek() == ')';
+    hasEmptyParameter |= isEmpty;
     if (index < fields.size()) header.*fields[index] = FieldText(scanner);
-    if (!scanner.SkipParameter()) return false;
+    if (!isEmpty && !scanner.SkipParameter()) return false;
   }
   header.schemaVersion = VersionOf(header.schema);
   if (!scanner.Take(';')) return false;

@@ -5,7 +5,8 @@
 
 namespace ifc {
 
-// Reads one statement of the header section into `header`; false if it is malformed.
-bool ReadHeaderStatement(StepScanner& scanner, FileHeader& header);
+// Reads one statement of the header section into `header`; false if it is malformed. A parameter left empty between
+// two commas reads as an empty text, and sets `hasEmptyParameter`.
+bool ReadHeaderStatement(StepScanner& scanner, FileHeader& header, bool& hasEmptyParameter);
 
 }  // namespace ifc

@@ -65,7 +65,11 @@ class FileParser {
     TakeMarker("HEADER");
     while (!m_scanner.AtEnd() && m_scanner.Peek() != '#' && !TakeMarker("ENDSEC") && !TakeMarker("DATA")) {
       const char* start = m_scanner.Position();
-      if (!ReadHeaderStatement(m_scanner, m_file.header)) PassOverMalformed(start);
+      if (!ReadHeaderStatement(m_scanner, m_file.header, m_hasEmptyHeaderParameter)) PassOverMalformed(start);
+    }
+    if (m_hasEmptyHeaderParameter) {
+      m_file.errors.AddAboutFile(
+          "A parameter of the header is empty; this and every further empty attribute of the file is read as unset");
     }
     if (m_file.header.schemaVersion == SchemaVersion::Unknown) {
       m_file.errors.AddAboutFile("The header names no IFC schema: '" + Excerpt(m_file.header.schema) + "'");
@@ -74,7 +78,7 @@ class FileParser {
 
   // Whether the end marker was reached.
   bool ParseData() {
-    EntityParser parser(m_scanner, m_file.header.schemaVersion, m_file.arena, m_file.errors);
+    EntityParser parser(m_scanner, m_file.header, m_file.arena, m_file.errors, m_hasEmptyHeaderParameter);
     while (!m_scanner.AtEnd()) {
       const char* start = m_scanner.Position();
       if (m_scanner.Peek() == '#') {
@@ -115,6 +119,7 @@ class FileParser {
   StepScanner m_scanner;
   ParsedFile& m_file;
   std::size_t m_rereadAllowance;
+  bool m_hasEmptyHeaderParameter = false;
 };
 
 ParsedFile ParseFile(const std::string& path) {

@@ -103,6 +103,18 @@ TEST(StepReader, ReadsEmptyAttributesAsUnsetWithOneMessage) {
   EXPECT_TRUE(body->m_TargetView == IfcGeometricProjectionEnum::MODEL_VIEW);
 }
 
+TEST(StepReader, ReadsEmptyHeaderParametersAsEmptyTextsWithTheSameOneMessage) {
+  const auto model = ifc::ReadStepText(
+      "ISO-10303-21;HEADER;FILE_DESCRIPTION((''),'2;1');FILE_NAME('a.ifc',,(''),(''),'','',);"
+      "FILE_SCHEMA(('IFC4'));ENDSEC;DATA;#1=IFCMATERIAL('Oak',,);ENDSEC;END-ISO-10303-21;");
+  EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("A parameter of the header is empty")));
+  EXPECT_EQ(model->Header().name, "a.ifc");
+  EXPECT_EQ(model->Header().timeStamp, "");
+  EXPECT_EQ(model->Header().schemaVersion, ifc::SchemaVersion::Ifc4);
+  EXPECT_EQ(TextOf(*model, 1, "Name"), "Oak");
+}
+
+// Only where a point index could not be sound: it uses all its entries, and no point twice in a triangle.
 TEST(StepReader, ReadsAFlatNormalIndexOfEarlyIfc4AsNoNormals) {
   const std::string faceSet = "IFCTRIANGULATEDFACESET($,((0.,0.,1.),(1.,0.,0.)),.T.,((1,2,3),(1,3,4)),";
   const std::tuple<const char*, std::string, const char*, const char*> cases[] = {
@@ -110,12 +122,18 @@ TEST(StepReader, ReadsAFlatNormalIndexOfEarlyIfc4AsNoNormals) {
       {"IFC4", faceSet + "(1,2,3,4));", "(1, 2, 3, 4)", "((0, 0, 1), (1, 0, 0))"},
       {"IFC4", faceSet + "(1,1,1,2,2,3));", "(1, 1, 1, 2, 2, 3)", "((0, 0, 1), (1, 0, 0))"},
       {"IFC4X1", faceSet + "(1,1,1,2,2,2));", "(1, 1, 1, 2, 2, 2)", "((0, 0, 1), (1, 0, 0))"},
+      {"IFC4_ADD2", faceSet + "(1,1,1,2,2,2));", "(1, 1, 1, 2, 2, 2)", "((0, 0, 1), (1, 0, 0))"},
+      {"IFC4", "IFCTRIANGULATEDFACESET($,((0.,0.,1.),(1.,0.,0.)),.T.,((1,2,3),(4,5,6)),(1,1,1,2,2,2));", "", ""},
+      {"IFC4",
+       "IFCTRIANGULATEDFACESET($,((0.,0.,1.),(0.,0.,1.),(0.,0.,1.),(0.,0.,1.)),.T.,((1,2,3),(4,5,6)),"
+       "(1,2,3,1,3,4));",
+       "(1, 2, 3, 1, 3, 4)", "((0, 0, 1), (0, 0, 1), (0, 0, 1), (0, 0, 1))"},
       {"IFC4", "IFCTRIANGULATEDFACESET($,$,.T.,((1,2,3),(1,3,4)),(5,6,7,8,9,9));", "(5, 6, 7, 8, 9, 9)", ""},
   };
   for (const auto& [schema, line, pnIndex, normals] : cases) {
     const auto model = Read("#5=" + line, schema);
     ASSERT_THAT(model->Errors(), IsEmpty()) << line;
-    EXPECT_EQ(TextOf(*model, 5, "CoordIndex"), "((1, 2, 3), (1, 3, 4))") << line;
+    EXPECT_THAT(TextOf(*model, 5, "CoordIndex"), testing::StartsWith("((1, 2, 3), (")) << line;
     EXPECT_EQ(TextOf(*model, 5, "PnIndex"), pnIndex) << schema << line;
     EXPECT_EQ(TextOf(*model, 5, "Normals"), normals) << schema << line;
   }

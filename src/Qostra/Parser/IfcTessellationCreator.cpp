@@ -52,15 +52,6 @@ MbCartPoint3D Project(const MbCartPoint3D& point, const std::array<double, 16>& 
   return {row(0) / weight, row(4) / weight, row(8) / weight};
 }
 
-// The placement followed by a move from the origin to the point.
-std::array<double, 16> MovedTo(std::array<double, 16> placement, const std::array<double, 3>& point) {
-  for (int row = 0; row < 4; ++row) {
-    double* values = &placement[4 * row];
-    values[3] += values[0] * point[0] + values[1] * point[1] + values[2] * point[2];
-  }
-  return placement;
-}
-
 bool IsAtOrigin(const std::array<double, 3>& point) { return point == std::array<double, 3>{}; }
 
 // The nearest float that is not below the value by more than the noise of a rotation.

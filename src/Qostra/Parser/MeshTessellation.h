@@ -50,4 +50,15 @@ inline std::array<double, 16> ScalePlacement(std::array<double, 16> placement, d
   return placement;
 }
 
+// The placement of a mesh whose vertices are relative to `origin`, from that of the source it was made of. At the
+// origin it is the same to the bit, a translation of -0 included.
+inline std::array<double, 16> MovedTo(std::array<double, 16> placement, const std::array<double, 3>& origin) {
+  if (origin == std::array<double, 3>{}) return placement;
+  for (std::size_t row = 0; row < 4; ++row) {
+    double* values = &placement[4 * row];
+    values[3] += values[0] * origin[0] + values[1] * origin[1] + values[2] * origin[2];
+  }
+  return placement;
+}
+
 }  // namespace Qostra

@@ -56,6 +56,7 @@ class ModelSender {
         m_solidStorage(parser.solidStorage.get()),
         m_element{.globalId = globalId, .attributes = {{"Name", name}, {"GlobalId", globalId}}} {
     m_tessellator.SetDeviation(parser.tessellationOptimization.deviation);
+    m_tessellator.parameters.millimetresPerUnit = 1;  // The kernel imports models in millimetres.
   }
 
   void SendOccurrence(const PlacementItem& leaf) {
@@ -65,9 +66,13 @@ class ModelSender {
     SentItem& sent = entry->second;
     if (isNew) sent = Describe(*leaf.item, static_cast<unsigned int>(m_items.size()));
     if (!sent.image.empty()) StoreSolid(sent, placement);
-    if (isNew && m_storage)
-      m_storage->UpdateTessellation(sent.meshId, m_element.globalId, Tessellate(*leaf.item), false);
-    m_element.meshes.push_back({.meshId = sent.meshId, .color = ColorOf(leaf), .placement = placement});
+    if (isNew && m_storage) {
+      const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item);
+      sent.meshOrigin = mesh->origin;
+      m_storage->UpdateTessellation(sent.meshId, m_element.globalId, mesh, false);
+    }
+    m_element.meshes.push_back(
+        {.meshId = sent.meshId, .color = ColorOf(leaf), .placement = MovedTo(placement, sent.meshOrigin)});
   }
 
   void SendElement() const {
@@ -81,6 +86,8 @@ class ModelSender {
     // Of a solid that is to be stored; else empty. The box encloses the exact solid, as that of its mesh would not.
     std::vector<char> image;
     MbCube box;
+    // The point that the vertices of its mesh are relative to.
+    std::array<double, 3> meshOrigin{};
   };
 
   SentItem Describe(MbItem& item, unsigned int meshId) const {

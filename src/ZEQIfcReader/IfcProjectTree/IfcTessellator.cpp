@@ -64,7 +64,9 @@ std::shared_ptr<Tessellation> IfcTessellator::createTessellationBySolid(const Mb
 }
 
 std::shared_ptr<Tessellation> IfcTessellator::createTessellationByMesh(const MbMesh& mesh) const {
-  auto tessellation = std::make_shared<Tessellation>();
+  MbCube box;
+  mesh.AddYourGabaritTo(box);
+  auto tessellation = NewTessellation(box, parameters);
   ImporterQ7G::AddMeshTessellation(*tessellation, mesh, /*grids=*/true, /*polygons=*/false, /*apexes=*/false);
   ImporterQ7G::SimplifyEdgeTessellation(*tessellation);
   return tessellation;

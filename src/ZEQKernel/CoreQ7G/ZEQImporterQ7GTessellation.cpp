@@ -94,8 +94,9 @@ std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, doub
   std::array<double, 3> origin;
   for (int axis = 0; axis < 3; ++axis) {
     const double millimetres = centre[axis] * millimetresPerUnit;
+    // At zero the step is below what a float holds.
     const double step = 2 * HalfStepAt(millimetres);
-    origin[axis] = std::round(millimetres / step) * step / millimetresPerUnit;
+    origin[axis] = step > 0 ? std::round(millimetres / step) * step / millimetresPerUnit : 0;
   }
   return origin;
 }

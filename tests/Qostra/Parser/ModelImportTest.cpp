@@ -183,6 +183,29 @@ TEST(ModelImport, TakesTheColourOfAnOccurrenceAlongAPath) {
   }
 }
 
+// Floats step by 512 mm at 6,000 km, where a metre cube would be sent a fortieth too long.
+TEST(ModelImport, SendsAFarMeshNearItAndEveryOccurrenceOfItThere) {
+  const ScratchFolder folder;
+  const SPtr<MbSolid> far = BoxSolid({6e9, 3e9, 0}, {6e9 + 1000, 3e9 + 1000, 1000});
+  MbModel model;
+  model.AddItem(far);
+  model.AddItem(MakeSPtr<MbInstance>(far, MbPlacement3D(MbCartPoint3D(0, 0, 2000))));
+  const std::string path = folder.Path("far.q7g");
+  ASSERT_TRUE(WriteModelFile(path, model));
+  TestHost host;
+  host.Import(path, "Far", kGlobalId);
+  const Shape& meshes = host[kGlobalId].meshes;
+  ASSERT_EQ(meshes.size(), 2u);
+  EXPECT_EQ(meshes[1].uuid, meshes[0].uuid);
+  for (const double z : {0, 2000}) {
+    const Shape occurrence{meshes[z == 0 ? 0 : 1]};
+    EXPECT_NEAR(Volume(occurrence), 1e9, 1) << z;
+    EXPECT_THAT(Box(occurrence),
+                testing::Pointwise(testing::DoubleNear(1e-2), Bounds{6e9, 3e9, z, 6e9 + 1000, 3e9 + 1000, z + 1000}));
+  }
+  EXPECT_LT(Box({{meshes[0].mesh}})[3], 1000);
+}
+
 TEST(ModelImport, SendsTheMeshesOfSolidsWithoutASolidStorage) {
   TestHost host;
   host.solidStorage = {};

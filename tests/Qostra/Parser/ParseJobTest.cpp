@@ -3,6 +3,7 @@
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/Parser/IfcSiteHolder.h"
 #include "support/IfcFile.h"
+#include "support/ScratchFolder.h"
 #include "support/TestHost.h"
 
 namespace {
@@ -57,6 +58,21 @@ TEST(ParseJob, GoesOnAfterReaderErrorsAndTellsOfThem) {
   EXPECT_THAT(model.job.progress[3],
               FieldsAre(1, 100, StartsWith("Ifc parsing completed with errors. Ifc file is invalid: ")));
   EXPECT_THAT(model.nodes, SizeIs(4));
+}
+
+// An editor may leave a stray letter before the magic. The file reads as it would without, and says so.
+TEST(ParseJob, ReadsAFileWithAStrayLetterBeforeItsMagic) {
+  IfcFile file("#1=IFCBLOCK(@origin,5000.,200.,3000.);");
+  file.AddElement("IFCWALL", "Wall", "#1");
+  const ScratchFolder folder;
+  const struct {
+    std::string path;
+    const std::string& Path() const { return path; }
+  } stray{folder.Write("stray.ifc", "c" + file.Text())};
+  const Model model = Parsed(stray);
+  EXPECT_EQ(model.job.error, std::nullopt);
+  EXPECT_THAT(model.job.progress[3], FieldsAre(1, 100, HasSubstr("Stray bytes before ISO-10303-21")));
+  EXPECT_NEAR(Volume(model["Wall"].meshes), 5000 * 200 * 3000.0, 1);
 }
 
 TEST(ParseJob, AFileWithoutObjectsSendsOnlyItsOwnData) {

@@ -130,6 +130,9 @@ TEST(KernelTessellation, IsRelativeToAPointNearItWhereFloatsWouldMoveItByATenthO
       EXPECT_EQ(static_cast<float>(millimetres), millimetres) << corner;
     }
   }
+  // Where the centre is at zero, so is the point.
+  const MbCube centred({-1, -1, 6e9}, {1, 1, 6e9 + 1000});
+  EXPECT_EQ(ImporterQ7G::GetTessellationOrigin(centred, 1), (std::array<double, 3>{0, 0, 6e9 + 512}));
 }
 
 TEST(KernelTransformation, IsTheTranspose) {
