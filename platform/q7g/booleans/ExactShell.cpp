@@ -171,11 +171,13 @@ class ShellRestorer {
     return fits ? MakeSPtr<MbCurveEdge>(begin, end, arc) : nullptr;
   }
 
-  // Null when the vertices have moved past each other.
+  // Null when the vertices have moved past each other. Where a face that the facets left narrower than the tolerance
+  // is cut across, the facets have a side shorter than that, and so may the edge.
   SPtr<MbCurveEdge> MakeStraightEdge(const SPtr<MbVertex>& begin, const SPtr<MbVertex>& end,
                                      const Points& polyline) const {
-    const MbVector3D course = (polyline.back() - polyline.front()).Normalized();
-    const bool keepsCourse = Dot(end->GetCartPoint() - begin->GetCartPoint(), course) > m_tolerance;
+    const MbVector3D chord = polyline.back() - polyline.front();
+    const double least = std::min(m_tolerance, chord.Length() / 2);
+    const bool keepsCourse = Dot(end->GetCartPoint() - begin->GetCartPoint(), chord.Normalized()) > least;
     return keepsCourse ? MakeSPtr<MbCurveEdge>(begin, end) : nullptr;
   }
 

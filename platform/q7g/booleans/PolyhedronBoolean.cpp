@@ -20,6 +20,10 @@ struct Attempt {
 constexpr double kLargestToleranceFactor = 25;
 constexpr Attempt kAttempts[] = {
     {1, false}, {1, true}, {5, true}, {0.1, false}, {kLargestToleranceFactor, true}, {0.005, true}, {0.0002, false}};
+// Planes whose normals part by a smaller sine fix a point no better than one of them.
+constexpr double kIndependentPlanes = 1e-2;
+// Points that lie on their faces to this part of the tolerance need no settling.
+constexpr double kSettledOfTolerance = 1e-3;
 
 // The pieces that an operation keeps of each operand.
 constexpr std::array<int, 2> WantedPositions(Operation operation) {
@@ -142,11 +146,9 @@ std::vector<Batch> MakeBatches(const MbCube& solidBox, std::span<const Polyhedro
   return batches;
 }
 
-std::optional<Polyhedron> CombineAround(const Polyhedron& first, const Polyhedron& second, Operation operation,
-                                        double usualTolerance) {
+std::optional<Polyhedron> CombineWithAnyTolerance(const Polyhedron& first, const Polyhedron& second,
+                                                  Operation operation, double usualTolerance) {
   const bool isClosed = first.IsClosed();
-  if (!second.IsClosed() || (!isClosed && operation == Operation::kUnion)) return std::nullopt;
-  if (!std::isfinite(usualTolerance) || !HasFinitePoints(first) || !HasFinitePoints(second)) return std::nullopt;
   for (const auto [factor, mayTouchItself] : kAttempts) {
     const double tolerance = usualTolerance * factor;
     std::optional<Polyhedron> result = CombineWithin(first, second, operation, isClosed, tolerance, mayTouchItself);
@@ -161,6 +163,61 @@ std::optional<Polyhedron> CombineAround(const Polyhedron& first, const Polyhedro
     return vanishes ? Polyhedron() : std::move(result);
   }
   return std::nullopt;
+}
+
+// The least move that takes a point onto the planes, as far as they are independent. Of planes that are nearly
+// parallel, the first one counts.
+MbVector3D MoveOnto(std::span<const Plane* const> planes, const MbCartPoint3D& point) {
+  MbVector3D axes[3];
+  MbVector3D move;
+  int count = 0;
+  for (const Plane* plane : planes) {
+    MbVector3D across = plane->normal;
+    for (int axis = 0; axis < count; ++axis) across = across - axes[axis] * Dot(plane->normal, axes[axis]);
+    const double sine = across.Length();
+    if (sine < kIndependentPlanes) continue;
+    axes[count] = across / sine;
+    move = move + axes[count] * (-plane->Height(point + move) / sine);
+    if (++count == 3) break;
+  }
+  return move;
+}
+
+// A copy whose points lie on the planes of their faces, each as long as that moves it no farther than `reach`. None
+// when no point moves by more than `least`.
+std::optional<Polyhedron> Settled(const Polyhedron& shape, double reach, double least) {
+  std::vector<std::vector<const Plane*>> planesAt(shape.points.size());
+  for (const Face& face : shape.faces) {
+    for (const Index corner : shape.CornersOf(face)) planesAt[corner].push_back(&face.plane);
+  }
+  Polyhedron settled = shape;
+  bool hasMoved = false;
+  for (Index point = 0; point < shape.points.size(); ++point) {
+    const MbVector3D move = MoveOnto(planesAt[point], shape.points[point]);
+    const double distance = move.Length();
+    if (!(distance <= reach)) continue;
+    settled.points[point] = shape.points[point] + move;
+    hasMoved |= distance > least;
+  }
+  return hasMoved ? std::optional(std::move(settled)) : std::nullopt;
+}
+
+// Merging leaves a point where it was, off the faces on which it was found by as much as the tolerance. The results of
+// a chain of Booleans, each with a tolerance of its own, can so come to disagree with themselves at every tolerance
+// that suits the next operand. Their points are then put back on their faces.
+std::optional<Polyhedron> CombineAround(const Polyhedron& first, const Polyhedron& second, Operation operation,
+                                        double usualTolerance) {
+  if (!second.IsClosed() || (!first.IsClosed() && operation == Operation::kUnion)) return std::nullopt;
+  if (!std::isfinite(usualTolerance) || !HasFinitePoints(first) || !HasFinitePoints(second)) return std::nullopt;
+  std::optional<Polyhedron> result = CombineWithAnyTolerance(first, second, operation, usualTolerance);
+  if (result) return result;
+  const double reach = kLargestToleranceFactor * usualTolerance;
+  const double least = kSettledOfTolerance * usualTolerance;
+  const std::optional<Polyhedron> settledFirst = Settled(first, reach, least);
+  const std::optional<Polyhedron> settledSecond = Settled(second, reach, least);
+  if (!settledFirst && !settledSecond) return std::nullopt;
+  return CombineWithAnyTolerance(settledFirst ? *settledFirst : first, settledSecond ? *settledSecond : second,
+                                 operation, usualTolerance);
 }
 
 }  // namespace

@@ -87,6 +87,86 @@ TEST(Csg, ChainsRunDeepAndSharedOperandsAreConvertedOnce) {
   EXPECT_TRUE(IsBodyOf(file.Convert(doubled), 1000));
 }
 
+std::string Number(double value) { return GeometryFile::Number(value); }
+
+// A block with its corner at `corner`, along the axes of a placement that may be turned a little.
+struct Cutter {
+  MbCartPoint3D corner;
+  MbVector3D size;
+  MbVector3D z = {0, 0, 1};
+  MbVector3D x = {1, 0, 0};
+};
+
+// The axes of a cutter turned by a small angle about the global Y or X axis.
+Cutter TurnedAboutY(Cutter cutter, double angle) {
+  cutter.z = {std::sin(angle), 0, std::cos(angle)};
+  cutter.x = {std::cos(angle), 0, -std::sin(angle)};
+  return cutter;
+}
+Cutter TurnedAboutX(Cutter cutter, double angle) {
+  cutter.z = {0, -std::sin(angle), std::cos(angle)};
+  return cutter;
+}
+
+// An I-section 200 wide and 400 high, with flanges 15 and a web 10 thick, without fillets.
+constexpr double kISection[][2] = {{-100, -200}, {100, -200},  {100, -185}, {5, -185},   {5, 185},
+                                   {100, 185},   {100, 200},   {-100, 200}, {-100, 185}, {-5, 185},
+                                   {-5, -185},   {-100, -185}, {-100, -200}};
+
+// A beam 6000 long on the X axis.
+std::string Beam(GeometryFile& file, const std::string& profile) {
+  const std::string axes =
+      file.Entity("AXIS2PLACEMENT3D", {"@zero", file.Direction({1, 0, 0}), file.Direction({0, 1, 0})});
+  return file.Entity("EXTRUDEDAREASOLID", {profile, axes, "@up", "6000."});
+}
+
+std::string CutOneAfterAnother(GeometryFile& file, std::string body, std::initializer_list<Cutter> cutters) {
+  for (const auto& [corner, size, z, x] : cutters) {
+    const std::string axes =
+        file.Entity("AXIS2PLACEMENT3D", {file.Point(corner), file.Direction(z), file.Direction(x)});
+    const std::string block = file.Entity("BLOCK", {axes, Number(size.x), Number(size.y), Number(size.z)});
+    body = file.Entity("BOOLEANRESULT", {".DIFFERENCE.", body, block});
+  }
+  return body;
+}
+
+// Each cutter ends within some thousandths of a millimetre of a face of the beam, or of one that an earlier cutter
+// made, and they stand at angles of about a millionth of a radian to it: a cut that leaves the body must leave it.
+TEST(Csg, ChainsOfCuttersThatNearlyLieInFacesOfTheBodyKeepIt) {
+  GeometryFile planar;
+  std::vector<std::string> corners;
+  for (const auto& [y, z] : kISection) {
+    corners.push_back(planar.Entity("CARTESIANPOINT", {GeometryFile::List({Number(y), Number(z)})}));
+  }
+  const std::string outline = planar.Entity("POLYLINE", {GeometryFile::List(corners)});
+  const std::string section = planar.Entity("ARBITRARYCLOSEDPROFILEDEF", {".AREA.", "$", outline});
+  // A notch three thousandths deep in the end of the top flange; the edges of the flanges off by a cutter that starts
+  // 0.0125 before the beam and ends 0.003 below its top; then the top flange cut down to 1.4 thick between faces that
+  // lie 0.002 past the ends of the beam.
+  const std::string notched = CutOneAfterAnother(planar, Beam(planar, section),
+                                                 {{{5999.997, -8, 185}, {10, 2.9974, 25}},
+                                                  TurnedAboutY({{-0.0125, 87, -210}, {6000.1725, 13, 409.997}}, 9e-7),
+                                                  TurnedAboutX({{0, -97.35, 185}, {6000.002, 208.35, 13.6}}, 2.27e-6)});
+  EXPECT_TRUE(IsBodyOf(planar.Convert(notched), (9700 - 2 * 13 * 15 - 184.35 * 13.6) * 6000));
+
+  GeometryFile filleted;
+  const std::string rolled =
+      filleted.Entity("ISHAPEPROFILEDEF", {".AREA.", "$", "$", "200.", "400.", "10.", "15.", "18.", "$", "$"});
+  // The right half of the flanges off 0.0001 beside the web, for most of the length; then the web and the top flange
+  // off at the beginning, from the face of the bottom flange up.
+  const std::string coped =
+      CutOneAfterAnother(filleted, Beam(filleted, rolled),
+                         {TurnedAboutY({{2.4, 5.0001, -211}, {1969.8, 95.0009, 411.0017}}, 1.28e-6),
+                          TurnedAboutX({{-18, -5, -185}, {394.8, 140, 410}}, -7.26e-7)});
+  const double fillet = 18 * 18 * (1 - kPi / 4);
+  const double area = 9700 + 4 * fillet;
+  const double rightHalf = 2 * 95 * 15 + 2 * fillet;
+  const double webAndTop = 370 * 10 + 95 * 15 + 10 * 15 + 2 * fillet;
+  const double both = 95 * 15 + 2 * fillet;
+  EXPECT_TRUE(
+      IsBodyOf(filleted.Convert(coped), area * 6000 - rightHalf * 1969.8 - webAndTop * 376.8 + both * (376.8 - 2.4)));
+}
+
 TEST(GeometricSet, HasAFaceForEachBoundedSurface) {
   GeometryFile file(kParts);
   const std::string first = file.Add("IFCCURVEBOUNDEDPLANE(#16,#33,())");
