@@ -176,9 +176,11 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   }
 }
 
+// Other faceted items of those classes keep all their edges.
 TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMeshProcessor) {
   file.AddElement("IFCBEAM", "Polygons", file.PolygonalCube());
   file.AddElement("IFCBEAM", "Triangles", file.TriangulatedCube());
+  file.AddElement("IFCBEAM", "Faces", file.FacetedCube());
   file.AddElement("IFCBEAM", "Whole", file.Block("1.,1.,1."));
   parameters.useMeshProcessor = true;
   parameters.meshTypes = kWalls;
@@ -189,7 +191,11 @@ TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMesh
   parameters.edgeAngle = 100;
   EXPECT_EQ(SegmentsOf("Polygons"), 0);
   EXPECT_EQ(SegmentsOf("Triangles"), 0);
+  EXPECT_EQ(SegmentsOf("Faces"), 18);
   EXPECT_EQ(SegmentsOf("Whole"), 12);
+
+  parameters.useMeshProcessor = false;
+  EXPECT_EQ(SegmentsOf("Faces"), 0);
 }
 
 TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
