@@ -97,7 +97,7 @@ class IfcTranslator {
   virtual std::shared_ptr<IfcSolid> CreateTessellationFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
-  // Cuts no openings.
+  // Cuts the element's openings only from a set without a colour map.
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
