@@ -104,6 +104,8 @@ class IfcTranslator {
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromPolygonalFaceSet(
       const IfcSolidInstanceRef& instance, std::shared_ptr<ZEQ::Tessellation>& tessellation,
       IfcTessellator& tessellator);
+  // Whether the item is a face set with colours of its own.
+  bool HasColourMap(const IfcSolidInstanceRef& instance);
 
   // The same operations for the `InstanceOf` a request.
 

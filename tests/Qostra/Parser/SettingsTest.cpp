@@ -158,9 +158,11 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   file.AddElement("IFCWALL", "Polygons", file.PolygonalCube());
   file.AddElement("IFCWALL", "Triangles", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
   file.AddElement("IFCWALL", "Uncoloured", file.TriangulatedCube());
+  file.AddElement("IFCWALL", "Red", file.Coloured(file.PolygonalCube(), "(1.,0.,0.)", "1,1,1,1,1,1,1"));
   file.AddElement("IFCWALL", "Whole", file.Block("1.,1.,1."));
   EXPECT_EQ(SegmentsOf("Triangles"), 18);
   EXPECT_EQ(SegmentsOf("Uncoloured"), 18);
+  EXPECT_EQ(SegmentsOf("Red"), 13);
 
   parameters.simplifyEdges = true;
   for (const bool meshOnly : {false, true}) {
@@ -171,9 +173,12 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
       EXPECT_EQ(SegmentsOf("Polygons"), count);
       EXPECT_EQ(SegmentsOf("Triangles"), count);
       EXPECT_EQ(SegmentsOf("Uncoloured"), count);
+      EXPECT_EQ(SegmentsOf("Red"), count);
       EXPECT_EQ(SegmentsOf("Whole"), 12);
     }
   }
+  // Its edges change, not its colour.
+  EXPECT_THAT(ColorsOf(Parsed(file, parameters)["Red"]), ElementsAre(0xff0000ff));
 }
 
 // Other faceted items of those classes keep all their edges.
