@@ -113,14 +113,15 @@ typedef struct TessellationParameters {
   int meshTypeCount;
   bool dumpMesh;          /* [false] write each input of the mesh processor into dumpFolder */
   const char* dumpFolder; /* [""] */
-  bool simplifyBars;      /* [false] draw swept disks of barTypes thinner than maxBarDiameter as lines */
+  bool simplifyBars;      /* [false] draw swept disks of barTypes thinner than maxBarDiameter as their axes */
   double maxBarDiameter;  /* [0] in the file's length unit */
   const int* barTypes;    /* [none] type numbers of elements */
   int barTypeCount;
   bool windowStandardColor; /* [false] windows take the standard colour, whatever their styles */
   bool skipEmptyProperties; /* [true] leave out properties without a value */
   double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres */
-  bool simplifyEdges;       /* [false] faceted items show only their feature edges */
+  bool simplifyEdges;       /* [false] faceted items show only their feature edges; with useMeshProcessor, faceted
+                             * B-reps and surface models of elements outside meshTypes keep all of theirs */
   double edgeAngle;         /* [75] the angle of a feature edge, in degrees */
   bool checkSolids;         /* [false] test every solid: see QOSTRA_STATE_SOLID_CHECK_FAILED */
   bool meshOnlyFaceSets;    /* [false] triangulated face sets give meshes but no solids */

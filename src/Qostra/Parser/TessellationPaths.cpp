@@ -65,6 +65,8 @@ Creator::ItemGeometry Creator::GetTessellationsWithMeshProcessor(ifcapi::IfcType
   const MeshSimplificationImplParams& settings = m_params.meshParams;
   const bool simplifyEdges = m_params.tessellationOptimizationParams.simplifyEdges;
   if (settings.enabled ? !ContainsIfcType(type, settings.types) : !simplifyEdges) return {};
+  // The face-set paths simplify edges as well, and keep the colours of the set.
+  if (!settings.enabled && m_translator->HasColourMap(instance)) return {};
   std::shared_ptr<ifcapi::IfcSolid> solid = m_translator->CreateSolidWithMeshProcessor(instance, settings);
   if (!solid) return {};
 

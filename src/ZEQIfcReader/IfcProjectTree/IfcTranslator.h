@@ -97,13 +97,15 @@ class IfcTranslator {
   virtual std::shared_ptr<IfcSolid> CreateTessellationFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
-  // Cuts no openings.
+  // Cuts the element's openings only from a set without a colour map.
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromTriangulatedFaceSet(
       const IfcSolidInstanceRef& instance, const Qostra::TessellationOptimizationImplParams& settings,
       std::shared_ptr<ZEQ::Tessellation>& tessellation);
   virtual std::shared_ptr<IfcSolid> CreateTessellationAndSolidFromPolygonalFaceSet(
       const IfcSolidInstanceRef& instance, std::shared_ptr<ZEQ::Tessellation>& tessellation,
       IfcTessellator& tessellator);
+  // Whether the item is a face set with colours of its own.
+  bool HasColourMap(const IfcSolidInstanceRef& instance);
 
   // The same operations for the `InstanceOf` a request.
 

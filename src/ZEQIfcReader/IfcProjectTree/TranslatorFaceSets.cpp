@@ -179,4 +179,8 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromPolygonal
   return solid;
 }
 
+bool IfcTranslator::HasColourMap(const IfcSolidInstanceRef& instance) {
+  return IsOpen() && ColourMapOf(As<IfcTessellatedFaceSet>(FindEntity(instance.id)));
+}
+
 }  // namespace ifcapi

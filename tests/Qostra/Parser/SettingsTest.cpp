@@ -1,4 +1,6 @@
+#include <cmath>
 #include <filesystem>
+#include <numbers>
 
 #include "ShapeFile.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
@@ -9,6 +11,19 @@ using namespace testing;
 using namespace test_host;
 
 constexpr int kWalls[] = {ZEQ::IfcTypes::IfcWall};
+constexpr double kPi = std::numbers::pi;
+
+double LengthOfLines(const Shape& shape) {
+  double length = 0;
+  for (const PlacedMesh& use : shape) {
+    for (const auto& [a, b] : use.mesh->segments) {
+      const Point& from = use.mesh->vertices[a];
+      const Point& to = use.mesh->vertices[b];
+      length += std::hypot(to[0] - from[0], to[1] - from[1], to[2] - from[2]);
+    }
+  }
+  return length;
+}
 
 class Settings : public Test {
  protected:
@@ -72,6 +87,43 @@ TEST_F(Settings, AThinBarIsDrawnAsFarAsItsSolidRuns) {
   EXPECT_THAT(model.solids, IsEmpty());
 }
 
+// Its line and its solid are as long as each other, here in a file that counts angles in degrees.
+TEST(ThinBars, RunAlongTheStretchThatTheirSolidsFollowOnEveryKindOfDirectrix) {
+  ShapeFile file(
+      "#1=IFCSIUNIT(*,.PLANEANGLEUNIT.,$,.RADIAN.);"
+      "#2=IFCMEASUREWITHUNIT(IFCPLANEANGLEMEASURE(0.017453292519943295),#1);",
+      {.angleUnit = "IFCCONVERSIONBASEDUNIT($,.PLANEANGLEUNIT.,'DEGREE',#2)"});
+  const std::string ring = file.Add("IFCCIRCLE(@origin,100.)");
+  const auto arc = [&](const std::string& sense) {
+    return file.Add("IFCTRIMMEDCURVE(" + ring + ",(IFCPARAMETERVALUE(0.)),(IFCPARAMETERVALUE(90.))," + sense +
+                    ",.PARAMETER.)");
+  };
+  const auto segment = [&](const std::string& curve) {
+    return file.Add("IFCCOMPOSITECURVESEGMENT(.CONTINUOUS.,.T.," + curve + ")");
+  };
+  const std::string leg =
+      file.Add("IFCPOLYLINE((" + file.Point("100.,-100.,0.") + "," + file.Point("100.,0.,0.") + "))");
+  const std::string hook = file.Add("IFCCOMPOSITECURVE((" + segment(leg) + "," + segment(arc(".T.")) + "),.F.)");
+  const std::tuple<std::string, std::string, double> cases[] = {{"Quarter", ring + ",1.,$,0.,90.", 50 * kPi},
+                                                                {"Reversed", arc(".F.") + ",1.,$,$,$", 150 * kPi},
+                                                                {"Hook", hook + ",1.,$,0.,1.", 100 + 50 * kPi}};
+  for (const auto& [name, disk, length] : cases) {
+    file.AddElement("IFCWALL", name, file.Add("IFCSWEPTDISKSOLID(" + disk + ")"));
+  }
+  TessellationParameters parameters = DefaultParameters();
+  parameters.deviation = 0.001;
+  const Model solids = Parsed(file, parameters);
+  parameters.simplifyBars = true;
+  parameters.maxBarDiameter = 16;
+  parameters.barTypes = kWalls;
+  parameters.barTypeCount = 1;
+  const Model lines = Parsed(file, parameters);
+  for (const auto& [name, disk, length] : cases) {
+    EXPECT_NEAR(LengthOfLines(lines[name].meshes), length, 0.01) << name;
+    EXPECT_NEAR(Volume(solids[name].meshes), kPi * length, kPi * length * 0.005) << name;
+  }
+}
+
 TEST_F(Settings, TheMeshProcessorMergesFacetsOfTheListedClassesWithinItsTolerance) {
   file.AddLines(R"(
 #1=IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.5),(0.,100.,0.)));
@@ -106,9 +158,11 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   file.AddElement("IFCWALL", "Polygons", file.PolygonalCube());
   file.AddElement("IFCWALL", "Triangles", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
   file.AddElement("IFCWALL", "Uncoloured", file.TriangulatedCube());
+  file.AddElement("IFCWALL", "Red", file.Coloured(file.PolygonalCube(), "(1.,0.,0.)", "1,1,1,1,1,1,1"));
   file.AddElement("IFCWALL", "Whole", file.Block("1.,1.,1."));
   EXPECT_EQ(SegmentsOf("Triangles"), 18);
   EXPECT_EQ(SegmentsOf("Uncoloured"), 18);
+  EXPECT_EQ(SegmentsOf("Red"), 13);
 
   parameters.simplifyEdges = true;
   for (const bool meshOnly : {false, true}) {
@@ -119,14 +173,19 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
       EXPECT_EQ(SegmentsOf("Polygons"), count);
       EXPECT_EQ(SegmentsOf("Triangles"), count);
       EXPECT_EQ(SegmentsOf("Uncoloured"), count);
+      EXPECT_EQ(SegmentsOf("Red"), count);
       EXPECT_EQ(SegmentsOf("Whole"), 12);
     }
   }
+  // Its edges change, not its colour.
+  EXPECT_THAT(ColorsOf(Parsed(file, parameters)["Red"]), ElementsAre(0xff0000ff));
 }
 
+// Other faceted items of those classes keep all their edges.
 TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMeshProcessor) {
   file.AddElement("IFCBEAM", "Polygons", file.PolygonalCube());
   file.AddElement("IFCBEAM", "Triangles", file.TriangulatedCube());
+  file.AddElement("IFCBEAM", "Faces", file.FacetedCube());
   file.AddElement("IFCBEAM", "Whole", file.Block("1.,1.,1."));
   parameters.useMeshProcessor = true;
   parameters.meshTypes = kWalls;
@@ -137,7 +196,11 @@ TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMesh
   parameters.edgeAngle = 100;
   EXPECT_EQ(SegmentsOf("Polygons"), 0);
   EXPECT_EQ(SegmentsOf("Triangles"), 0);
+  EXPECT_EQ(SegmentsOf("Faces"), 18);
   EXPECT_EQ(SegmentsOf("Whole"), 12);
+
+  parameters.useMeshProcessor = false;
+  EXPECT_EQ(SegmentsOf("Faces"), 0);
 }
 
 TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {

@@ -2,6 +2,8 @@
 
 #include <gmock/gmock.h>
 
+#include <vector>
+
 #include "support/IfcFile.h"
 #include "support/TestHost.h"
 
@@ -53,9 +55,28 @@ class ShapeFile : public IfcFile {
 
   // The cube from 0 to 100, as twelve triangles.
   std::string TriangulatedCube() {
-    return Add(
-        "IFCTRIANGULATEDFACESET(" + CubeCorners() +
-        ",$,.T.,((1,3,2),(1,4,3),(5,6,7),(5,7,8),(1,2,6),(1,6,5),(2,3,7),(2,7,6),(3,4,8),(3,8,7),(4,1,5),(4,5,8)))");
+    std::string triangles;
+    for (const auto& [a, b, c] : kCubeTriangles) {
+      triangles += (triangles.empty() ? "(" : ",(") + std::to_string(a) + "," + std::to_string(b) + "," +
+                   std::to_string(c) + ")";
+    }
+    return Add("IFCTRIANGULATEDFACESET(" + CubeCorners() + ",$,.T.,(" + triangles + "))");
+  }
+
+  // The same triangles as the faces of a faceted B-rep.
+  std::string FacetedCube() {
+    std::vector<std::string> corners;
+    for (const char* at : {"0.,0.,0.", "100.,0.,0.", "100.,100.,0.", "0.,100.,0.", "0.,0.,100.", "100.,0.,100.",
+                           "100.,100.,100.", "0.,100.,100."}) {
+      corners.push_back(Point(at));
+    }
+    std::string faces;
+    for (const auto& [a, b, c] : kCubeTriangles) {
+      const std::string loop =
+          Add("IFCPOLYLOOP((" + corners[a - 1] + "," + corners[b - 1] + "," + corners[c - 1] + "))");
+      faces += (faces.empty() ? "" : ",") + Add("IFCFACE((" + Add("IFCFACEOUTERBOUND(" + loop + ",.T.)") + "))");
+    }
+    return Add("IFCFACETEDBREP(" + Add("IFCCLOSEDSHELL((" + faces + "))") + ")");
   }
 
   // The same cube of these faces, such as "1,4,3,2".
@@ -79,6 +100,9 @@ class ShapeFile : public IfcFile {
   }
 
  private:
+  static constexpr int kCubeTriangles[][3] = {{1, 3, 2}, {1, 4, 3}, {5, 6, 7}, {5, 7, 8}, {1, 2, 6}, {1, 6, 5},
+                                              {2, 3, 7}, {2, 7, 6}, {3, 4, 8}, {3, 8, 7}, {4, 1, 5}, {4, 5, 8}};
+
   std::string CubeCorners() {
     return Add(
         "IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.),"
