@@ -172,7 +172,7 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   path = newPath;
   m_lastError.clear();
   if (path.empty()) return Fail("the path is empty");
-  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles);
+  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles, PointCloud::JobEntry::File);
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) {
     isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
