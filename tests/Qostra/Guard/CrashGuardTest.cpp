@@ -146,14 +146,24 @@ TEST_F(CrashGuard, ANestedCallGivesTheOuterOneBack) {
 
 TEST_F(CrashGuard, AFaultInTheHostsCodeComesBackToTheCallIntoIt) {
   std::vector<int> signals;
+  int nested = 0;
   EXPECT_TRUE(m_guard.Run(Collect<0>, [&] {
+    std::fesetround(FE_UPWARD);
     signals.push_back(CallHostCode(WriteToProtectedPage));
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fesetround(FE_TONEAREST);
     signals.push_back(CallHostCode([] {}));
-    // The host's code may start a guarded call of its own, which keeps its own faults.
-    signals.push_back(CallHostCode([] { SignalExceptionHandler().Run(Collect<1>, WriteToProtectedPage); }));
+    // The host's code may start a guarded call of its own, which keeps its own faults, and calls into the host too.
+    signals.push_back(CallHostCode([&] {
+      SignalExceptionHandler().Run(Collect<1>, [&] {
+        nested = CallHostCode(WriteToProtectedPage);
+        WriteToProtectedPage();
+      });
+    }));
     signals.push_back(CallHostCode([] { raise(SIGFPE); }));
   }));
   EXPECT_THAT(signals, ElementsAre(SIGSEGV, 0, 0, SIGFPE));
+  EXPECT_EQ(nested, SIGSEGV);
   EXPECT_THAT(reports<0>, IsEmpty());
   EXPECT_THAT(reports<1>, ElementsAre(kSegmentationFault));
   EXPECT_EQ(CallHostCode([] { raise(SIGSEGV); }), 0) << "Outside a guarded call it is a plain call";
