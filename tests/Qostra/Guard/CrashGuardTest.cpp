@@ -100,13 +100,15 @@ struct sigaction ActionOf(int signal) {
 }
 
 TEST_F(CrashGuard, KeepsAHandlerThatTheHostSetsDuringACall) {
+  // The default, or a sanitizer's.
+  const auto arithmetic = ActionOf(SIGFPE).sa_handler;
   m_guard.Run(nullptr, [] {
     std::signal(SIGSEGV, CountOtherHostSignal);
     // A call nested in this one, as a job started from a callback, must not lose it either.
     SignalExceptionHandler().Run(nullptr, WriteToProtectedPage);
   });
   EXPECT_EQ(ActionOf(SIGSEGV).sa_handler, CountOtherHostSignal);
-  EXPECT_EQ(ActionOf(SIGFPE).sa_handler, SIG_DFL);
+  EXPECT_EQ(ActionOf(SIGFPE).sa_handler, arithmetic);
 
   EXPECT_FALSE(m_guard.Run(Collect<0>, WriteToProtectedPage));
   EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
