@@ -379,7 +379,9 @@ void parse_3d_model_file(
     const TessellationParameters* parameters, QostraProgress progress);
 
 /* Writes a LAS, LAZ or E57 point cloud as an octree into the SQLite file at databasePath, in thousandths of the input's
- * unit: millimetres, as the input is taken as metres. `unused` is never read, so it may be anything, null too. */
+ * unit: millimetres, as the input is taken as metres. A file there must be empty or a point cloud's, whose rows are
+ * replaced in one transaction; any other fails the job and stays as it was. Where there is none, a file comes to the
+ * path only when the job succeeds. `unused` is never read, so it may be anything, null too. */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType

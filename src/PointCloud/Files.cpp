@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <charconv>
 #include <csignal>
@@ -36,16 +35,23 @@ void WriteAndClose(const std::string& path, OutputFile::Mode mode, std::span<con
 constexpr char kWorkDirectoryPrefix[] = "qostra-";
 constexpr size_t kJobLetters = 6;
 
-bool IsJobLetter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// The number of the process that named it, or 0 when it is not such a name.
+// Those of mkdtemp, whatever the locale.
+bool IsJobLetter(char c) { return IsDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+// The number of the process that named it, or 0 when it is not such a name. The number is written as getpid's is by
+// std::to_string: without a sign or a leading zero.
 pid_t JobProcess(std::string_view name, const std::string& prefix, std::initializer_list<std::string_view> suffixes) {
   if (!name.starts_with(prefix)) return 0;
   name.remove_prefix(prefix.size());
+  const size_t digits = std::ranges::find_if_not(name, IsDigit) - name.begin();
   pid_t process = 0;
-  const auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), process);
-  name.remove_prefix(end - name.data());
-  if (error != std::errc() || process <= 0 || !name.starts_with('-') || name.size() <= kJobLetters) return 0;
+  if (digits == 0 || name[0] == '0' || std::from_chars(name.data(), name.data() + digits, process).ec != std::errc()) {
+    return 0;
+  }
+  name.remove_prefix(digits);
+  if (name.size() <= kJobLetters || name[0] != '-') return 0;
   if (!std::all_of(name.begin() + 1, name.begin() + 1 + kJobLetters, IsJobLetter)) return 0;
   name.remove_prefix(1 + kJobLetters);
   return std::ranges::find(suffixes, name) == suffixes.end() ? 0 : process;
@@ -70,21 +76,21 @@ std::string JobName(const std::string& prefix) {
 }
 
 void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
-                            std::initializer_list<std::string_view> suffixes) {
+                            std::initializer_list<std::string_view> suffixes, JobEntry kind) {
   std::error_code ignored;
   for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
     const std::string name = entry.path().filename();
     const pid_t process = JobProcess(name, prefix, suffixes);
     struct stat status {};
     if (process == 0 || lstat(entry.path().c_str(), &status) != 0 || status.st_uid != geteuid()) continue;
-    if (!S_ISDIR(status.st_mode) && !S_ISREG(status.st_mode)) continue;
+    if (!(kind == JobEntry::Folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))) continue;
     if (HasGone(process)) std::filesystem::remove_all(entry.path(), ignored);
   }
 }
 
 WorkDirectory::WorkDirectory() {
   const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-  RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""});
+  RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
   m_path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
   if (!mkdtemp(m_path.data())) ThrowLastSystemError("Cannot create the work directory", m_path);
 }

@@ -14,9 +14,11 @@ namespace PointCloud {
 // for a file one of `suffixes` (the empty one too). A later conversion can so tell what was left by one whose process
 // has gone.
 std::string JobName(const std::string& prefix);
-// Removes such files and folders in `folder` of processes that have gone, of this user's only. Gives no error.
+enum class JobEntry { Folder, File };
+// Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is
+// neither. Gives no error.
 void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
-                            std::initializer_list<std::string_view> suffixes);
+                            std::initializer_list<std::string_view> suffixes, JobEntry kind);
 
 // A new directory among the system's temporary files, private to the user. It is removed with all it holds, and a
 // later one removes those that a killed conversion left.

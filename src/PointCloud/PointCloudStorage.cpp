@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -119,6 +120,36 @@ std::string NewFilePrefix(const std::filesystem::path& file) { return file.filen
 
 std::string SystemError(int error) { return std::generic_category().message(error); }
 
+bool IsThere(const std::string& file) {
+  struct stat status {};
+  return lstat(file.c_str(), &status) == 0 || errno != ENOENT;
+}
+
+// SQLite reads a name that starts with "file:" as a URI, whose query could choose another file, mode or way of
+// storing. So every name given to it is a URI, of the file as it is named.
+std::string Uri(const std::string& file) {
+  constexpr char kHex[] = "0123456789ABCDEF";
+  constexpr std::string_view kPunctuation = "/-._~";
+  // An absolute path takes an empty authority.
+  std::string uri = file.starts_with('/') ? "file://" : "file:";
+  for (const char c : file) {
+    if ((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+        kPunctuation.find(c) != std::string_view::npos) {
+      uri += c;
+    } else {
+      const auto byte = static_cast<unsigned char>(c);
+      uri.append({'%', kHex[byte >> 4], kHex[byte & 0xF]});
+    }
+  }
+  return uri;
+}
+
+// Where the file has no journal or log beside it, none of its writers has begun to change it, and it is read as it
+// stands: a reader would otherwise give a database that logs ahead a log and an index beside it, and leave them.
+std::string ReaderUri(const std::string& file) {
+  return Uri(file) + (IsThere(file + "-journal") || IsThere(file + "-wal") ? "" : "?immutable=1");
+}
+
 // Gives 0 or the error.
 int MoveWithoutReplacing(const std::string& from, const std::string& to) {
   if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
@@ -138,6 +169,17 @@ void SyncFolder(const std::string& folder) {
   if (descriptor < 0) return;
   fsync(descriptor);
   close(descriptor);
+}
+
+// Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
+// database is not to be written.
+int Peek(const std::string& uri, std::string& cause, std::string& message) {
+  sqlite3* reader = nullptr;
+  const base::ScopeExit close([&] { sqlite3_close(reader); });
+  int result = sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  if (result == SQLITE_OK) result = Inspect(reader, cause);
+  message = reader ? sqlite3_errmsg(reader) : sqlite3_errstr(result);
+  return result;
 }
 
 struct Blob {
@@ -172,12 +214,15 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   path = newPath;
   m_lastError.clear();
   if (path.empty()) return Fail("the path is empty");
-  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles);
+  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles, PointCloud::JobEntry::File);
   struct stat status {};
   if (stat(path.c_str(), &status) == 0) {
     isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
+  } else if (errno != ENOENT) {
+    isOpen = Fail(SystemError(errno));
   } else {
-    isOpen = errno == ENOENT ? OpenNewFile() : Fail(SystemError(errno));
+    // The new file could not take the path of a link.
+    isOpen = IsThere(path) ? Fail("it is a link to nothing") : OpenNewFile();
   }
   if (!isOpen) CloseDatabase();
   return isOpen;
@@ -255,22 +300,20 @@ void PointCloudStorage::Require(bool succeeded) const {
 }
 
 int PointCloudStorage::Open(const std::string& file, int flags) {
-  const int result = sqlite3_open_v2(file.c_str(), &db, flags, nullptr);
+  const int result = sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
   isOpen = Succeeded(result);
   return result;
 }
 
 // A reader looks first, so that a file of another kind is not touched at all: a writer would, for one, put its
-// write-ahead log into it on closing.
+// write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
-  sqlite3* reader = nullptr;
-  const base::ScopeExit close([&] { sqlite3_close(reader); });
-  std::string cause;
-  const int result = sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK
-                         ? Inspect(reader, cause)
-                         : SQLITE_CANTOPEN;
+  std::string cause, message;
+  const int result = Peek(ReaderUri(path), cause, message);
+  // Then the file is read as it stands, which may be half written: a writer is to tell a point cloud's.
+  if (cause.empty() && IsForAWriter(result)) Peek(Uri(path) + "?immutable=1", cause, message);
   if (!cause.empty()) return Fail(cause);
-  if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(sqlite3_errmsg(reader));
+  if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(message);
   return Open(path, SQLITE_OPEN_READWRITE) == SQLITE_OK;
 }
 

@@ -106,6 +106,19 @@ class Conversion : public Test {
 
   static inline Report killedAt;
 
+  // Leaves its journal, which the next writer is to roll back.
+  void KillWhileWriting(const std::string& statements) const {
+    const pid_t child = fork();
+    if (child == 0) {
+      sqlite3* connection = nullptr;
+      sqlite3_open(database.c_str(), &connection);
+      sqlite3_exec(connection, ("PRAGMA cache_size = 1; BEGIN; " + statements).c_str(), nullptr, nullptr, nullptr);
+      raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(std::filesystem::exists(database + "-journal"));
+  }
+
   std::string Lattice(uint32_t count) const {
     WriteLasFile(generated, count, [](int32_t i) { return LasPoint{{i % 200 * 100, i / 200 * 100, i % 7}}; });
     return generated;
@@ -262,9 +275,12 @@ TEST_F(Conversion, NeverReadsItsThirdText) {
 
 TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
   const std::string input = Lattice(10);
+  const std::string link = directory.Path() + "/link.db";
+  std::filesystem::create_symlink("gone.db", link);
   const std::pair<std::string, std::string> cases[] = {{directory.Path() + "/no/such.db", "No such file or directory"},
                                                        {input, "not a database"},
                                                        {directory.Path(), "it is not a file"},
+                                                       {link, "it is a link to nothing"},
                                                        {"", "is empty"}};
   for (const auto& [path, cause] : cases) {
     database = path;
@@ -274,33 +290,52 @@ TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
 
 TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherAsItWas) {
   const std::string input = Lattice(10);
+  database = directory.Path() + "/a cloud?#%41.db";
   ASSERT_EQ(Convert(input), "");
-  const std::pair<std::string, std::string> others[] = {
+  // Written by statements, and then by a writer of the host's that is killed while it writes more.
+  const std::tuple<std::string, std::string, std::string> others[] = {
       {"CREATE TABLE metadata (key, value); INSERT INTO metadata VALUES ('owner', 'host')",
-       "its table \"metadata\" is not that of a point cloud"},
-      {"CREATE TABLE notes (text TEXT)", "it holds the table \"notes\""},
-      {"CREATE TABLE points (id INT NOT NULL, data BLOB)", "it lacks the table \"hierarchy\""},
-      {"", "it holds the view \"everything\""},
+       "its table \"metadata\" is not that of a point cloud", ""},
+      {"CREATE TABLE notes (text TEXT)", "it holds the table \"notes\"", ""},
+      {"PRAGMA journal_mode = WAL; CREATE TABLE log (text TEXT)", "it holds the table \"log\"", ""},
+      {"CREATE TABLE diary (text TEXT)", "it holds the table \"diary\"",
+       "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+       "INSERT INTO diary SELECT hex(randomblob(100)) FROM line"},
+      {"CREATE TABLE points (id INT NOT NULL, data BLOB)", "it lacks the table \"hierarchy\"", ""},
+      {"", "it holds the view \"everything\"", ""},
   };
-  for (const auto& [statements, cause] : others) {
+  for (const auto& [statements, cause, killedWriting] : others) {
     if (statements.empty()) {
       Write(database, "CREATE VIEW everything AS SELECT * FROM points");
     } else {
       std::filesystem::remove(database);
       Write(database, statements);
     }
+    if (!killedWriting.empty()) KillWhileWriting(killedWriting);
     const auto entries = Entries();
     const std::string bytes = Bytes(database);
     EXPECT_THAT(Convert(input), HasSubstr(cause));
     EXPECT_EQ(Bytes(database), bytes) << cause;
     EXPECT_EQ(Entries(), entries) << cause;
   }
-  for (const char* empty : {"", "PRAGMA user_version = 7"}) {
+  for (const char* empty : {"", "PRAGMA user_version = 7", "PRAGMA journal_mode = WAL"}) {
     std::filesystem::remove(database);
     Write(database, empty);
     ASSERT_EQ(Convert(input), "");
     EXPECT_EQ(Metadata("inputPoints"), "10");
   }
+}
+
+TEST_F(Conversion, TakesTheDatabasePathForAFileNameAlsoWhereSQLiteWouldReadAQuery) {
+  const std::filesystem::path folder = std::filesystem::current_path();
+  std::filesystem::current_path(directory.Path());
+  database = "file:cloud.db?mode=memory";
+  const std::string failure = Convert(CloudPath("format0.las"));
+  std::filesystem::current_path(folder);
+  ASSERT_EQ(failure, "");
+  database = directory.Path() + "/file:cloud.db?mode=memory";
+  EXPECT_EQ(Metadata("inputPoints"), "330");
+  EXPECT_FALSE(std::filesystem::exists(directory.Path() + "/cloud.db"));
 }
 
 TEST_F(Conversion, KeepsTheEarlierContentWhenTheDiskIsFull) {

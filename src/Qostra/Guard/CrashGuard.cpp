@@ -34,6 +34,7 @@ struct HostFrame {
   std::jmp_buf recoveryPoint;
   const Mtb* guardedCall;
   HostFrame* outer;
+  volatile std::sig_atomic_t signal;  // Set by the handler before it jumps back.
 };
 
 const ThreadRecord<Mtb> threadRecord;
@@ -99,27 +100,28 @@ const char* SignalText(int signal) {
   }
 }
 
-int CallHostCode(const std::function<void()>& call) {
+int CallHostCode(void (*call)(const void* context), const void* context) {
   const Mtb* guardedCall = InnermostRunningCall();
   if (!guardedCall) {
-    call();
+    call(context);
     return 0;
   }
-  HostFrame frame{.guardedCall = guardedCall, .outer = hostFrame.Get()};
+  HostFrame frame{.guardedCall = guardedCall, .outer = hostFrame.Get(), .signal = 0};
   struct Leave {
     ~Leave() { hostFrame.Set(frame.outer); }
     const HostFrame& frame;
   } const leave{frame};
-  std::fenv_t floatingPointModes;
-  std::fegetenv(&floatingPointModes);
+  // As in Run, but the modes alone, which are all that the handler resets and a seventh of the whole environment's
+  // cost: the host is called often.
+  femode_t floatingPointModes;
+  fegetmode(&floatingPointModes);
   hostFrame.Set(&frame);
-  const int signal = setjmp(frame.recoveryPoint);
-  if (signal == 0) {
-    call();
-  } else {
-    std::fesetenv(&floatingPointModes);
+  if (setjmp(frame.recoveryPoint) == 0) {
+    call(context);
+    return 0;
   }
-  return signal;
+  fesetmode(&floatingPointModes);
+  return frame.signal;
 }
 
 Mtb::Mtb() = default;
@@ -190,7 +192,8 @@ void SignalExceptionHandler::posix_death_signal(int signal, siginfo_t* info, voi
   if (context) pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
   // Faults in the host's code go back to the call into it, unless it has started a guarded call of its own since.
   if (HostFrame* frame = hostFrame.Get(); frame && frame->guardedCall == record) {
-    std::longjmp(frame->recoveryPoint, signal);
+    frame->signal = signal;
+    std::longjmp(frame->recoveryPoint, 1);
   }
   std::longjmp(record->recoveryPoint, signal);
 }

@@ -64,10 +64,16 @@ class SignalExceptionHandler : public ExceptionHandlerInterface {
   static bool callback(const char* text);
 };
 
-// Runs `call`, which calls into the host's code and holds nothing that needs destroying. A fault in that code under a
-// guarded call of this thread abandons only the host's frames: it comes back here as the signal, so that the caller
-// can unwind its own frames and give back what they hold. Gives 0 when the call returned.
-int CallHostCode(const std::function<void()>& call);
+// Runs `call(context)`, which calls into the host's code and holds nothing that needs destroying. A fault in that code
+// under a guarded call of this thread abandons only the host's frames: it comes back here as the signal, so that the
+// caller can unwind its own frames and give back what they hold. Gives 0 when the call returned.
+int CallHostCode(void (*call)(const void* context), const void* context);
+
+// The same for a callable, which is called once, before this returns.
+template <class Call>
+int CallHostCode(Call call) {
+  return CallHostCode([](const void* context) { (*static_cast<const Call*>(context))(); }, &call);
+}
 
 // What a failure report says of the signal.
 const char* SignalText(int signal);

@@ -100,15 +100,15 @@ struct sigaction ActionOf(int signal) {
 }
 
 TEST_F(CrashGuard, KeepsAHandlerThatTheHostSetsDuringACall) {
-  // A sanitizer may have a handler of its own for this one.
-  const auto floatingPointHandler = ActionOf(SIGFPE).sa_handler;
+  // The default, or a sanitizer's.
+  const auto arithmetic = ActionOf(SIGFPE).sa_handler;
   m_guard.Run(nullptr, [] {
     std::signal(SIGSEGV, CountOtherHostSignal);
     // A call nested in this one, as a job started from a callback, must not lose it either.
     SignalExceptionHandler().Run(nullptr, WriteToProtectedPage);
   });
   EXPECT_EQ(ActionOf(SIGSEGV).sa_handler, CountOtherHostSignal);
-  EXPECT_EQ(ActionOf(SIGFPE).sa_handler, floatingPointHandler);
+  EXPECT_EQ(ActionOf(SIGFPE).sa_handler, arithmetic);
 
   EXPECT_FALSE(m_guard.Run(Collect<0>, WriteToProtectedPage));
   EXPECT_THAT(reports<0>, ElementsAre(kSegmentationFault));
@@ -148,14 +148,24 @@ TEST_F(CrashGuard, ANestedCallGivesTheOuterOneBack) {
 
 TEST_F(CrashGuard, AFaultInTheHostsCodeComesBackToTheCallIntoIt) {
   std::vector<int> signals;
+  int nested = 0;
   EXPECT_TRUE(m_guard.Run(Collect<0>, [&] {
+    std::fesetround(FE_UPWARD);
     signals.push_back(CallHostCode(WriteToProtectedPage));
+    EXPECT_EQ(std::fegetround(), FE_UPWARD);
+    std::fesetround(FE_TONEAREST);
     signals.push_back(CallHostCode([] {}));
-    // The host's code may start a guarded call of its own, which keeps its own faults.
-    signals.push_back(CallHostCode([] { SignalExceptionHandler().Run(Collect<1>, WriteToProtectedPage); }));
+    // The host's code may start a guarded call of its own, which keeps its own faults, and calls into the host too.
+    signals.push_back(CallHostCode([&] {
+      SignalExceptionHandler().Run(Collect<1>, [&] {
+        nested = CallHostCode(WriteToProtectedPage);
+        WriteToProtectedPage();
+      });
+    }));
     signals.push_back(CallHostCode([] { raise(SIGFPE); }));
   }));
   EXPECT_THAT(signals, ElementsAre(SIGSEGV, 0, 0, SIGFPE));
+  EXPECT_EQ(nested, SIGSEGV);
   EXPECT_THAT(reports<0>, IsEmpty());
   EXPECT_THAT(reports<1>, ElementsAre(kSegmentationFault));
   EXPECT_EQ(CallHostCode([] { raise(SIGSEGV); }), 0) << "Outside a guarded call it is a plain call";
