@@ -43,6 +43,9 @@ bool AreFinite(std::span<const MbCartPoint> points) {
 
 }  // namespace
 
+PolygonTriangulator::RingLoop::RingLoop(std::span<const MbCartPoint> loop, uint32_t offset)
+    : points(loop), offset(offset), clockwise(TwiceArea(loop) < 0) {}
+
 std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const MbCartPoint> loop) {
   const auto end = static_cast<uint32_t>(loop.size());
   return Triangulate(loop, {&end, 1});
@@ -54,7 +57,7 @@ std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const 
   m_delaunay.Clear();
   if (points.size() < 3 || !AreFinite(points)) return {};
   if (loopEnds.size() != 1) {
-    TriangulateAny(points, loopEnds);
+    if (loopEnds.size() != 2 || !TriangulateRing(points, loopEnds[0])) TriangulateAny(points, loopEnds);
     return m_triangles;
   }
 
@@ -85,6 +88,50 @@ bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint> loo
     return true;
   }
   return false;
+}
+
+// A hollow section: two strictly convex loops, one well inside the other, stitched by a strip that walks round
+// both. Every triangle turns clearly counterclockwise and the strip's sides are the two loops, so the triangles
+// cover the ring once; where a triangle would not, the general way takes over.
+bool PolygonTriangulator::TriangulateRing(std::span<const MbCartPoint> points, uint32_t split) {
+  const RingLoop first = {points.first(split), 0}, second = {points.subspan(split), split};
+  if (first.points.size() < 3 || second.points.size() < 3) return false;
+  const bool firstOutside = std::abs(TwiceArea(first.points)) >= std::abs(TwiceArea(second.points));
+  const RingLoop& outer = firstOutside ? first : second;
+  const RingLoop& inner = firstOutside ? second : first;
+  if (!IsStrictlyConvex(outer.points, outer.clockwise) || !IsStrictlyConvex(inner.points, inner.clockwise)) {
+    return false;
+  }
+  const auto isWellInside = [&](const MbCartPoint& point) {
+    for (size_t i = 0; i < outer.points.size(); ++i) {
+      if (!TurnsClearly(outer.At(i), outer.At(i + 1), point, false)) return false;
+    }
+    return true;
+  };
+  if (!std::ranges::all_of(inner.points, isWellInside)) return false;
+
+  size_t o = 0, h = 0;
+  for (size_t i = 1; i < outer.points.size(); ++i) {
+    if (Distance2(outer.At(i), inner.At(0)) < Distance2(outer.At(o), inner.At(0))) o = i;
+  }
+  const size_t outerEnd = o + outer.points.size(), innerEnd = inner.points.size();
+  while (o < outerEnd || h < innerEnd) {
+    const MbCartPoint &a = outer.At(o), &b = outer.At(o + 1), &c = inner.At(h), &d = inner.At(h + 1);
+    const bool alongOuter = o < outerEnd && TurnsClearly(a, b, c, false);
+    const bool alongInner = h < innerEnd && TurnsClearly(d, c, a, false);
+    if (!alongOuter && !alongInner) {
+      m_triangles.clear();
+      return false;
+    }
+    if (alongOuter && (!alongInner || Distance2(b, c) <= Distance2(a, d))) {
+      Add(outer.IndexAt(o), outer.IndexAt(o + 1), inner.IndexAt(h), false);
+      ++o;
+    } else {
+      Add(outer.IndexAt(o), inner.IndexAt(h + 1), inner.IndexAt(h), false);
+      ++h;
+    }
+  }
+  return true;
 }
 
 // Cuts off every second corner, round after round, which avoids the slivers of a fan.

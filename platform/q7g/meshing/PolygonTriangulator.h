@@ -23,8 +23,21 @@ class PolygonTriangulator {
   std::span<const BoundaryCrossing> Crossings() const { return m_delaunay.Crossings(); }
 
  private:
+  // A loop's points counterclockwise, whichever way it runs, and their indices among all points.
+  struct RingLoop {
+    RingLoop(std::span<const MbCartPoint> loop, uint32_t offset);
+    const MbCartPoint& At(size_t i) const { return points[Position(i)]; }
+    uint32_t IndexAt(size_t i) const { return offset + static_cast<uint32_t>(Position(i)); }
+    size_t Position(size_t i) const { return clockwise ? points.size() - 1 - i % points.size() : i % points.size(); }
+
+    std::span<const MbCartPoint> points;
+    uint32_t offset;
+    bool clockwise;
+  };
+
   bool TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise);
   void TriangulateConvex(uint32_t count, bool clockwise);
+  bool TriangulateRing(std::span<const MbCartPoint> points, uint32_t split);
   void TriangulateAny(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
   void Add(uint32_t a, uint32_t b, uint32_t c, bool reversed);
 

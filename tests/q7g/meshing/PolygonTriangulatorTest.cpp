@@ -95,6 +95,12 @@ TEST(PolygonTriangulator, CoversTheRegionAndKeepsEverySide) {
       {"hole on a side", {Square(0, 0, 4), {{2, 0}, {3, 1}, {1, 1}}}, 15, true},
       {"hole along a side", {Square(0, 0, 4), Square(1, 0, 1)}, 15, true},
       {"far away", {Square(1e9, -1e9, 4), Square(1e9 + 1, 1 - 1e9, 1)}, 15},
+      {"hollow rectangle", {{{0, 0}, {4, 0}, {4, 2}, {0, 2}}, {{1, 0.5}, {1, 1.5}, {3, 1.5}, {3, 0.5}}}, 6},
+      {"thin wall", {Square(0, 0, 1), Square(1e-4, 1e-4, 1 - 2e-4)}, 1 - (1 - 2e-4) * (1 - 2e-4), true},
+      {"tube", {RegularPolygon(32, 2), RegularPolygon(24, 1.5)}, RegularArea(32, 2) - RegularArea(24, 1.5), true},
+      {"hole near a side", {Square(0, 0, 4), {{0.5, 1e-9}, {1, 1}, {0, 1}}}, 16 - 0.5 * (1 - 1e-9), true},
+      {"hole outside", {Square(0, 0, 1), Square(2, 0, 1)}, 2},
+      {"hole in a dent", {{{0, 0}, {4, 0}, {4, 4}, {2, 1}, {0, 4}}, Square(1, 0.25, 0.5)}, 10 - 0.25, true},
       {"no area", {{{0, 0}, {1, 0}, {2, 0}, {3, 0}}}, 0, true},
   };
   for (auto [name, loops, area, mayBeFlat] : cases) {
