@@ -60,6 +60,9 @@ BENCHMARK_CAPTURE(Mesh, Box, Extruded({Polygon({{0, 0}, {5, 0}, {5, 1}, {0, 1}})
 BENCHMARK_CAPTURE(Mesh, Profile, Extruded({Polygon(Gear(12))}));
 BENCHMARK_CAPTURE(Mesh, Cylinder, Extruded({Circle(0, 1)}));
 BENCHMARK_CAPTURE(Mesh, Pipe, Extruded({Circle(0, 1), Circle(0, 0.9)}));
+BENCHMARK_CAPTURE(Mesh, HollowSection,
+                  Extruded({Polygon({{0, 0}, {0.1, 0}, {0.1, 0.2}, {0, 0.2}}),
+                            Polygon({{0.0063, 0.0063}, {0.0063, 0.1937}, {0.0937, 0.1937}, {0.0937, 0.0063}})}));
 BENCHMARK_CAPTURE(Mesh, Elbow, Revolved(Circle(3, 1), Math::kHalfPi));
 BENCHMARK_CAPTURE(Mesh, Torus, Revolved(Circle(3, 1), Math::kTwoPi));
 
