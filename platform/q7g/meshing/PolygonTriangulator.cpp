@@ -7,6 +7,9 @@ namespace {
 
 // A corner that turns by less than this (a sine, squared) would give a sliver if it were cut off.
 constexpr double kLeastTurnSquared = 1e-8;
+// Each corner of an inner loop is checked against each side of the outer one; beyond this many checks the general
+// way is the faster.
+constexpr size_t kMostRingChecks = 1 << 14;
 
 double TwiceArea(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c) { return Cross(b - a, c - a); }
 
@@ -96,6 +99,7 @@ bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint> loo
 bool PolygonTriangulator::TriangulateRing(std::span<const MbCartPoint> points, uint32_t split) {
   const RingLoop first = {points.first(split), 0}, second = {points.subspan(split), split};
   if (first.points.size() < 3 || second.points.size() < 3) return false;
+  if (first.points.size() * second.points.size() > kMostRingChecks) return false;
   const bool firstOutside = std::abs(TwiceArea(first.points)) >= std::abs(TwiceArea(second.points));
   const RingLoop& outer = firstOutside ? first : second;
   const RingLoop& inner = firstOutside ? second : first;
