@@ -144,11 +144,13 @@ class Job {
   }
 
  private:
-  planar::ShellOutcome CombineCheaply(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+  planar::ShellOutcome CombineCheaply(std::span<const SPtr<MbFaceShell>> operands, Operation operation,
+                                      planar::Settling settling = planar::Settling::kNone) {
     if (m_code != rt_Success) return nullptr;
     const bool isPolygonal = std::ranges::all_of(operands, &MbFaceShell::IsPolygonal);
     m_way = std::max(m_way, isPolygonal ? BooleanWay::kPlanar : BooleanWay::kCurved);
-    return isPolygonal ? planar::CombinePolygonal(operands, operation) : planar::CombineCurved(operands, operation);
+    return isPolygonal ? planar::CombinePolygonal(operands, operation, settling)
+                       : planar::CombineCurved(operands, operation, settling);
   }
 
   SPtr<MbFaceShell> CombineInOpenCascade(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
@@ -159,9 +161,16 @@ class Job {
     // Open CASCADE can miss where faces cross, near a seam for one, and take the operands for apart without notice.
     const planar::FacetedVolume facets(operands, operation, tolerance);
     const auto verdict = [&](const MbFaceShell* made) { return facets.Allows(made); };
-    Note(OpenCascadeRun::Within([&](occt::Allowance& allowance) {
+    const MbResultType code = OpenCascadeRun::Within([&](occt::Allowance& allowance) {
       return occt::Boolean(*operands[0], operands.subspan(1), operation, tolerance, allowance, result, verdict);
-    }));
+    });
+    // Settled operands can lose a piece unseen, so they come only after Open CASCADE. One that ran out of time keeps
+    // that failure.
+    if (code != rt_Success && code != rt_TimeLimit) {
+      planar::ShellOutcome settled = CombineCheaply(operands, operation, planar::Settling::kLastResort);
+      if (settled) return std::move(*settled);
+    }
+    Note(code);
     return result;
   }
 

@@ -219,7 +219,7 @@ std::optional<FacetedShells> FinelyFaceted(std::span<const SPtr<MbFaceShell>> op
 
 }  // namespace
 
-ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation, Settling settling) {
   for (const auto [angle, sagOfSize] : kFinenesses) {
     FacetedShells shells;
     for (const SPtr<MbFaceShell>& operand : operands) {
@@ -228,7 +228,7 @@ ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operatio
     const double tolerance = LeastTolerance(shells.Shapes());
     if (operation == Operation::kIntersection && AreButted(shells, tolerance)) return nullptr;
     if (!AreFacetsFaithful(shells, tolerance)) continue;
-    const std::optional<Polyhedron> result = Combine(shells.Shapes(), operation);
+    const std::optional<Polyhedron> result = Combine(shells.Shapes(), operation, settling);
     if (!result) continue;
     if (result->faces.empty()) return nullptr;
     if (SPtr<MbFaceShell> shell = RestoreExactShell(shells, *result, tolerance)) return shell;

@@ -38,7 +38,7 @@ SPtr<MbFaceShell> ToShell(const Polyhedron& shape, std::span<const MbFace* const
 
 }  // namespace
 
-ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Operation operation) {
+ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Operation operation, Settling settling) {
   std::vector<const MbFace*> sources;
   sources.reserve(2 * operands.front()->GetFacesCount());
   std::vector<Polyhedron> shapes;
@@ -47,7 +47,7 @@ ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Opera
   const bool isClosed = shapes.front().IsClosed();
   if (operands.front()->IsClosed() && !isClosed) return std::nullopt;
 
-  const std::optional<Polyhedron> result = Combine(shapes, operation);
+  const std::optional<Polyhedron> result = Combine(shapes, operation, settling);
   if (!result) return std::nullopt;
   if (result->faces.empty()) return nullptr;
   SPtr<MbFaceShell> shell = ToShell(*result, sources);

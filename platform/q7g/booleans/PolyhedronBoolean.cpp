@@ -204,13 +204,13 @@ std::optional<Polyhedron> Settled(const Polyhedron& shape, double reach, double 
 
 // Merging leaves a point where it was, off the faces on which it was found by as much as the tolerance. The results of
 // a chain of Booleans, each with a tolerance of its own, can so come to disagree with themselves at every tolerance
-// that suits the next operand. Their points are then put back on their faces.
+// that suits the next operand. With settling, their points are then put back on their faces.
 std::optional<Polyhedron> CombineAround(const Polyhedron& first, const Polyhedron& second, Operation operation,
-                                        double usualTolerance) {
+                                        double usualTolerance, Settling settling) {
   if (!second.IsClosed() || (!first.IsClosed() && operation == Operation::kUnion)) return std::nullopt;
   if (!std::isfinite(usualTolerance) || !HasFinitePoints(first) || !HasFinitePoints(second)) return std::nullopt;
   std::optional<Polyhedron> result = CombineWithAnyTolerance(first, second, operation, usualTolerance);
-  if (result) return result;
+  if (result || settling == Settling::kNone) return result;
   const double reach = kLargestToleranceFactor * usualTolerance;
   const double least = kSettledOfTolerance * usualTolerance;
   const std::optional<Polyhedron> settledFirst = Settled(first, reach, least);
@@ -231,14 +231,14 @@ double ToleranceFor(const MbCube& first, const MbCube& second) {
   return std::max(bySize, kRoundingOfCoordinates * reach);
 }
 
-std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation) {
+std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation, Settling settling) {
   const Polyhedron& first = operands.front();
   if (operands.size() == 2) {
-    return CombineAround(first, operands[1], operation, ToleranceFor(first.Box(), operands[1].Box()));
+    return CombineAround(first, operands[1], operation, ToleranceFor(first.Box(), operands[1].Box()), settling);
   }
   std::optional<Polyhedron> rest = first;
   for (const Batch& batch : MakeBatches(first.Box(), operands.subspan(1))) {
-    if (rest) rest = CombineAround(*rest, batch.cutters, operation, batch.tolerance);
+    if (rest) rest = CombineAround(*rest, batch.cutters, operation, batch.tolerance, settling);
   }
   return rest;
 }

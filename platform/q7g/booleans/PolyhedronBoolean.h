@@ -16,9 +16,15 @@ using occt::Operation;
 // The distance within which the parts of two solids with these boxes coincide.
 double ToleranceFor(const MbCube& first, const MbCube& second);
 
+// Whether the points of operands that suit no tolerance are put back on the planes of their faces, each by at most some
+// tolerances, and the operation is tried once more. A result of settled operands passes the checks, but can lack a
+// whole piece that the operation should keep; so settling is only for when every other way has failed.
+enum class Settling { kNone, kLastResort };
+
 // Takes the first operand, followed by one more or, for a difference, by any number, which may touch and overlap each
 // other. Those that follow must be closed. The first may be an open shell, except in a union: its faces are trimmed,
 // and the result gets no others.
-std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation);
+std::optional<Polyhedron> Combine(std::span<const Polyhedron> operands, Operation operation,
+                                  Settling settling = Settling::kNone);
 
 }  // namespace planar

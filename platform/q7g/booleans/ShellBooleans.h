@@ -10,12 +10,14 @@ namespace planar {
 using ShellOutcome = std::optional<SPtr<MbFaceShell>>;
 
 // For shells of polygons.
-ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+ShellOutcome CombinePolygonal(std::span<const SPtr<MbFaceShell>> operands, Operation operation,
+                              Settling settling = Settling::kNone);
 
 // For closed shells with curved faces, as long as only planes meet those, and only the cylinders among them. It
 // combines faceted copies and returns to the exact surfaces, and is unsure where the facets might have missed
 // something.
-ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation);
+ShellOutcome CombineCurved(std::span<const SPtr<MbFaceShell>> operands, Operation operation,
+                           Settling settling = Settling::kNone);
 
 // The common part of faceted copies of two closed shells, as polygons. A part no thicker than the facets may stray
 // from the faces counts as none.

@@ -369,4 +369,27 @@ TEST(RandomBooleans, AgreeWithOpenCascade) {
   }
 }
 
+// The third result of this chain lies off its faces so that no tolerance suits the last difference; putting its points
+// back on their faces makes the planar Boolean lose the piece of 1.04 that Open CASCADE keeps.
+TEST(RandomBooleans, InAChainKeepWhatOpenCascadeGivesBeforeTheyAreSettled) {
+  RandomPrisms prisms(1e-5);
+  for (int draw = 0; draw < 800; ++draw) prisms.Next();
+  SPtr<MbSolid> body = prisms.Next();
+  SPtr<MbSolid> cutter;
+  for (const OperationType operation : {bo_Difference, bo_Difference, bo_Union}) {
+    cutter = prisms.Next();
+    body = Operate(body, cutter, operation).solid;
+    ASSERT_TRUE(body);
+  }
+  cutter = prisms.Next();
+  SPtr<MbFaceShell> exact;
+  occt::Allowance time = occt::Allowance::max();
+  ASSERT_EQ(occt::Boolean(*body->GetShell(), {&cutter->GetShell(), 1}, occt::Operation::kDifference, 1e-6, time, exact),
+            rt_Success);
+  EXPECT_NEAR(MeasureShell(*exact).volume, 19.074, 1e-3);
+  const Outcome rest = Operate(body, cutter, bo_Difference);
+  EXPECT_EQ(rest.way, kOpenCascade);
+  EXPECT_NEAR(Volume(rest.solid), 19.074, 1e-3);
+}
+
 }  // namespace
