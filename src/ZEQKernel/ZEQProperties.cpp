@@ -28,27 +28,36 @@ Variant ToVariant(const std::vector<T>& values) {
 
 }  // namespace
 
-// The kind `Kind##Property` is of the type `Kind` and visited by `Visit##Kind##Property`.
-#define ZEQ_PROPERTY_KIND(Kind)                                                                 \
-  Kind##Property::Kind##Property(const std::string& name, Argument value)                       \
-      : ValueProperty(name, PropertyType::Kind, value) {}                                       \
-  void Kind##Property::Accept(Visitor& visitor) const { visitor.Visit##Kind##Property(*this); } \
-  Variant Kind##Property::AsVariant() const { return ToVariant(Value()); }
+// The twelve kinds, in the order of `PropertyType`.
+// clang-format off
+#define ZEQ_PROPERTY_KINDS(KIND) \
+  KIND(Bool) KIND(Int) KIND(Float) KIND(Double) KIND(String) KIND(Composite) \
+  KIND(BoolArray) KIND(IntArray) KIND(FloatArray) KIND(DoubleArray) KIND(StringArray) KIND(CompositeArray)
+// clang-format on
 
-ZEQ_PROPERTY_KIND(Bool)
-ZEQ_PROPERTY_KIND(Int)
-ZEQ_PROPERTY_KIND(Float)
-ZEQ_PROPERTY_KIND(Double)
-ZEQ_PROPERTY_KIND(String)
-ZEQ_PROPERTY_KIND(Composite)
-ZEQ_PROPERTY_KIND(BoolArray)
-ZEQ_PROPERTY_KIND(IntArray)
-ZEQ_PROPERTY_KIND(FloatArray)
-ZEQ_PROPERTY_KIND(DoubleArray)
-ZEQ_PROPERTY_KIND(StringArray)
-ZEQ_PROPERTY_KIND(CompositeArray)
+namespace {
+// The kind `Kind##Property` is visited by `Visit##Kind##Property`.
+#define ZEQ_VISIT_KIND(Kind) \
+  void Visit(Visitor& visitor, const Kind##Property& property) { visitor.Visit##Kind##Property(property); }
+ZEQ_PROPERTY_KINDS(ZEQ_VISIT_KIND)
+#undef ZEQ_VISIT_KIND
+}  // namespace
 
-#undef ZEQ_PROPERTY_KIND
+template <class Self, class T, Property::PropertyType kType>
+void ValueProperty<Self, T, kType>::Accept(Visitor& visitor) const {
+  Visit(visitor, static_cast<const Self&>(*this));
+}
+
+template <class Self, class T, Property::PropertyType kType>
+Variant ValueProperty<Self, T, kType>::AsVariant() const {
+  return ToVariant(m_value);
+}
+
+#define ZEQ_MAKE_KIND(Kind) \
+  template class ValueProperty<Kind##Property, Kind##Property::ValueType, Property::PropertyType::Kind>;
+ZEQ_PROPERTY_KINDS(ZEQ_MAKE_KIND)
+#undef ZEQ_MAKE_KIND
+#undef ZEQ_PROPERTY_KINDS
 
 std::shared_ptr<StringArrayProperty> StringArrayProperty::Add(const std::vector<std::string>& values) {
   m_value.insert(m_value.end(), values.begin(), values.end());

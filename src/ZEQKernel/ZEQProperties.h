@@ -11,13 +11,16 @@
 
 namespace ZEQ {
 
-// What the twelve kinds below share: a value of type `T` and its setter. `Self` is the kind itself.
-template <class Self, class T>
+// What the twelve kinds below share: a value of type `T`, its setter, and how it is visited and turned into a variant.
+// `Self` is the kind itself, and `kType` its type. Accept and AsVariant are made in ZEQProperties.cpp for the twelve.
+template <class Self, class T, Property::PropertyType kType>
 class ValueProperty : public Property {
  public:
   using ValueType = T;
   // Flags and numbers are taken by value, the rest by constant reference.
   using Argument = std::conditional_t<std::is_scalar_v<T>, T, const T&>;
+
+  ValueProperty(const std::string& name, Argument value) : Property(name, kType), m_value(value) {}
 
   const T& Value() const { return m_value; }
   // Replaces the whole value.
@@ -26,114 +29,96 @@ class ValueProperty : public Property {
     return std::static_pointer_cast<Self>(Ptr());
   }
 
+  void Accept(Visitor& visitor) const override;
+  // A list becomes an array variant; children become a map, in which the last of one name wins and null ones are left
+  // out.
+  Variant AsVariant() const override;
+
  protected:
   // The sole owner of a new property. Only the flag, whole number, double and text kinds offer it.
   static std::shared_ptr<Self> New(const std::string& name, Argument value) {
     return std::make_shared<Self>(name, value);
   }
 
-  ValueProperty(const std::string& name, PropertyType type, Argument value) : Property(name, type), m_value(value) {}
   ~ValueProperty() = default;
 
   T m_value;
 };
 
-// The kinds, in the order of `PropertyType`. Each is a class of its own, so a host may declare it ahead. A list
-// becomes an array variant; children become a map, in which the last of one name wins and null ones are left out.
+// The kinds, in the order of `PropertyType`. Each is a class of its own, so a host may declare it ahead.
 
-class BoolProperty final : public ValueProperty<BoolProperty, bool> {
+class BoolProperty final : public ValueProperty<BoolProperty, bool, Property::PropertyType::Bool> {
  public:
   using ValueProperty::New;
-
-  BoolProperty(const std::string& name, bool value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class IntProperty final : public ValueProperty<IntProperty, int> {
+class IntProperty final : public ValueProperty<IntProperty, int, Property::PropertyType::Int> {
  public:
   using ValueProperty::New;
-
-  IntProperty(const std::string& name, int value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class FloatProperty final : public ValueProperty<FloatProperty, float> {
+class FloatProperty final : public ValueProperty<FloatProperty, float, Property::PropertyType::Float> {
  public:
-  FloatProperty(const std::string& name, float value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class DoubleProperty final : public ValueProperty<DoubleProperty, double> {
+class DoubleProperty final : public ValueProperty<DoubleProperty, double, Property::PropertyType::Double> {
  public:
   using ValueProperty::New;
-
-  DoubleProperty(const std::string& name, double value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class StringProperty final : public ValueProperty<StringProperty, std::string> {
+class StringProperty final : public ValueProperty<StringProperty, std::string, Property::PropertyType::String> {
  public:
   using ValueProperty::New;
-
-  StringProperty(const std::string& name, const std::string& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class CompositeProperty final : public ValueProperty<CompositeProperty, PropertyList> {
+class CompositeProperty final
+    : public ValueProperty<CompositeProperty, PropertyList, Property::PropertyType::Composite> {
  public:
-  CompositeProperty(const std::string& name, const PropertyList& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class BoolArrayProperty final : public ValueProperty<BoolArrayProperty, std::vector<bool>> {
+class BoolArrayProperty final
+    : public ValueProperty<BoolArrayProperty, std::vector<bool>, Property::PropertyType::BoolArray> {
  public:
-  BoolArrayProperty(const std::string& name, const std::vector<bool>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class IntArrayProperty final : public ValueProperty<IntArrayProperty, std::vector<int>> {
+class IntArrayProperty final
+    : public ValueProperty<IntArrayProperty, std::vector<int>, Property::PropertyType::IntArray> {
  public:
-  IntArrayProperty(const std::string& name, const std::vector<int>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class FloatArrayProperty final : public ValueProperty<FloatArrayProperty, std::vector<float>> {
+class FloatArrayProperty final
+    : public ValueProperty<FloatArrayProperty, std::vector<float>, Property::PropertyType::FloatArray> {
  public:
-  FloatArrayProperty(const std::string& name, const std::vector<float>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class DoubleArrayProperty final : public ValueProperty<DoubleArrayProperty, std::vector<double>> {
+class DoubleArrayProperty final
+    : public ValueProperty<DoubleArrayProperty, std::vector<double>, Property::PropertyType::DoubleArray> {
  public:
-  DoubleArrayProperty(const std::string& name, const std::vector<double>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
-class StringArrayProperty final : public ValueProperty<StringArrayProperty, std::vector<std::string>> {
+class StringArrayProperty final
+    : public ValueProperty<StringArrayProperty, std::vector<std::string>, Property::PropertyType::StringArray> {
  public:
-  StringArrayProperty(const std::string& name, const std::vector<std::string>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 
   // Appends the texts after those there are.
   std::shared_ptr<StringArrayProperty> Add(const std::vector<std::string>& values);
 };
 
-class CompositeArrayProperty final : public ValueProperty<CompositeArrayProperty, std::vector<PropertyList>> {
+class CompositeArrayProperty final
+    : public ValueProperty<CompositeArrayProperty, std::vector<PropertyList>, Property::PropertyType::CompositeArray> {
  public:
-  CompositeArrayProperty(const std::string& name, const std::vector<PropertyList>& value);
-  void Accept(Visitor& visitor) const override;
-  Variant AsVariant() const override;
+  using ValueProperty::ValueProperty;
 };
 
 // The kinds in the order of `PropertyType`.
