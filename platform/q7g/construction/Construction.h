@@ -3,6 +3,7 @@
 #include <functional>
 #include <span>
 
+#include "q7g/construction/Section.h"
 #include "q7g/model/Mesh.h"
 #include "q7g/model/Solid.h"
 #include "q7g/surfaces/SweptData.h"
@@ -43,6 +44,10 @@ struct EvolutionValues {
 // The length of the direction does not matter.
 MbResultType ExtrusionSolid(const MbSweptData& section, const MbVector3D& direction, const ExtrusionValues& values,
                             const MbSNameMaker& names, SPtr<MbSolid>& result);
+// The same for a section planned once, with the wall of these values, and placed here: the many sweeps of one profile.
+MbResultType ExtrusionSolid(std::span<const SectionPlan> plans, const MbPlacement3D& placement,
+                            const MbVector3D& direction, const ExtrusionValues& values, const MbSNameMaker& names,
+                            SPtr<MbSolid>& result);
 
 MbResultType RevolutionSolid(const MbSweptData& section, const MbAxis3D& axis, const RevolutionValues& values,
                              const MbSNameMaker& names, SPtr<MbSolid>& result);

@@ -1,7 +1,9 @@
 #include "q7g/construction/Section.h"
 
 #include <algorithm>
+#include <optional>
 
+#include "q7g/curves/Line.h"
 #include "q7g/curves/PlaneCurves.h"
 #include "q7g/topology/PolyhedronBuilder.h"
 
@@ -13,26 +15,15 @@ using Contours = std::vector<SPtr<MbContour>>;
 // Relative to the size of a contour: the pieces and areas that are only rounding noise.
 constexpr double kNegligible = 1e-10;
 
-SPtr<MbCurveEdge> EdgeAlong(const SPtr<MbCurve3D>& piece, const SPtr<MbVertex>& begin, const SPtr<MbVertex>& end) {
-  return piece->IsStraight() ? MakeSPtr<MbCurveEdge>(begin, end) : MakeSPtr<MbCurveEdge>(begin, end, piece);
+SPtr<MbCurveEdge> EdgeAlong(const RingPiece& piece, const SPtr<MbVertex>& begin, const SPtr<MbVertex>& end) {
+  return piece.IsStraight() ? MakeSPtr<MbCurveEdge>(begin, end) : MakeSPtr<MbCurveEdge>(begin, end, piece.curve);
 }
 
 // A straight piece can end anywhere, so a curved one decides where the two meet.
-SPtr<MbVertex> Joint(const MbCurve3D& before, const MbCurve3D& after) {
-  if (after.IsStraight() && !before.IsStraight()) return MakeSPtr<MbVertex>(before.GetEndPoint());
-  const double gap = before.IsStraight() ? 0 : Distance(before.GetEndPoint(), after.GetStartPoint());
-  return MakeSPtr<MbVertex>(after.GetStartPoint(), gap);
-}
-
-Pieces LiftedPieces(const MbContour& contour, const MbPlacement3D& placement, double size) {
-  const std::vector<SPtr<MbCurve>> flat = contour.SmoothPieces();
-  Pieces pieces;
-  pieces.reserve(flat.size());
-  for (const SPtr<MbCurve>& piece : flat) {
-    if (!piece->IsStraight() || piece->GetMetricLength() > kNegligible * size)
-      pieces.push_back(Lift(*piece, placement));
-  }
-  return pieces;
+SPtr<MbVertex> Joint(const RingPiece& before, const RingPiece& after) {
+  if (after.IsStraight() && !before.IsStraight()) return MakeSPtr<MbVertex>(before.end);
+  const double gap = before.IsStraight() ? 0 : Distance(before.end, after.start);
+  return MakeSPtr<MbVertex>(after.start, gap);
 }
 
 double FiniteSize(const MbContour& contour) {
@@ -40,29 +31,62 @@ double FiniteSize(const MbContour& contour) {
   return size < Math::kUnbounded ? size : 0;
 }
 
-Section EmptySection(const MbPlacement3D& placement) { return {placement.GetOrigin(), placement.GetNormal(), {}}; }
+std::vector<SPtr<MbCurve>> FlatPieces(const MbContour& contour, double size) {
+  std::vector<SPtr<MbCurve>> pieces = contour.SmoothPieces();
+  std::erase_if(pieces, [&](const SPtr<MbCurve>& piece) {
+    return piece->IsStraight() && !(piece->GetMetricLength() > kNegligible * size);
+  });
+  return pieces;
+}
 
-void AddOpenContour(const MbContour& contour, const MbPlacement3D& placement, std::vector<Section>& sections) {
+// Empty pieces for a contour without an area.
+SectionPlan::Contour PlannedContour(const MbContour& contour, bool counterClockwise) {
   const double size = FiniteSize(contour);
-  const Pieces pieces = size > 0 ? LiftedPieces(contour, placement, size) : Pieces();
-  if (!pieces.empty()) sections.emplace_back(EmptySection(placement)).rings.push_back(Ring::Through(pieces, false));
+  const double area = size > 0 ? SignedArea(contour) : 0;
+  if (!(std::abs(area) > kNegligible * size * size)) return {};
+  return {FlatPieces(contour, size), (area > 0) != counterClockwise};
+}
+
+std::optional<SectionPlan> PlannedOpenContour(const MbContour& contour) {
+  const double size = FiniteSize(contour);
+  SectionPlan plan{{{size > 0 ? FlatPieces(contour, size) : std::vector<SPtr<MbCurve>>()}}, false};
+  return plan.rings.front().pieces.empty() ? std::nullopt : std::optional(std::move(plan));
 }
 
 // Exporters sometimes give the outline after its holes; a hole's box lies within the outline's.
-void AddClosedContours(Contours contours, const MbPlacement3D& placement, std::vector<Section>& sections) {
+std::optional<SectionPlan> PlannedClosedContours(Contours contours) {
   std::erase_if(contours, [](const SPtr<MbContour>& contour) { return !contour || contour->IsEmpty(); });
   for (size_t i = 1; i < contours.size(); ++i) {
     const MbRect box = contours[i]->GetBox(), outline = contours[0]->GetBox();
     if (box.Contains(outline) && box != outline) std::swap(contours[0], contours[i]);
   }
-  Section section = EmptySection(placement);
+  SectionPlan plan;
   for (const SPtr<MbContour>& contour : contours) {
-    const bool isOutline = section.rings.empty();
-    const Pieces pieces = OrientedPieces(*contour, placement, isOutline);
-    if (pieces.empty() && isOutline) return;
-    if (!pieces.empty()) section.rings.push_back(Ring::Through(pieces, true));
+    const bool isOutline = plan.rings.empty();
+    SectionPlan::Contour ring = PlannedContour(*contour, isOutline);
+    if (ring.pieces.empty() && isOutline) return std::nullopt;
+    if (!ring.pieces.empty()) plan.rings.push_back(std::move(ring));
   }
-  if (!section.rings.empty()) sections.push_back(std::move(section));
+  return plan.rings.empty() ? std::nullopt : std::optional(std::move(plan));
+}
+
+std::optional<SectionPlan> PlannedRegion(const MbSweptData::Region& region, const SweptValuesAndSides& wall) {
+  const Contours& contours = region.contours;
+  if (wall.thickness1 + wall.thickness2 > 0) {
+    return PlannedClosedContours(ThickenedOutline(*contours.front(), wall.thickness1, wall.thickness2));
+  }
+  return contours.front()->IsClosed() ? PlannedClosedContours(contours) : PlannedOpenContour(*contours.front());
+}
+
+// A segment's ends need no curve in space: a straight edge keeps none.
+RingPiece LiftedPiece(const MbCurve& piece, const MbPlacement3D& placement, bool reversed) {
+  if (const auto* segment = piece.As<MbLineSegment>()) {
+    const MbCartPoint3D a = placement.GetPointFrom(segment->GetPoint1());
+    const MbCartPoint3D b = placement.GetPointFrom(segment->GetPoint2());
+    return reversed ? RingPiece::Straight(b, a) : RingPiece::Straight(a, b);
+  }
+  const SPtr<MbCurve3D> lifted = Lift(piece, placement);
+  return RingPiece::Of(reversed ? lifted->Reversed() : lifted);
 }
 
 SPtr<MbFace> Cap(const Section& section, bool facesAlongNormal) {
@@ -76,17 +100,32 @@ SPtr<MbFace> Cap(const Section& section, bool facesAlongNormal) {
 
 }  // namespace
 
-Ring Ring::Through(const Pieces& pieces, bool closed) {
+RingPiece RingPiece::Of(const SPtr<MbCurve3D>& curve) {
+  return {curve->GetStartPoint(), curve->GetEndPoint(), curve->IsStraight() ? nullptr : curve};
+}
+
+RingPiece RingPiece::Straight(const MbCartPoint3D& a, const MbCartPoint3D& b) {
+  return {Lerp(a, b, 0), Lerp(a, b, 1), nullptr};
+}
+
+Ring Ring::Through(std::span<const RingPiece> pieces, bool closed) {
   Ring ring;
   ring.vertices.reserve(pieces.size() + 1);
   ring.edges.reserve(pieces.size());
-  ring.vertices.push_back(closed ? Joint(*pieces.back(), *pieces[0]) : MakeSPtr<MbVertex>(pieces[0]->GetStartPoint()));
-  for (size_t i = 1; i < pieces.size(); ++i) ring.vertices.push_back(Joint(*pieces[i - 1], *pieces[i]));
-  if (!closed) ring.vertices.push_back(MakeSPtr<MbVertex>(pieces.back()->GetEndPoint()));
+  ring.vertices.push_back(closed ? Joint(pieces.back(), pieces[0]) : MakeSPtr<MbVertex>(pieces[0].start));
+  for (size_t i = 1; i < pieces.size(); ++i) ring.vertices.push_back(Joint(pieces[i - 1], pieces[i]));
+  if (!closed) ring.vertices.push_back(MakeSPtr<MbVertex>(pieces.back().end));
   for (size_t i = 0; i < pieces.size(); ++i) {
     ring.edges.push_back(EdgeAlong(pieces[i], ring.vertices[i], ring.vertices[ring.Next(i)]));
   }
   return ring;
+}
+
+Ring Ring::Through(const Pieces& pieces, bool closed) {
+  std::vector<RingPiece> ends;
+  ends.reserve(pieces.size());
+  for (const SPtr<MbCurve3D>& piece : pieces) ends.push_back(RingPiece::Of(piece));
+  return Through(ends, closed);
 }
 
 Ring Ring::Transformed(const MbMatrix3D& matrix) const {
@@ -146,25 +185,52 @@ void Reverse(Pieces& pieces) {
 }
 
 Pieces OrientedPieces(const MbContour& contour, const MbPlacement3D& placement, bool counterClockwise) {
-  const double size = FiniteSize(contour);
-  const double area = size > 0 ? SignedArea(contour) : 0;
-  if (!(std::abs(area) > kNegligible * size * size)) return {};
-  Pieces pieces = LiftedPieces(contour, placement, size);
-  if ((area > 0) != counterClockwise) Reverse(pieces);
+  const SectionPlan::Contour planned = PlannedContour(contour, counterClockwise);
+  Pieces pieces;
+  pieces.reserve(planned.pieces.size());
+  for (const SPtr<MbCurve>& piece : planned.pieces) pieces.push_back(Lift(*piece, placement));
+  if (planned.reversed) Reverse(pieces);
   return pieces;
+}
+
+Section SectionPlan::Placed(const MbPlacement3D& placement) const {
+  Section section{placement.GetOrigin(), placement.GetNormal(), {}};
+  section.rings.reserve(rings.size());
+  std::vector<RingPiece> pieces;
+  for (const Contour& contour : rings) {
+    pieces.clear();
+    for (const SPtr<MbCurve>& piece : contour.pieces)
+      pieces.push_back(LiftedPiece(*piece, placement, contour.reversed));
+    if (contour.reversed) std::ranges::reverse(pieces);
+    section.rings.push_back(Ring::Through(pieces, closed));
+  }
+  return section;
 }
 
 std::vector<Section> MakeSections(const MbSweptData& data, const SweptValuesAndSides& wall) {
   std::vector<Section> sections;
-  for (const auto& [placement, contours] : data.GetRegions()) {
-    if (!contours.front() || placement.GetMatrixFrom().IsSingular()) continue;
-    if (wall.thickness1 + wall.thickness2 > 0) {
-      AddClosedContours(ThickenedOutline(*contours.front(), wall.thickness1, wall.thickness2), placement, sections);
-    } else if (contours.front()->IsClosed()) {
-      AddClosedContours(contours, placement, sections);
-    } else {
-      AddOpenContour(*contours.front(), placement, sections);
+  for (const MbSweptData::Region& region : data.GetRegions()) {
+    if (!region.contours.front() || region.placement.GetMatrixFrom().IsSingular()) continue;
+    if (const std::optional<SectionPlan> plan = PlannedRegion(region, wall)) {
+      sections.push_back(plan->Placed(region.placement));
     }
   }
+  return sections;
+}
+
+std::vector<SectionPlan> PlanSections(const MbSweptData& data, const SweptValuesAndSides& wall) {
+  std::vector<SectionPlan> plans;
+  for (const MbSweptData::Region& region : data.GetRegions()) {
+    if (!region.contours.front()) continue;
+    if (std::optional<SectionPlan> plan = PlannedRegion(region, wall)) plans.push_back(std::move(*plan));
+  }
+  return plans;
+}
+
+std::vector<Section> PlaceSections(std::span<const SectionPlan> plans, const MbPlacement3D& placement) {
+  std::vector<Section> sections;
+  if (placement.GetMatrixFrom().IsSingular()) return sections;
+  sections.reserve(plans.size());
+  for (const SectionPlan& plan : plans) sections.push_back(plan.Placed(placement));
   return sections;
 }

@@ -1,9 +1,22 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "q7g/surfaces/SweptData.h"
 #include "q7g/topology/Face.h"
+
+// A piece of a contour in space, as much of it as its edge keeps: the ends, and the curve unless it is straight.
+struct RingPiece {
+  MbCartPoint3D start;
+  MbCartPoint3D end;
+  SPtr<MbCurve3D> curve;
+
+  static RingPiece Of(const SPtr<MbCurve3D>& curve);
+  // The ends as the segment from `a` to `b` gives them.
+  static RingPiece Straight(const MbCartPoint3D& a, const MbCartPoint3D& b);
+  bool IsStraight() const { return !curve; }
+};
 
 // The edges of one contour at one station of a sweep. Edge i runs from vertex i to the next.
 struct Ring {
@@ -11,6 +24,7 @@ struct Ring {
   std::vector<SPtr<MbCurveEdge>> edges;
 
   // Through the pieces in order; a closed ring has as many vertices as edges, an open one has one more.
+  static Ring Through(std::span<const RingPiece> pieces, bool closed);
   static Ring Through(const std::vector<SPtr<MbCurve3D>>& pieces, bool closed);
 
   size_t Next(size_t index) const { return index + 1 < vertices.size() ? index + 1 : 0; }
@@ -48,5 +62,23 @@ void Reverse(std::vector<SPtr<MbCurve3D>>& pieces);
 std::vector<SPtr<MbCurve3D>> OrientedPieces(const MbContour& contour, const MbPlacement3D& placement,
                                             bool counterClockwise);
 
+// A region of a section worked out in its own plane, before it is placed: for each ring, outline first, the smooth
+// pieces of its contour and whether the ring runs against them. This is what all the sweeps of one profile share.
+struct SectionPlan {
+  struct Contour {
+    std::vector<SPtr<MbCurve>> pieces;
+    bool reversed = false;
+  };
+  std::vector<Contour> rings;
+  bool closed = true;
+
+  // The section that `MakeSections` gives for the region in that placement.
+  Section Placed(const MbPlacement3D& placement) const;
+};
+
 // The regions that have an extent. With a thickness, each contour gives the outline of a wall.
 std::vector<Section> MakeSections(const MbSweptData& data, const SweptValuesAndSides& wall = {});
+// The same in two steps: the plans of those regions, whatever their placements, and then their sections, all in one
+// placement. None for a singular placement.
+std::vector<SectionPlan> PlanSections(const MbSweptData& data, const SweptValuesAndSides& wall = {});
+std::vector<Section> PlaceSections(std::span<const SectionPlan> plans, const MbPlacement3D& placement);

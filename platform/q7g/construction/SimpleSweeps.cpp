@@ -11,15 +11,17 @@ constexpr double kLeastSlope = 1e-9;
 
 }  // namespace
 
-MbResultType ExtrusionSolid(const MbSweptData& data, const MbVector3D& direction, const ExtrusionValues& values,
-                            const MbSNameMaker& names, SPtr<MbSolid>& result) {
+namespace {
+
+MbResultType Extrude(std::vector<Section> sections, const MbVector3D& direction, const ExtrusionValues& values,
+                     const MbSNameMaker& names, SPtr<MbSolid>& result) {
   result = nullptr;
   const MbVector3D unit = direction.Normalized();
   const MbVector3D way = unit * (values.side1 + values.side2);
   if (!(way.Length() > Math::LengthEps && way.Length() < Math::kUnbounded)) return rt_ParameterError;
 
   Sweeper sweeper;
-  for (Section& start : MakeSections(data, values)) {
+  for (Section& start : sections) {
     const double slope = Dot(start.normal, way.Normalized());
     if (!(std::abs(slope) > kLeastSlope)) return rt_ParameterError;
     if (slope < 0) start = start.Reversed();
@@ -29,6 +31,19 @@ MbResultType ExtrusionSolid(const MbSweptData& data, const MbVector3D& direction
     sweeper.Cap(start, end);
   }
   return sweeper.Finish(names, result);
+}
+
+}  // namespace
+
+MbResultType ExtrusionSolid(const MbSweptData& data, const MbVector3D& direction, const ExtrusionValues& values,
+                            const MbSNameMaker& names, SPtr<MbSolid>& result) {
+  return Extrude(MakeSections(data, values), direction, values, names, result);
+}
+
+MbResultType ExtrusionSolid(std::span<const SectionPlan> plans, const MbPlacement3D& placement,
+                            const MbVector3D& direction, const ExtrusionValues& values, const MbSNameMaker& names,
+                            SPtr<MbSolid>& result) {
+  return Extrude(PlaceSections(plans, placement), direction, values, names, result);
 }
 
 MbResultType RevolutionSolid(const MbSweptData& data, const MbAxis3D& axis, const RevolutionValues& values,

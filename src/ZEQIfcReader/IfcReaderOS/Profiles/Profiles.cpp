@@ -145,6 +145,20 @@ Section SweptSections::Placed(const IfcProfileDef* profile, const IfcUnitsConver
   return PlacedCopy(known.section, placement);
 }
 
+std::shared_ptr<const std::vector<SectionPlan>> SweptSections::Planned(const IfcProfileDef* profile,
+                                                                       const IfcUnitsConverter& units,
+                                                                       SweptValuesAndSides& sweepValues) {
+  const Known known = Find(profile, units);
+  sweepValues = known.sweepValues;
+  if (known.plans || !known.section) return known.plans;
+  const unsigned long failures = FailuresOnThisThread();
+  auto plans = std::make_shared<const std::vector<SectionPlan>>(PlanSections(*known.section, sweepValues));
+  if (FailuresOnThisThread() != failures) return plans;
+  const std::lock_guard lock(m_mutex);
+  if (const auto found = m_known.find(profile); found != m_known.end()) found->second.plans = plans;
+  return plans;
+}
+
 void SweptSections::Clear() {
   const std::lock_guard lock(m_mutex);
   m_known.clear();

@@ -6,6 +6,7 @@
 
 #include "ZEQIfcReader/IfcReaderOS/Conversion.h"
 #include "ifc/Forward.h"
+#include "q7g/construction/Section.h"
 #include "q7g/surfaces/SweptData.h"
 
 // IFC profiles as sections of sweeps, in the XY plane of the placement given. What cannot be converted gives null.
@@ -32,12 +33,16 @@ class SweptSections {
   // a copy of them.
   Section Placed(const IfcProfileDef* profile, const IfcUnitsConverter& units, const MbPlacement3D& placement,
                  SweptValuesAndSides& sweepValues);
+  // The plans of that section with its sweep values, which an extrusion places itself. Null where `Placed` gives null.
+  std::shared_ptr<const std::vector<SectionPlan>> Planned(const IfcProfileDef* profile, const IfcUnitsConverter& units,
+                                                          SweptValuesAndSides& sweepValues);
   void Clear();
 
  private:
   struct Known {
     Section section;
     SweptValuesAndSides sweepValues;
+    std::shared_ptr<const std::vector<SectionPlan>> plans;
   };
   Known Find(const IfcProfileDef* profile, const IfcUnitsConverter& units);
 

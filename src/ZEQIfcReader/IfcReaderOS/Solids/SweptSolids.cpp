@@ -77,11 +77,11 @@ SPtr<MbSolid> convExtrudedAreaSolid(const IfcExtrudedAreaSolid& solid, const Ifc
                                     prof::SweptSections& sections) {
   const MbPlacement3D position = geom::convPlacement3D(solid.m_Position);
   ExtrusionValues values;
-  const prof::Section section = sections.Placed(solid.m_SweptArea, units, position, values);
-  if (!section) return nullptr;
+  const auto plans = sections.Planned(solid.m_SweptArea, units, values);
+  if (!plans) return nullptr;
   values.side1 = *solid.m_Depth;
   SPtr<MbSolid> result;
-  ExtrusionSolid(*section, DirectionOf(solid, position), values, SolidNameMaker, result);
+  ExtrusionSolid(*plans, position, DirectionOf(solid, position), values, SolidNameMaker, result);
   return result;
 }
 
