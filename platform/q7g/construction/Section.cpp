@@ -92,7 +92,7 @@ RingPiece LiftedPiece(const MbCurve& piece, const MbPlacement3D& placement, bool
 SPtr<MbFace> Cap(const Section& section, bool facesAlongNormal) {
   std::vector<MbLoop> loops;
   loops.reserve(section.rings.size());
-  for (const Ring& ring : section.rings) loops.push_back(facesAlongNormal ? ring.ToLoop() : ring.ToLoop().Reversed());
+  for (const Ring& ring : section.rings) loops.push_back(ring.ToLoop(facesAlongNormal));
   const MbCartPoint3D& corner = section.rings.front().vertices.front()->GetCartPoint();
   const MbVector3D normal = facesAlongNormal ? section.normal : -section.normal;
   return MakeSPtr<MbFace>(std::move(loops), PlaneWithNormal(corner, normal), true);
@@ -145,10 +145,14 @@ void Ring::AddImageOf(const MbCurveEdge& edge, const MbMatrix3D& matrix) {
   edges.push_back(MakeSPtr<MbCurveEdge>(vertices[index], vertices[Next(index)], std::move(curve)));
 }
 
-MbLoop Ring::ToLoop() const {
+MbLoop Ring::ToLoop(bool along) const {
   MbLoop loop;
   loop.edges.reserve(edges.size());
-  for (const SPtr<MbCurveEdge>& edge : edges) loop.edges.push_back({edge, true});
+  if (along) {
+    for (const SPtr<MbCurveEdge>& edge : edges) loop.edges.push_back({edge, true});
+  } else {
+    for (auto edge = edges.rbegin(); edge != edges.rend(); ++edge) loop.edges.push_back({*edge, false});
+  }
   return loop;
 }
 

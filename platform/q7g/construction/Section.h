@@ -33,7 +33,8 @@ struct Ring {
   Ring Transformed(const MbMatrix3D& matrix) const;
   // Adds the image of an edge between the vertices that this ring already has.
   void AddImageOf(const MbCurveEdge& edge, const MbMatrix3D& matrix);
-  MbLoop ToLoop() const;
+  // Along the ring, or against it.
+  MbLoop ToLoop(bool along = true) const;
 };
 
 // One connected region of a section: an outer ring that runs counter-clockwise about the normal and holes that run

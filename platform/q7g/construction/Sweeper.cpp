@@ -169,9 +169,10 @@ Sweeper::Side Sweeper::SkinnedSide(std::span<const MbCurveEdge* const> stations)
   return {std::move(surface)};
 }
 
+template <class RailOf, class SideOf>
 void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const SideOf& sideOf) {
-  std::vector<SPtr<MbCurveEdge>> rails(from.vertices.size());
-  for (size_t i = 0; i < rails.size(); ++i) rails[i] = railOf(i);
+  m_rails.clear();
+  for (size_t i = 0; i < from.vertices.size(); ++i) m_rails.push_back(railOf(i));
   m_faces.reserve(std::bit_ceil(m_faces.size() + from.edges.size() + 2));
   for (size_t i = 0; i < from.edges.size(); ++i) {
     Side side = sideOf(i);
@@ -180,16 +181,17 @@ void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const
     std::vector<MbOrientedEdge>& uses = loops[0].edges;
     uses.reserve(4);
     uses.push_back({from.edges[i], true});
-    if (rails[from.Next(i)]) uses.push_back({rails[from.Next(i)], true});
+    if (m_rails[from.Next(i)]) uses.push_back({m_rails[from.Next(i)], true});
     uses.push_back({to.edges[i], false});
-    if (rails[i]) uses.push_back({rails[i], false});
+    if (m_rails[i]) uses.push_back({m_rails[i], false});
     if (from.edges[i] == to.edges[i] && side.surface->IsA() == MbeSurfaceType::Plane) {
       loops = LoopsOfFlatRing(loops[0], from.edges[i].get());
     }
     // A closed curve that starts on the axis and makes a full turn covers its surface whole.
-    if (from.edges[i] == to.edges[i] && from.Next(i) == i && !rails[i]) loops.clear();
+    if (from.edges[i] == to.edges[i] && from.Next(i) == i && !m_rails[i]) loops.clear();
     m_faces.push_back(MakeSPtr<MbFace>(std::move(loops), std::move(side.surface), side.sameSense));
   }
+  m_rails.clear();
 }
 
 void Sweeper::Extrude(const Section& from, const Section& to, const MbVector3D& direction) {
@@ -204,7 +206,7 @@ void Sweeper::Extrude(const Section& from, const Section& to, const MbVector3D& 
       m_runsBackwards |= FallsBehind(*start.edges[i], *end.edges[i], direction);
       return ExtrudedSide(*start.edges[i], direction);
     };
-    Join(start, end, std::cref(railOf), std::cref(sideOf));
+    Join(start, end, railOf, sideOf);
   }
 }
 
@@ -248,7 +250,7 @@ void Sweeper::Revolve(const Section& from, const Section& to, const MbAxis3D& ax
       const bool liesOnAxis = edge.IsStraight() && stays(edge.GetBegPoint()) && stays(edge.GetEndPoint());
       return liesOnAxis ? Side() : RevolvedSide(edge, axis, angle);
     };
-    Join(start, end, std::cref(railOf), std::cref(sideOf));
+    Join(start, end, railOf, sideOf);
   }
   m_closed &= from.IsClosed();
 }
@@ -268,7 +270,7 @@ void Sweeper::Skin(std::span<const Section> stations) {
       for (const Section& station : stations) edges.push_back(station.rings[index].edges[i].get());
       return SkinnedSide(edges);
     };
-    Join(start, end, std::cref(railOf), std::cref(sideOf));
+    Join(start, end, railOf, sideOf);
   }
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <functional>
 #include <span>
 
 #include "q7g/construction/Section.h"
@@ -30,16 +29,18 @@ class Sweeper {
     SPtr<MbSurface> surface;
     bool sameSense = true;
   };
-  // By the number of a vertex: its path, or null if it stays. By that of an edge: its surface, or null if it stays.
-  using RailOf = std::function<SPtr<MbCurveEdge>(size_t)>;
-  using SideOf = std::function<Side(size_t)>;
 
   static Side ExtrudedSide(const MbCurveEdge& edge, const MbVector3D& direction);
   static Side RevolvedSide(const MbCurveEdge& edge, const MbAxis3D& axis, double angle);
   static Side SkinnedSide(std::span<const MbCurveEdge* const> stations);
+  // `railOf` gives by the number of a vertex its path, or null if it stays; `sideOf` by that of an edge its surface, or
+  // null if it stays.
+  template <class RailOf, class SideOf>
   void Join(const Ring& from, const Ring& to, const RailOf& railOf, const SideOf& sideOf);
 
   std::vector<SPtr<MbFace>> m_faces;
+  // Those of the ring being joined, kept between rings for their room.
+  std::vector<SPtr<MbCurveEdge>> m_rails;
   bool m_closed = true;
   bool m_runsBackwards = false;
 };

@@ -1,9 +1,8 @@
-#include "q7g/construction/Section.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "q7g/construction/Section.h"
 #include "q7g/curves/PlaneCurves.h"
 #include "support/KernelShapes.h"
 
@@ -11,8 +10,8 @@ namespace {
 
 // To the last bit, so that a zero keeps its sign.
 void ExpectSamePoint(const MbCartPoint3D& a, const MbCartPoint3D& b) {
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0) << a.x << ' ' << a.y << ' ' << a.z << " / " << b.x << ' ' << b.y << ' '
-                                              << b.z;
+  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0)
+      << a.x << ' ' << a.y << ' ' << a.z << " / " << b.x << ' ' << b.y << ' ' << b.z;
 }
 
 void ExpectSameRing(const Ring& ring, const Ring& expected) {
@@ -51,7 +50,8 @@ std::vector<SPtr<MbCurve3D>> LiftedLine(const MbContour& line, const MbPlacement
 TEST(Section, PlacesAPlanAsLiftingItsCurvesDoes) {
   const SPtr<MbContour> outline = StaticCast<MbContour>(Slot()->Reversed());
   const SPtr<MbContour> hole = RectangleContour({-1, -1}, {-0.5, -0.5});
-  const auto line = MakeSPtr<MbContour>(MakeSPtr<MbPolyline>(std::vector<MbCartPoint>{{-3, -1}, {-3, 1}, {3, 4}}, false));
+  const auto line =
+      MakeSPtr<MbContour>(MakeSPtr<MbPolyline>(std::vector<MbCartPoint>{{-3, -1}, {-3, 1}, {3, 4}}, false));
   const MbPlacement3D placements[] = {
       MbPlacement3D(MbCartPoint3D(-0.0, 5, -0.0)),
       MbPlacement3D({1e3, -7, 0.25}, MbVector3D(0.3, -0.4, 0.866).Normalized(), {1, 2, 0}),
