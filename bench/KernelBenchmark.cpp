@@ -1,4 +1,4 @@
-// One wall built, meshed and serialised: by our kernel, and by Open CASCADE alone.
+// One wall built, meshed and serialised: by our kernel, and by Open CASCADE alone. One member built.
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +46,33 @@ void WallByOpenCascade(benchmark::State& state) {
   }
 }
 BENCHMARK(WallByOpenCascade)->Unit(benchmark::kMicrosecond);
+
+// A member of rectangular hollow section built: from its section, and from the plan of it that every member of that
+// profile shares.
+MbSweptData HollowSection(const MbPlacement3D& placement) {
+  return {placement, {RectangleContour({-100, -50}, {100, 50}), RectangleContour({-95, -45}, {95, 45})}};
+}
+
+const MbPlacement3D kMemberPlacement({1e4, 2e4, 3e3}, MbVector3D(1, 1, 0.2).Normalized(), {0, 0, 1});
+const ExtrusionValues kMemberLength{{}, kLength};
+
+void MemberFromSection(benchmark::State& state) {
+  const MbSweptData section = HollowSection(kMemberPlacement);
+  SPtr<MbSolid> member;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(ExtrusionSolid(section, kMemberPlacement.GetNormal(), kMemberLength, {}, member));
+}
+BENCHMARK(MemberFromSection)->Unit(benchmark::kMicrosecond);
+
+void MemberFromPlan(benchmark::State& state) {
+  const std::vector<SectionPlan> plans = PlanSections(HollowSection({}));
+  SPtr<MbSolid> member;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        ExtrusionSolid(plans, kMemberPlacement, kMemberPlacement.GetNormal(), kMemberLength, {}, member));
+  }
+}
+BENCHMARK(MemberFromPlan)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
