@@ -43,7 +43,7 @@ void* MbObjectPool::Allocate(size_t size) {
     return block;
   }
   // Every block of a class has the class's size, so that a pool on any thread may keep it.
-  return ::operator new(sizeClass * kGrain);
+  return ::operator new(sizeClass* kGrain);
 }
 
 void MbObjectPool::Free(void* block, size_t size) noexcept {
