@@ -1,6 +1,7 @@
 #include "q7g/topology/FaceShell.h"
 
 #include <algorithm>
+#include <span>
 
 #include "q7g/topology/ShellIndex.h"
 #include "q7g/topology/Stitching.h"
@@ -83,8 +84,13 @@ class ShellTransformer {
 }  // namespace
 
 std::vector<const MbCurveEdge*> MbFaceShell::GetEdges() const {
-  const ShellIndex index(m_faces);
-  return {index.Edges().begin(), index.Edges().end()};
+  KeyIndex<const MbCurveEdge*> edges(2 * m_faces.size());
+  for (const SPtr<MbFace>& face : m_faces) {
+    for (const MbLoop& loop : face ? std::span(face->GetLoops()) : std::span<const MbLoop>()) {
+      for (const MbOrientedEdge& use : loop.edges) edges.Add(use.edge.get());
+    }
+  }
+  return {edges.begin(), edges.end()};
 }
 
 std::vector<const MbVertex*> MbFaceShell::GetVertices() const {
@@ -93,6 +99,7 @@ std::vector<const MbVertex*> MbFaceShell::GetVertices() const {
 }
 
 bool MbFaceShell::CheckClosed() {
+  m_boxState = kNoBox;
   m_closed = !m_faces.empty() && !ShellIndex(m_faces).HasBoundary();
   if (m_faces.empty() || !IsPolygonal()) return m_closed;
   if (!m_closed) {
@@ -110,7 +117,16 @@ bool MbFaceShell::IsPolygonal() const {
 }
 
 void MbFaceShell::AddYourGabaritTo(MbCube& box) const {
-  for (const SPtr<MbFace>& face : m_faces) face->AddYourGabaritTo(box);
+  if (m_boxState.load(std::memory_order_acquire) == kBoxKept) return box.Add(m_box);
+  // A box of its own gives the same as adding each face to the caller's, since a box only takes minima and maxima.
+  MbCube own;
+  for (const SPtr<MbFace>& face : m_faces) face->AddYourGabaritTo(own);
+  BoxState expected = kNoBox;
+  if (m_boxState.compare_exchange_strong(expected, kBoxBeingKept, std::memory_order_acquire)) {
+    m_box = own;
+    m_boxState.store(kBoxKept, std::memory_order_release);
+  }
+  box.Add(own);
 }
 
 SPtr<MbFaceShell> MbFaceShell::Duplicate() const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 #include "q7g/topology/Face.h"
@@ -30,6 +32,7 @@ class MbFaceShell final : public MbRefItem {
 
   // Every face is a polygon.
   bool IsPolygonal() const;
+  // The box is worked out once: faces never change, and the shell's own change of them forgets it.
   void AddYourGabaritTo(MbCube& box) const;
 
   // A shell of new faces on the same edges.
@@ -39,6 +42,11 @@ class MbFaceShell final : public MbRefItem {
   SPtr<MbFaceShell> Transformed(const MbMatrix3D& matrix) const;
 
  private:
+  enum BoxState : uint8_t { kNoBox, kBoxBeingKept, kBoxKept };
+
   bool m_closed = false;
   std::vector<SPtr<MbFace>> m_faces;
+  // Readers on several threads may each work the box out; the first to finish keeps it, and none waits.
+  mutable std::atomic<BoxState> m_boxState{kNoBox};
+  mutable MbCube m_box;
 };

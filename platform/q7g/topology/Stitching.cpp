@@ -126,21 +126,34 @@ class Stitcher {
     m_loops.push_back({face, begin, static_cast<uint32_t>(m_corners.size())});
   }
 
+  // Visits each side with the position of its first corner.
   template <class Visit>
   void ForEachSide(const Loop& loop, Visit visit) const {
     for (uint32_t i = loop.begin; i < loop.end; ++i)
-      visit(m_corners[i], m_corners[i + 1 < loop.end ? i + 1 : loop.begin]);
+      visit(i, m_corners[i], m_corners[i + 1 < loop.end ? i + 1 : loop.begin]);
   }
 
   void CountUses() {
     m_sideNumbers = KeyIndex<uint64_t>(m_corners.size() / 2);
     m_sides.clear();
+    m_sideAt.resize(m_corners.size());
     for (const Loop& loop : m_loops) {
-      ForEachSide(loop, [&](uint32_t from, uint32_t to) {
+      ForEachSide(loop, [&](uint32_t position, uint32_t from, uint32_t to) {
         const auto [number, isNew] = m_sideNumbers.Add(UndirectedKey(from, to));
         Side& side = isNew ? m_sides.emplace_back() : m_sides[number];
         side.faces[side.uses++ % 2] = loop.face;
-        side.forwardSurplus += (from < to) != m_turned[loop.face] ? 1 : -1;
+        m_sideAt[position] = number;
+      });
+    }
+    CountDirections();
+  }
+
+  // Turning faces keeps the sides and their uses.
+  void CountDirections() {
+    for (Side& side : m_sides) side.forwardSurplus = 0;
+    for (const Loop& loop : m_loops) {
+      ForEachSide(loop, [&](uint32_t position, uint32_t from, uint32_t to) {
+        m_sides[m_sideAt[position]].forwardSurplus += (from < to) != m_turned[loop.face] ? 1 : -1;
       });
     }
   }
@@ -236,9 +249,9 @@ class Stitcher {
     std::vector<uint32_t> corners;
     for (Loop& loop : m_loops) {
       const auto begin = static_cast<uint32_t>(corners.size());
-      ForEachSide(loop, [&](uint32_t from, uint32_t to) {
+      ForEachSide(loop, [&](uint32_t position, uint32_t from, uint32_t to) {
         corners.push_back(from);
-        if (!IsLoose(m_sides[m_sideNumbers.Find(UndirectedKey(from, to))])) return;
+        if (!IsLoose(m_sides[m_sideAt[position]])) return;
         for (const Corner& on : CornersOnSide(from, to, candidates, tolerance, budget)) corners.push_back(on.second);
       });
       loop = {loop.face, begin, static_cast<uint32_t>(corners.size())};
@@ -266,7 +279,7 @@ class Stitcher {
       volumes[agreeing.Find(2 * face + 1)] -= volume;
     }
     for (uint32_t face = 0; face < m_faces.size(); ++face) m_turned[face] = volumes[agreeing.Find(2 * face)] < 0;
-    CountUses();
+    CountDirections();
   }
 
   std::span<const SPtr<MbFace>> m_faces;
@@ -277,6 +290,8 @@ class Stitcher {
   std::vector<Loop> m_loops;
   KeyIndex<uint64_t> m_sideNumbers;
   std::vector<Side> m_sides;
+  // The number of the side from each corner to the next.
+  std::vector<uint32_t> m_sideAt;
 };
 
 double AreaWithinOutlines(std::span<const SPtr<MbFace>> faces) {

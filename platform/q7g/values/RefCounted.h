@@ -6,9 +6,14 @@
 #include <functional>
 #include <utility>
 
+#include "q7g/values/ObjectPool.h"
+
 // Base of all shared kernel objects. They live on the heap and are freed by their last `Release`.
 class MbRefItem {
  public:
+  static void* operator new(size_t size) { return MbObjectPool::Allocate(size); }
+  static void operator delete(void* item, size_t size) noexcept { MbObjectPool::Free(item, size); }
+
   void AddRef() const noexcept { m_useCount.fetch_add(1, std::memory_order_relaxed); }
   void Release() const noexcept {
     if (m_useCount.fetch_sub(1, std::memory_order_acq_rel) == 1) Destroy();

@@ -11,6 +11,7 @@
 #include "Qostra/Host/IfcStorageRef.h"
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/qostra.h"
+#include "q7g/values/ObjectPool.h"
 
 namespace Qostra {
 namespace {
@@ -25,6 +26,8 @@ void RunParseJob(const BimObjectStorage& storage, const IfcBimSolidStorage& soli
                  const TessellationParameters* parameters, QostraProgress progress,
                  const std::invocable<IfcParserInteface&, QostraProgress> auto& job) {
   const HostProgress hostProgress(progress);
+  // Outside the guard, so that it ends after a signal too.
+  const MbObjectPool pool;
   exceptions::SignalExceptionHandler().RunJob(progress, [&] {
     IfcParser unguarded;
     IfcParserSafe parser(&unguarded);
@@ -39,6 +42,7 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
                  const IfcBimSolidStorage& first, const IfcBimSolidStorage& second,
                  const CollisionDetectorParameters* parameters) {
   if (!IsComplete(context) || !IsComplete(first) || !IsComplete(second)) return false;
+  const MbObjectPool pool;
   bool isCompleted = false;
   const bool hasRun = exceptions::SignalExceptionHandler().RunJob(nullptr, [&] {
     IfcCollisionDetector unguarded(firstModelType, secondModelType);

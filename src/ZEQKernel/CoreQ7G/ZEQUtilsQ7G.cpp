@@ -72,10 +72,9 @@ SPtr<MbSolid> CreateSolidFromFace(SPtr<MbFace> face, bool copy) {
   return MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(std::vector{copy ? face->Duplicate() : std::move(face)}));
 }
 
-SPtr<MbSolid> CreateSolid(const std::vector<SPtr<MbFace>>& faces) {
-  std::vector<SPtr<MbFace>> present = faces;
-  std::erase(present, nullptr);
-  auto shell = MakeSPtr<MbFaceShell>(std::move(present));
+SPtr<MbSolid> CreateSolid(std::vector<SPtr<MbFace>> faces) {
+  std::erase(faces, nullptr);
+  auto shell = MakeSPtr<MbFaceShell>(std::move(faces));
   shell->CheckClosed();
   return MakeSPtr<MbSolid>(std::move(shell));
 }

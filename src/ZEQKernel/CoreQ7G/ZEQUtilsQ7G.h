@@ -36,7 +36,7 @@ bool IsSolidPolygonal(const MbSolid& solid);
 
 SPtr<MbSolid> CreateSolidFromFace(SPtr<MbFace> face, bool copy);
 // Closed if the faces close up.
-SPtr<MbSolid> CreateSolid(const std::vector<SPtr<MbFace>>& faces);
+SPtr<MbSolid> CreateSolid(std::vector<SPtr<MbFace>> faces);
 
 SPtr<MbSolid> PackSolidsIntoOne(const std::vector<SPtr<MbSolid>>& solids);
 // With `extendedUnion`, solids that meet are fused. A list of two or more solids is emptied.

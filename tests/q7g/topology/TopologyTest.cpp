@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <stdexcept>
+#include <thread>
 
 #include "q7g/curves/Line.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/topology/Face.h"
+#include "q7g/topology/PolyhedronBuilder.h"
 
 namespace {
 
@@ -20,6 +23,25 @@ TEST(Topology, NoEdgeLacksAVertexAndNoLoopAnEdge) {
   EXPECT_THROW(MakeSPtr<MbFace>(std::vector{triangle}, ground, true), std::invalid_argument);
   triangle.edges.back() = {MakeSPtr<MbCurveEdge>(b, corner)};
   EXPECT_EQ(MakeSPtr<MbFace>(std::vector{triangle}, ground, true)->GetEdges().size(), 3u);
+}
+
+TEST(Topology, AShellGivesItsBoxToReadersOnSeveralThreadsAtOnce) {
+  const std::vector<MbCartPoint3D> corners{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 4}};
+  PolyhedronBuilder builder(corners);
+  for (const std::array<uint32_t, 3> triangle : {std::array<uint32_t, 3>{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}) {
+    builder.AddPolygon(triangle);
+  }
+  const SPtr<MbFaceShell> shell = builder.TakeShell();
+  std::array<MbCube, 4> boxes;
+  {
+    std::vector<std::jthread> readers;
+    for (MbCube& box : boxes) readers.emplace_back([&] { shell->AddYourGabaritTo(box); });
+  }
+  for (const MbCube& box : boxes) EXPECT_EQ(box, MbCube({0, 0, 0}, {2, 3, 4}));
+  // A box given to it keeps what it held.
+  MbCube larger({-1, 0, 0}, {0, 5, 0});
+  shell->AddYourGabaritTo(larger);
+  EXPECT_EQ(larger, MbCube({-1, 0, 0}, {2, 5, 4}));
 }
 
 }  // namespace

@@ -1,4 +1,7 @@
+#include <thread>
+
 #include "q7g/values/Box.h"
+#include "q7g/values/ObjectPool.h"
 #include "q7g/values/Placement.h"
 #include "q7g/values/RefCounted.h"
 #include "q7g/values/StepData.h"
@@ -23,6 +26,30 @@ TEST(SharedOwnership, FreesWithTheLastHolderEvenWhenThatHeldTheNext) {
   link = link->next;
   EXPECT_EQ(alive, 1);
   EXPECT_EQ(second->GetUseCount(), 2);
+}
+
+TEST(SharedOwnership, ObjectsOutliveTheirPoolAndMayBeFreedOnAnyThread) {
+  int alive = 0;
+  SPtr<Link> outliving, fromThread;
+  {
+    const MbObjectPool pool;
+    const void* freed = nullptr;
+    {
+      // The first pool stays in charge.
+      const MbObjectPool inner;
+      freed = MakeSPtr<Link>(alive).get();
+    }
+    EXPECT_EQ(MakeSPtr<Link>(alive).get(), freed);
+    outliving = MakeSPtr<Link>(alive);
+    std::thread([&] {
+      fromThread = MakeSPtr<Link>(alive);
+      outliving->next = MakeSPtr<Link>(alive);
+    }).join();
+    std::thread([&] { fromThread.reset(); }).join();
+    EXPECT_EQ(alive, 2);
+  }
+  outliving.reset();
+  EXPECT_EQ(alive, 0);
 }
 
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {

@@ -36,7 +36,7 @@ SPtr<MbSolid> WithGapsFilled(const SPtr<MbSolid>& solid) {
   const std::vector<SPtr<MbFace>> patches = PatchesForGaps(faces);
   if (patches.empty()) return solid;
   faces.insert(faces.end(), patches.begin(), patches.end());
-  const SPtr<MbSolid> patched = CreateSolid(faces);
+  const SPtr<MbSolid> patched = CreateSolid(std::move(faces));
   return patched->IsClosed() ? patched : solid;
 }
 
