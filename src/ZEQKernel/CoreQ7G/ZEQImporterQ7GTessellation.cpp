@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -38,11 +39,45 @@ MbCartPoint3D MergeKey(const Point& point) {
           std::round(point.z * kKeyPrecision)};
 }
 
+// Points of the same bits have the same key, and most points of a mesh are shared by several faces and edges, so a
+// key is made once for each distinct point.
+struct PointBits {
+  uint32_t x, y, z;
+  bool operator==(const PointBits&) const = default;
+};
+
+struct PointBitsHash {
+  uint64_t operator()(const PointBits& bits) const {
+    return (uint64_t{bits.x} << 32 | bits.y) ^ std::rotl(uint64_t{bits.z}, 21);
+  }
+};
+
+// Numbers the merge keys of points in the order in which they are first met.
+class MergeKeys {
+ public:
+  explicit MergeKeys(size_t expected) : m_keys(expected), m_distinct(expected) { m_keyOfDistinct.reserve(expected); }
+
+  // The number of the point's key, and whether the key is new.
+  std::pair<uint32_t, bool> Add(const Point& point) {
+    // A key with a coordinate that is not a number equals no key, not even itself.
+    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
+    const auto [distinct, isNewPoint] = m_distinct.Add(
+        {std::bit_cast<uint32_t>(point.x), std::bit_cast<uint32_t>(point.y), std::bit_cast<uint32_t>(point.z)});
+    if (!isNewPoint) return {m_keyOfDistinct[distinct], false};
+    const auto added = m_keys.Add(MergeKey(point));
+    m_keyOfDistinct.push_back(added.first);
+    return added;
+  }
+
+ private:
+  PointIndex m_keys;
+  KeyIndex<PointBits, PointBitsHash> m_distinct;
+  std::vector<uint32_t> m_keyOfDistinct;
+};
+
 void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count,
                     const std::array<double, 3>& origin = kNoOrigin) {
-  const size_t start = target.size();
-  target.resize(start + count);
-  for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i], origin);
+  for (size_t i = 0; i < count; ++i) target.push_back(Narrowed(source[i], origin));
 }
 
 void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step, bool faces, bool edges) {
@@ -69,10 +104,10 @@ void DropSegmentsOutside(Tessellation& tessellation, size_t vertexCount) {
   const auto isOutside = [vertexCount](const Tessellation::IndexedLineSegment& segment) {
     return !mesh::IsIndexBelow(segment.a, vertexCount) || !mesh::IsIndexBelow(segment.b, vertexCount);
   };
+  if (std::ranges::none_of(tessellation.segments, isOutside)) return;
   std::vector<uint32_t> keptBefore{0};
   keptBefore.reserve(tessellation.segments.size() + 1);
   for (const auto& segment : tessellation.segments) keptBefore.push_back(keptBefore.back() + !isOutside(segment));
-  if (keptBefore.back() == tessellation.segments.size()) return;
   std::erase_if(tessellation.segments, isOutside);
   const auto kept = [&](uint32_t position) { return keptBefore[std::min<size_t>(position, keptBefore.size() - 1)]; };
   for (Tessellation::Edge& edge : tessellation.edges) edge = {kept(edge.begin), kept(edge.end)};
@@ -231,17 +266,17 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
-  PointIndex keys(tessellation.faceVertices.size() / 2);
+  MergeKeys keys(tessellation.faceVertices.size() / 2);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
   for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {
-    if (keys.Add(MergeKey(tessellation.faceVertices[i])).second) vertexOfKey.push_back(i);
+    if (keys.Add(tessellation.faceVertices[i]).second) vertexOfKey.push_back(i);
   }
 
   std::vector<int32_t> newIndices;
   newIndices.reserve(tessellation.edgeVertices.size());
   for (const Point& point : tessellation.edgeVertices) {
-    const auto [key, isNew] = keys.Add(MergeKey(point));
+    const auto [key, isNew] = keys.Add(point);
     if (isNew) {
       mesh::CompleteNormals(tessellation, 0);
       vertexOfKey.push_back(static_cast<int32_t>(tessellation.faceVertices.size()));

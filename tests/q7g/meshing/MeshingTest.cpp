@@ -338,6 +338,33 @@ TEST(Meshing, PlacesTheItemsOfAnAssembly) {
   EXPECT_EQ(mesh->apexes.back().point.z, -2);
 }
 
+// A face without a surface gets no grid, but its edges are drawn in their place.
+TEST(Meshing, DrawsEachEdgeOnceInTheOrderOfFirstUseWithOrWithoutFaces) {
+  const auto a = Line({0, 0, 0}, {1, 0, 0}), b = Line({1, 0, 0}, {0, 1, 0}), c = Line({0, 1, 0}, {0, 0, 0});
+  const auto arc = Arc({1, 0, 0}, {0.5, 0, 0.5}, {0, 0, 0});
+  const MbFaceShell shell({Face(nullptr, {{a, b, c}}), Flat(-kY, {{a, arc}})});
+  const std::vector<const MbCurveEdge*> edges = shell.GetEdges();
+  ASSERT_EQ(edges.size(), 4u);
+  for (const MbStepData& step : {kFine, MbStepData(MbStepData::kBySag | MbStepData::kByLength, 0.01, 0.25)}) {
+    std::vector<std::vector<MbCartPoint3D>> withFaces, alone;
+    size_t grids = 0;
+    MeshShell(
+        shell, step, [&](const MbGrid& grid) { grids += !grid.triangles.empty(); },
+        [&](const MbPolygon3D& polygon) { withFaces.push_back(polygon.points); });
+    MeshShell(shell, step, {}, [&](const MbPolygon3D& polygon) { alone.push_back(polygon.points); });
+    EXPECT_EQ(grids, 1u);
+    EXPECT_EQ(withFaces, alone);
+    ASSERT_EQ(alone.size(), edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      std::vector<MbCartPoint3D> sampled;
+      edges[i]->Sample(step, sampled);
+      EXPECT_EQ(alone[i], sampled) << i;
+    }
+    // A unit line in steps of a quarter has five points.
+    EXPECT_EQ(alone[0].size(), step.LengthLimit() < 1 ? 5u : 2u);
+  }
+}
+
 TEST(MassProperties, FindTheCentreOfMassFarFromTheOrigin) {
   const MbMatrix3D far = MbMatrix3D::Translation({1e6, 2e6, 0});
   const auto cone = MakeSPtr<MbSolid>(MbFaceShell(StraightSidedShapes()[6].faces, true).Transformed(far));
