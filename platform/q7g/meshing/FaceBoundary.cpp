@@ -28,11 +28,28 @@ void EdgeSampler::Sample(const MbFace& face, FaceBoundary& boundary) {
   boundary.edgeStarts.clear();
   for (const MbLoop& loop : face.GetLoops()) {
     const size_t start = boundary.points.size();
-    for (const MbOrientedEdge& use : loop.edges) Append(Sampled(Number(*use.edge)), use.orientation, start, boundary);
+    for (const MbOrientedEdge& use : loop.edges) {
+      const uint32_t number = Number(*use.edge);
+      if (IsPlain(*use.edge)) {
+        AppendSegment(use.GetBegPoint(), use.GetEndPoint(), start, boundary);
+      } else {
+        Append(Sampled(number), use.orientation, start, boundary);
+      }
+    }
     if (boundary.points.size() == start) continue;
     if (boundary.points.back() == boundary.points[start]) boundary.points.pop_back();
     if (boundary.points.size() > start) boundary.loopEnds.push_back(static_cast<uint32_t>(boundary.points.size()));
   }
+}
+
+// As `Append` of the two points.
+void EdgeSampler::AppendSegment(const MbCartPoint3D& begin, const MbCartPoint3D& end, size_t loopStart,
+                                FaceBoundary& boundary) {
+  std::vector<MbCartPoint3D>& points = boundary.points;
+  if (points.size() == loopStart || begin != points.back()) points.push_back(begin);
+  if (end == points.back()) return;
+  boundary.edgeStarts.push_back(static_cast<uint32_t>(points.size() - 1));
+  points.push_back(end);
 }
 
 void EdgeSampler::Append(std::span<const MbCartPoint3D> samples, bool forward, size_t loopStart,

@@ -40,6 +40,7 @@ class EdgeSampler {
   bool IsPlain(const MbCurveEdge& edge) const { return !edge.GetCurve() && m_step.LengthLimit() == Math::kHuge; }
   uint32_t Number(const MbCurveEdge& edge);
   void Append(std::span<const MbCartPoint3D> samples, bool forward, size_t loopStart, FaceBoundary& boundary);
+  void AppendSegment(const MbCartPoint3D& begin, const MbCartPoint3D& end, size_t loopStart, FaceBoundary& boundary);
 
   // A hollow section has 24 edges.
   static constexpr size_t kUsualEdgeCount = 32;
