@@ -45,8 +45,8 @@ MbCartPoint3D MergeKey(const Point& point) {
 // a table of their bits gives the number of their key.
 class MergeKeys {
  public:
-  explicit MergeKeys(size_t expected) : m_keys(expected) {
-    Resize(std::bit_ceil(std::max<size_t>(kFewestSlots, 2 * expected)));
+  explicit MergeKeys(size_t expectedPoints) : m_keys(expectedPoints) {
+    Resize(std::bit_ceil(std::max<size_t>(kFewestSlots, 2 * expectedPoints)));
   }
 
   // The number of the point's key, and whether the key is new.
@@ -78,7 +78,7 @@ class MergeKeys {
 
   Slot& Find(const Bits& bits) {
     const uint64_t hash =
-        (uint64_t{bits.x} << 32 | bits.y) * 0x9E3779B97F4A7C15 ^ uint64_t { bits.z } * 0xC2B2AE3D27D4EB4F;
+        (uint64_t{bits.x} << 32 | bits.y) * 0x9E3779B97F4A7C15 ^ static_cast<uint64_t>(bits.z) * 0xC2B2AE3D27D4EB4F;
     size_t index = hash >> m_shift;
     while (m_slots[index].key != kNone && m_slots[index].bits != bits) index = (index + 1) & (m_slots.size() - 1);
     return m_slots[index];
