@@ -39,8 +39,8 @@ FaceMesher::FaceMesher(const MbStepData& step) : m_edges(step) {
 
 void FaceMesher::Mesh(const MbFace& face, MbGrid& grid) {
   grid.Clear();
-  if (!face.GetSurface()) return;
   m_edges.Sample(face, m_boundary);
+  if (!face.GetSurface()) return;
   if (!std::ranges::all_of(m_boundary.points, IsFinite<MbCartPoint3D>)) return;
   if (face.IsPlanar()) {
     MeshPlanar(face.GetPlaneNormal(), grid);

@@ -77,20 +77,26 @@ void CalculateGrid(const MbSurface& surface, const MbStepData& step, MbGrid& gri
 void MeshShell(const MbFaceShell& shell, const MbStepData& step, const std::function<void(const MbGrid&)>& onGrid,
                const std::function<void(const MbPolygon3D&)>& onPolygon) {
   q7g::FaceMesher mesher(step);
+  q7g::EdgeSampler& edges = mesher.Edges();
   if (onGrid) {
     MbGrid grid;
     for (const SPtr<MbFace>& face : shell.GetFaces()) {
       mesher.Mesh(*face, grid);
       onGrid(grid);
     }
-  }
-  if (onPolygon) {
-    MbPolygon3D polygon;
-    for (const MbCurveEdge* edge : shell.GetEdges()) {
-      const std::span<const MbCartPoint3D> points = mesher.Edges().Sample(*edge);
-      polygon.points.assign(points.begin(), points.end());
-      onPolygon(polygon);
+  } else if (onPolygon) {
+    q7g::FaceBoundary boundary;
+    for (const SPtr<MbFace>& face : shell.GetFaces()) {
+      if (face) edges.Sample(*face, boundary);
     }
+  }
+  if (!onPolygon) return;
+  // The sampler numbers the edges in the order of first use, which is the order of `GetEdges`.
+  MbPolygon3D polygon;
+  for (uint32_t edge = 0; edge < edges.SampledCount(); ++edge) {
+    const std::span<const MbCartPoint3D> points = edges.Sampled(edge);
+    polygon.points.assign(points.begin(), points.end());
+    onPolygon(polygon);
   }
 }
 

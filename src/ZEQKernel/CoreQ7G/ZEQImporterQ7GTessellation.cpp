@@ -1,6 +1,8 @@
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/PointMath.h"
@@ -38,11 +40,66 @@ MbCartPoint3D MergeKey(const Point& point) {
           std::round(point.z * kKeyPrecision)};
 }
 
+// Numbers the merge keys of points in the order in which they are first met. Points of the same bits have the same
+// key, and most points of a mesh are shared by several faces and edges, so a key is made once for each distinct point:
+// a table of their bits gives the number of their key.
+class MergeKeys {
+ public:
+  explicit MergeKeys(size_t expectedPoints) : m_keys(expectedPoints) {
+    Resize(std::bit_ceil(std::max<size_t>(kFewestSlots, 2 * expectedPoints)));
+  }
+
+  // The number of the point's key, and whether the key is new.
+  std::pair<uint32_t, bool> Add(const Point& point) {
+    // A key with a coordinate that is not a number equals no key, not even itself.
+    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
+    if (2 * m_filled >= m_slots.size()) Resize(2 * m_slots.size());
+    const Bits bits{std::bit_cast<uint32_t>(point.x), std::bit_cast<uint32_t>(point.y),
+                    std::bit_cast<uint32_t>(point.z)};
+    Slot& slot = Find(bits);
+    if (slot.key != kNone) return {slot.key, false};
+    const auto added = m_keys.Add(MergeKey(point));
+    slot = {bits, added.first};
+    ++m_filled;
+    return added;
+  }
+
+ private:
+  struct Bits {
+    uint32_t x, y, z;
+    bool operator==(const Bits&) const = default;
+  };
+  struct Slot {
+    Bits bits{};
+    uint32_t key = kNone;
+  };
+  static constexpr uint32_t kNone = UINT32_MAX;
+  static constexpr size_t kFewestSlots = 16;
+
+  Slot& Find(const Bits& bits) {
+    const uint64_t hash =
+        (uint64_t{bits.x} << 32 | bits.y) * 0x9E3779B97F4A7C15 ^ static_cast<uint64_t>(bits.z) * 0xC2B2AE3D27D4EB4F;
+    size_t index = hash >> m_shift;
+    while (m_slots[index].key != kNone && m_slots[index].bits != bits) index = (index + 1) & (m_slots.size() - 1);
+    return m_slots[index];
+  }
+  void Resize(size_t slotCount) {
+    std::vector<Slot> filled = std::exchange(m_slots, std::vector<Slot>(slotCount));
+    m_shift = 64 - std::countr_zero(slotCount);
+    for (const Slot& slot : filled) {
+      if (slot.key != kNone) Find(slot.bits) = slot;
+    }
+  }
+
+  PointIndex m_keys;
+  std::vector<Slot> m_slots;
+  size_t m_filled = 0;
+  int m_shift = 0;
+};
+
 void AppendNarrowed(std::vector<Point>& target, const auto& source, size_t count,
                     const std::array<double, 3>& origin = kNoOrigin) {
-  const size_t start = target.size();
-  target.resize(start + count);
-  for (size_t i = 0; i < count; ++i) target[start + i] = Narrowed(source[i], origin);
+  for (size_t i = 0; i < count; ++i) target.push_back(Narrowed(source[i], origin));
 }
 
 void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step, bool faces, bool edges) {
@@ -55,13 +112,18 @@ void AddShell(Tessellation& tessellation, const MbSolid& solid, const MbStepData
   MeshShell(*solid.GetShell(), step, onGrid, onPolygon);
 }
 
-// Spares a new tessellation the first steps of growing: most faces have four corners, and two edges each.
-void ReserveForFaces(Tessellation& tessellation, size_t faceCount) {
+// Spares a new tessellation the first steps of growing: most faces have four corners and four edges, each edge shared
+// by two faces, and a face with a hole has twice as many.
+void ReserveForFaces(Tessellation& tessellation, size_t faceCount, bool withEdges) {
   if (!tessellation.faces.empty()) return;
   tessellation.faces.reserve(faceCount);
   tessellation.triangles.reserve(2 * faceCount);
   tessellation.faceVertices.reserve(4 * faceCount);
   tessellation.normals.reserve(4 * faceCount);
+  if (!withEdges || !tessellation.edges.empty()) return;
+  tessellation.edges.reserve(3 * faceCount);
+  tessellation.segments.reserve(3 * faceCount);
+  tessellation.edgeVertices.reserve(6 * faceCount);
 }
 
 // Drops the segments with an end at no vertex, and narrows each edge to the segments that it keeps.
@@ -69,10 +131,10 @@ void DropSegmentsOutside(Tessellation& tessellation, size_t vertexCount) {
   const auto isOutside = [vertexCount](const Tessellation::IndexedLineSegment& segment) {
     return !mesh::IsIndexBelow(segment.a, vertexCount) || !mesh::IsIndexBelow(segment.b, vertexCount);
   };
+  if (std::ranges::none_of(tessellation.segments, isOutside)) return;
   std::vector<uint32_t> keptBefore{0};
   keptBefore.reserve(tessellation.segments.size() + 1);
   for (const auto& segment : tessellation.segments) keptBefore.push_back(keptBefore.back() + !isOutside(segment));
-  if (keptBefore.back() == tessellation.segments.size()) return;
   std::erase_if(tessellation.segments, isOutside);
   const auto kept = [&](uint32_t position) { return keptBefore[std::min<size_t>(position, keptBefore.size() - 1)]; };
   for (Tessellation::Edge& edge : tessellation.edges) edge = {kept(edge.begin), kept(edge.end)};
@@ -185,7 +247,7 @@ void ImporterQ7G::AddFaceTessellation(Tessellation& tessellation, const MbFace& 
 
 void ImporterQ7G::AddSolidTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
                                        const MbStepData& step) {
-  ReserveForFaces(tessellation, solid.GetFacesCount());
+  ReserveForFaces(tessellation, solid.GetFacesCount(), withEdges);
   AddShell(tessellation, solid, step, true, withEdges);
 }
 
@@ -231,17 +293,17 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
-  PointIndex keys(tessellation.faceVertices.size() / 2);
+  MergeKeys keys(tessellation.faceVertices.size() / 2);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
   for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {
-    if (keys.Add(MergeKey(tessellation.faceVertices[i])).second) vertexOfKey.push_back(i);
+    if (keys.Add(tessellation.faceVertices[i]).second) vertexOfKey.push_back(i);
   }
 
   std::vector<int32_t> newIndices;
   newIndices.reserve(tessellation.edgeVertices.size());
   for (const Point& point : tessellation.edgeVertices) {
-    const auto [key, isNew] = keys.Add(MergeKey(point));
+    const auto [key, isNew] = keys.Add(point);
     if (isNew) {
       mesh::CompleteNormals(tessellation, 0);
       vertexOfKey.push_back(static_cast<int32_t>(tessellation.faceVertices.size()));

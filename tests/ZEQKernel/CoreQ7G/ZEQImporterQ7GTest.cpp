@@ -96,6 +96,23 @@ TEST(KernelTessellation, DropsSegmentsThatReachNoEdgeVertex) {
   EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 0), FieldsAre(0, 0), FieldsAre(0, 0)));
 }
 
+// Keys are tenths of a thousandth of a unit: 1.00003 rounds as 1 does, 1.00006 does not.
+TEST(KernelTessellation, WeldsEdgeEndsToTheFirstFaceVertexOfTheirKeyWhateverItsBits) {
+  const float nan = std::nanf("");
+  Tessellation mesh;
+  mesh.faceVertices = {{0, 0, 0}, {1, 0, 0}, {1.00003f, 0, 0}, {nan, 0, 0}};
+  mesh.edgeVertices = {{1, 0, 0},        {1.00003f, 0, 0}, {-0.0f, 0, 0},    {2, 0, 0},
+                       {2.00001f, 0, 0}, {nan, 0, 0},      {1.00006f, 0, 0}, {1.00006f, 0, 0}};
+  mesh.segments = {{0, 1}, {2, 3}, {4, 5}, {6, 7}};
+  mesh.edges = {{0, 4}};
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  EXPECT_THAT(mesh.segments, ElementsAre(FieldsAre(1, 1), FieldsAre(0, 4), FieldsAre(4, 5), FieldsAre(6, 6)));
+  ASSERT_EQ(mesh.faceVertices.size(), 7u);
+  EXPECT_EQ(mesh.faceVertices[4].x, 2);
+  EXPECT_TRUE(std::isnan(mesh.faceVertices[5].x));
+  EXPECT_EQ(mesh.faceVertices[6].x, 1.00006f);
+}
+
 TEST(KernelTessellation, KeepsNormalsOnTheirVertices) {
   const MbGrid bare{{{0, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {}, {{0, 1, 2}}};
   MbGrid partial = bare;

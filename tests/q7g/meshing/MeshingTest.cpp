@@ -4,6 +4,7 @@
 
 #include "q7g/curves/Arc.h"
 #include "q7g/curves/Line.h"
+#include "q7g/meshing/FaceBoundary.h"
 #include "q7g/meshing/MassProperties.h"
 #include "q7g/meshing/Meshing.h"
 #include "q7g/model/Model.h"
@@ -336,6 +337,52 @@ TEST(Meshing, PlacesTheItemsOfAnAssembly) {
   EXPECT_EQ(mesh->grids[1].points[0].z, -24);
   EXPECT_EQ(mesh->grids[1].normals[0], -kZ);
   EXPECT_EQ(mesh->apexes.back().point.z, -2);
+}
+
+// A face without a surface gets no grid, but its edges are drawn in their place.
+TEST(Meshing, DrawsEachEdgeOnceInTheOrderOfFirstUseWithOrWithoutFaces) {
+  const auto a = Line({0, 0, 0}, {1, 0, 0}), b = Line({1, 0, 0}, {0, 1, 0}), c = Line({0, 1, 0}, {0, 0, 0});
+  const auto arc = Arc({1, 0, 0}, {0.5, 0, 0.5}, {0, 0, 0});
+  const MbFaceShell shell({Face(nullptr, {{a, b, c}}), Flat(-kY, {{a, arc}})});
+  const std::vector<const MbCurveEdge*> edges = shell.GetEdges();
+  ASSERT_EQ(edges.size(), 4u);
+  for (const MbStepData& step :
+       {kFine, MbStepData(MbStepData::kBySag | MbStepData::kByLength, 0.01, Math::deviateSag, 0.25)}) {
+    std::vector<std::vector<MbCartPoint3D>> withFaces, alone;
+    size_t grids = 0;
+    MeshShell(
+        shell, step, [&](const MbGrid& grid) { grids += !grid.triangles.empty(); },
+        [&](const MbPolygon3D& polygon) { withFaces.push_back(polygon.points); });
+    MeshShell(shell, step, {}, [&](const MbPolygon3D& polygon) { alone.push_back(polygon.points); });
+    EXPECT_EQ(grids, 1u);
+    EXPECT_EQ(withFaces, alone);
+    ASSERT_EQ(alone.size(), edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      std::vector<MbCartPoint3D> sampled;
+      edges[i]->Sample(step, sampled);
+      EXPECT_EQ(alone[i], sampled) << i;
+    }
+    // A unit line in steps of a quarter has five points.
+    EXPECT_EQ(alone[0].size(), step.LengthLimit() < 1 ? 5u : 2u);
+  }
+}
+
+// Steps of a kilometre leave a unit line as its two ends, but through the sampling of curves.
+TEST(Meshing, BoundsAFaceByItsStraightEdgesAsByTheirSampledLines) {
+  const MbCartPoint3D a(0, 0, 0), b(1, 0, 0), c(1, 1, 0), d(0, 1, 0);
+  const Loops loops = {{Line(a, b), Line(b, b), Line(b, c), Line(c, d), -Line(a, d)},
+                       {Line(a, a)},
+                       {Line({0.2, 0.2, 0}, {0.4, 0.2, 0}), Line({0.4, 0.2, 0}, {0.2, 0.2, 0})}};
+  const auto face = Flat(kZ, loops);
+  q7g::FaceBoundary plain, sampled;
+  q7g::EdgeSampler(kFine).Sample(*face, plain);
+  q7g::EdgeSampler(MbStepData(MbStepData::kByLength, 0, Math::deviateSag, 1000)).Sample(*face, sampled);
+  EXPECT_EQ(plain.points, sampled.points);
+  EXPECT_EQ(plain.loopEnds, sampled.loopEnds);
+  EXPECT_EQ(plain.edgeStarts, sampled.edgeStarts);
+  EXPECT_EQ(plain.points.size(), 4u + 2u);
+  EXPECT_EQ(plain.loopEnds, (std::vector<uint32_t>{4, 6}));
+  EXPECT_EQ(plain.edgeStarts, (std::vector<uint32_t>{0, 1, 2, 3, 4, 5}));
 }
 
 TEST(MassProperties, FindTheCentreOfMassFarFromTheOrigin) {
