@@ -1,6 +1,14 @@
 #include "Qostra/Host/HostProperties.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "Qostra/Host/HostMemory.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
@@ -10,12 +18,55 @@
 namespace Qostra {
 namespace {
 
+constexpr int kDecimals = 16;
+
+// Appends `value` with 16 decimals, rounded half to even, exactly as the general formatting does, if it is finite and
+// below 2^63, and tells whether it did. Since value = m 2^e, value 10^16 = m 5^16 2^(e+16), which 128 bits hold.
+bool AppendSmallFixed(std::string& text, double value) {
+  constexpr int kMantissaBits = 52;
+  constexpr int kExponentBias = 1075;                          // Of a mantissa read as an integer.
+  constexpr std::uint64_t kFivePower = 152'587'890'625;        // 5^16
+  constexpr std::uint64_t kTenPower = 10'000'000'000'000'000;  // 10^16
+  if (!std::isfinite(value) || std::abs(value) >= 0x1p63) return false;
+  const auto bits = std::bit_cast<std::uint64_t>(value);
+  const std::uint64_t field = bits >> kMantissaBits & 0x7ff;
+  const std::uint64_t mantissa =
+      (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (field ? std::uint64_t{1} << kMantissaBits : 0);
+  const int shift = static_cast<int>(std::max<std::uint64_t>(field, 1)) - kExponentBias + kDecimals;
+
+  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kFivePower;
+  if (shift >= 0) {
+    scaled <<= shift;
+  } else if (-shift >= 100) {
+    scaled = 0;  // Below half of the last decimal.
+  } else {
+    const unsigned __int128 one = static_cast<unsigned __int128>(1) << -shift;
+    const unsigned __int128 rest = scaled & (one - 1);
+    scaled >>= -shift;
+    if (rest > one / 2 || (rest == one / 2 && (scaled & 1))) ++scaled;
+  }
+
+  char digits[2 * kDecimals + 8];
+  char* end = digits;
+  if (std::signbit(value)) *end++ = '-';
+  end = std::to_chars(end, std::end(digits), static_cast<std::uint64_t>(scaled / kTenPower)).ptr;
+  *end++ = '.';
+  char* decimals = end;
+  end = std::to_chars(decimals, std::end(digits), static_cast<std::uint64_t>(scaled % kTenPower)).ptr;
+  const auto written = end - decimals;
+  std::copy_backward(decimals, end, decimals + kDecimals);
+  std::fill(decimals, decimals + (kDecimals - written), '0');
+  text.append(digits, decimals + kDecimals);
+  return true;
+}
+
 // As "%33.16f" writes it into 40 bytes.
 std::string RealText(double value) {
-  constexpr int kDecimals = 16;
   constexpr std::size_t kLeastWidth = 33;
   constexpr std::size_t kGreatestWidth = 39;
-  std::string text = base::FixedText(value, kDecimals);
+  std::string text;
+  text.reserve(kGreatestWidth + 1);
+  if (!AppendSmallFixed(text, value)) base::AppendNumber(text, value, std::chars_format::fixed, kDecimals);
   if (text.size() < kLeastWidth) text.insert(0, kLeastWidth - text.size(), ' ');
   if (text.size() > kGreatestWidth) text.resize(kGreatestWidth);
   return text;
@@ -73,7 +124,23 @@ bool IsLeftOut(std::string_view setKey, std::string_view name) {
          (EqualsIgnoringCase(name, "Name") && EqualsIgnoringCase(setKey, "Pset_ElementInformation"));
 }
 
-TElementPropertySet ConvertSet(std::string_view key, const IfcElementPropertySet& set, HostMemory& memory) {
+// The type numbers of the sets' classes. A node's sets come from definitions of a few classes, so each class is
+// looked up once.
+class SetTypes {
+ public:
+  int Of(std::string_view className) {
+    const auto known = std::ranges::find(m_known, className, &Known::first);
+    if (known != m_known.end()) return known->second;
+    return m_known.emplace_back(className, static_cast<int>(ZEQ::IfcTypes::FromString(className))).second;
+  }
+
+ private:
+  using Known = std::pair<std::string_view, int>;
+  std::vector<Known> m_known;
+};
+
+TElementPropertySet ConvertSet(std::string_view key, const IfcElementPropertySet& set, SetTypes& types,
+                               HostMemory& memory) {
   auto* properties = memory.Array<TElementProperty>(set.properties.size());
   std::size_t count = 0;
   for (const IfcElementProperty& property : set.properties) {
@@ -87,14 +154,15 @@ TElementPropertySet ConvertSet(std::string_view key, const IfcElementPropertySet
           .nameLength = ToHostCount(set.name.size()),
           .properties = count > 0 ? properties : nullptr,
           .propertyCount = ToHostCount(count),
-          .type = static_cast<int>(ZEQ::IfcTypes::FromString(set.className))};
+          .type = types.Of(set.className)};
 }
 
 }  // namespace
 
 int PropertiesToManaged(const PropertySetMap& sets, const TElementPropertySet*& out, HostMemory& memory) {
   if (sets.empty()) return 0;
-  out = memory.Transform(sets, [&](const auto& entry) { return ConvertSet(entry.first, entry.second, memory); });
+  SetTypes types;
+  out = memory.Transform(sets, [&](const auto& entry) { return ConvertSet(entry.first, entry.second, types, memory); });
   return ToHostCount(sets.size());
 }
 

@@ -24,15 +24,13 @@ IfcElementPropertySet CreateNamedSet(const IfcRoot& root, std::string name) {
 }
 
 // Lets `fill` add to the set of the definition's name, which is made if need be and dropped if it has neither a name
-// nor a property.
+// nor a property. Many models give an element two definitions of one name, its own and its type's.
 template <class Fill>
 void MergeDefinition(const IfcRoot& definition, size_t expectedCount, PropertySetMap& sets, Fill fill) {
   const auto [entry, isNew] = sets.try_emplace(definition.m_Name.toString());
   IfcElementPropertySet& set = entry->second;
-  if (isNew) {
-    set = create_element_property_set(&definition);
-    set.properties.reserve(expectedCount);
-  }
+  if (isNew) set = create_element_property_set(&definition);
+  set.properties.reserve(set.properties.size() + expectedCount);
   fill(set);
   if (set.name.empty() && set.properties.empty()) sets.erase(entry);
 }

@@ -24,7 +24,7 @@ const IfcElementProperty* PropertyList::Find(const std::string& name) const {
   return position < size() ? &m_properties[position] : nullptr;
 }
 
-void PropertyList::Append(IfcElementProperty property) {
+void PropertyList::Append(IfcElementProperty&& property) {
   if (size() >= kSearchedCount) m_laterPositions.try_emplace(property.name, size());
   m_properties.push_back(std::move(property));
 }

@@ -41,7 +41,8 @@ class PropertyList {
   // The first of that name, or null. Its name must stay as it is.
   IfcElementProperty* Find(const std::string& name);
   const IfcElementProperty* Find(const std::string& name) const;
-  void Append(IfcElementProperty property);
+  void Append(IfcElementProperty&& property);
+  void Append(const IfcElementProperty& property) { Append(IfcElementProperty(property)); }
 
   const_iterator begin() const { return m_properties.begin(); }
   const_iterator end() const { return m_properties.end(); }

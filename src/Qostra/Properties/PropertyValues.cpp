@@ -68,12 +68,11 @@ std::optional<Amount> AmountOf(const IfcPhysicalQuantity* quantity) {
   return std::nullopt;
 }
 
-IfcElementProperty InOwnUnit(IfcElementProperty record, const BuildingEntity* unit) {
-  if (unit && record.HasValue()) record.unit = IfcUnitsHolder::getUnit(unit);
-  return record;
+std::string Prefixed(std::string_view prefix, ifc::Text name) {
+  std::string text;
+  text.reserve(prefix.size() + (*name).size());
+  return text.append(prefix).append(*name);
 }
-
-std::string Prefixed(std::string_view prefix, ifc::Text name) { return std::string(prefix).append(*name); }
 
 }  // namespace
 
@@ -102,8 +101,10 @@ void IfcElementPropertiesProvider::addProperty(const IfcProperty* property, std:
                                                IfcElementPropertySet& set, PropertyAddStrategy& policy) const {
   if (!property) return;
   std::string name = Prefixed(prefix, property->m_Name);
-  const auto add = [&](std::string recordName, const ifc::Value& value, const BuildingEntity* unit) {
-    policy.Move(InOwnUnit(createElementProperty(std::move(recordName), value), unit), set);
+  const auto add = [&](std::string recordName, const ifc::Value& value, const BuildingEntity* ownUnit) {
+    IfcElementProperty record = createElementProperty(std::move(recordName), value);
+    if (ownUnit && record.HasValue()) record.unit = IfcUnitsHolder::getUnit(ownUnit);
+    policy.Move(std::move(record), set);
   };
   if (const auto* single = As<IfcPropertySingleValue>(property)) {
     add(std::move(name), single->m_NominalValue, single->m_Unit);
