@@ -69,6 +69,7 @@ std::optional<Amount> AmountOf(const IfcPhysicalQuantity* quantity) {
 }
 
 std::string Prefixed(std::string_view prefix, ifc::Text name) {
+  if (prefix.empty()) return std::string(*name);
   std::string text;
   text.reserve(prefix.size() + (*name).size());
   return text.append(prefix).append(*name);

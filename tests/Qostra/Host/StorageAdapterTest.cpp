@@ -59,26 +59,13 @@ TEST_F(StorageAdapter, SendsEveryKindOfValueAsText) {
 
 // Reals of moderate size take a shorter way to their text than others, which must give the same digits.
 TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
-  std::vector<double> values = {0.0,
-                                -0.0,
-                                0.1,
-                                -1.0 / 3,
-                                2.5,
-                                1e-17,
-                                -1e-20,
-                                5e-324,
-                                0.99999999999999999,
-                                0x1p-17,
-                                0x3p-17,
-                                -0x1p-18,
-                                0x1p-54 * 3,
-                                123456.789,
-                                0x1p53 + 2,
-                                0x1p63 - 1024,
-                                0x1p63,
-                                -0x1p63,
-                                1e30,
-                                1.7976931348623157e308};
+  // Signs, ties, subnormals, a carry into the units, and the ends of the shorter way.
+  // clang-format off
+  const double kEdges[] = {0.0, -0.0, 0.1, -1.0 / 3, 2.5, 1e-17, -1e-20, 5e-324, 0x1p-17, 0x3p-17, -0x1p-18, 0x3p-54,
+                           0.99999999999999999, 0x1p53 + 2, 0x1p63 - 1024, 1024 - 0x1p63, 0x1p63, -0x1p63, 1e30,
+                           1.7976931348623157e308};
+  // clang-format on
+  std::vector<double> values(std::begin(kEdges), std::end(kEdges));
   std::uint64_t seed = 12345;
   for (int i = 0; i < 2000; ++i) {
     seed = seed * 6364136223846793005 + 1442695040888963407;
