@@ -52,10 +52,10 @@ PropertyValue PayloadOf(const ifc::Value& value) {
 // The amount of a quantity. Its class is known even when it is not set.
 struct Amount {
   template <class Measure>
-  Amount(const Measure& measure) : value(measure), measureClassName(ifc::InfoOf(ifc::kTypeOf<Measure>).name) {}
+  Amount(const Measure& measure) : value(measure), measureClass(ifc::kTypeOf<Measure>) {}
 
   ifc::Value value;
-  std::string_view measureClassName;
+  ifc::Type measureClass;
 };
 
 std::optional<Amount> AmountOf(const IfcPhysicalQuantity* quantity) {
@@ -90,7 +90,7 @@ IfcElementProperty IfcElementPropertiesProvider::createQuantityProperty(std::str
   IfcElementProperty record(Prefixed(prefix, quantity->m_Name), 0, {});
   if (const auto amount = AmountOf(quantity)) {
     const IfcNamedUnit* unit = As<IfcPhysicalSimpleQuantity>(quantity)->m_Unit;
-    record.unit = unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClassName);
+    record.unit = unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClass);
     record.value = PayloadOf(amount->value);
   } else if (IsExactly<IfcPhysicalSimpleQuantity>(quantity)) {
     record.value = 0;

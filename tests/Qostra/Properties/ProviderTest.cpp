@@ -2,6 +2,7 @@
 
 #include "Qostra/Properties/IfcElementPropertiesProvider.h"
 #include "base/NumberText.h"
+#include "ifc/Schema.h"
 #include "ifc/classes/IfcProduct.h"
 #include "ifc/classes/IfcProject.h"
 #include "support/IfcFile.h"
@@ -208,11 +209,14 @@ TEST(UnitCodes, NameTheProjectsUnitForEachMeasure) {
   };
   for (const auto& [unit, measure, id, prefix] : cases) {
     // The unit follows the project's millimetre in the assignment.
-    const short code = IfcUnitsHolder(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject()).getUnit(measure);
+    const IfcUnitsHolder units(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject());
+    const short code = units.getUnit(measure);
     EXPECT_EQ(IfcUnitsHolder::getUnit(code), id) << unit;
     EXPECT_EQ(IfcUnitsHolder::getPrefix(code), prefix) << unit;
+    EXPECT_EQ(units.getUnit(ifc::FindType(measure)), code) << unit;
   }
   EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit("IfcLengthMeasure"), 0);
+  EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit(ifc::FindType("IfcLengthMeasure")), 0);
 }
 
 }  // namespace
