@@ -89,9 +89,42 @@ void IfcElementPropertiesProvider::fillElementSpecificProperties(const IfcObject
 void IfcElementPropertiesProvider::fillObjectProperties(const IfcObject* object, PropertyAddStrategy& policy) {
   for (const IfcRelDefinesByProperties* relationship : object->m_IsDefinedBy) {
     const BuildingObject* definition = relationship->m_RelatingPropertyDefinition;
-    if (const auto* properties = As<IfcPropertySet>(definition)) fillPropertySets(properties, policy);
+    if (const auto* properties = As<IfcPropertySet>(definition)) {
+      if (relationship->m_RelatedObjects.size() > 1) {
+        fillSharedPropertySets(properties, policy);
+      } else {
+        fillPropertySets(properties, policy);
+      }
+    }
     if (const auto* quantities = As<IfcElementQuantity>(definition)) fillQuantities(quantities, policy);
   }
+}
+
+// A set of a name that is not yet taken depends on the definition and the policy's class alone.
+void IfcElementPropertiesProvider::fillSharedPropertySets(const IfcPropertySet* propertySet,
+                                                          PropertyAddStrategy& policy) {
+  constexpr std::size_t kKeptProperties = 1 << 16;
+  if (m_sharedPolicy != typeid(policy)) {
+    m_sharedSets.clear();
+    m_sharedPolicy = typeid(policy);
+    m_sharedCount = 0;
+  }
+  std::string name = propertySet->m_Name.toString();
+  if (m_sets.contains(name)) return fillPropertySets(propertySet, policy);
+  if (const auto made = m_sharedSets.find(propertySet); made != m_sharedSets.end()) {
+    if (!made->second.name.empty() || !made->second.properties.empty()) m_sets.emplace(std::move(name), made->second);
+    return;
+  }
+  fillPropertySets(propertySet, policy);
+  if (m_sharedCount >= kKeptProperties) return;
+  const auto made = m_sets.find(name);
+  if (made == m_sets.end()) {
+    m_sharedSets.emplace(propertySet, IfcElementPropertySet());  // One without name and properties is dropped.
+    ++m_sharedCount;
+    return;
+  }
+  m_sharedSets.emplace(propertySet, made->second);
+  m_sharedCount += 1 + made->second.properties.size();
 }
 
 void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, PropertyAddStrategy& policy) {

@@ -25,8 +25,8 @@ class Provided {
     EXPECT_THAT(m_model->Errors(), testing::IsEmpty());
   }
 
-  PropertySetMap Sets(PropertyAddStrategy&& policy = DoNotAddEmptyPropertyStrategy()) {
-    return m_provider.getElementProperties(As<IfcObjectDefinition>(m_model->Find(1)), policy);
+  PropertySetMap Sets(PropertyAddStrategy&& policy = DoNotAddEmptyPropertyStrategy(), int id = 1) {
+    return m_provider.getElementProperties(As<IfcObjectDefinition>(m_model->Find(id)), policy);
   }
 
   std::optional<IfcElementPropertySet> Location() const {
@@ -103,6 +103,24 @@ TEST(PropertySets, UnfoldBoundsAndOneLevelOfComplexProperties) {
   EXPECT_EQ(TextOf(wall.Sets().at("Set")), "Range::Upper Value=10.0m Link='Usage' Layer::N=0");
   EXPECT_EQ(TextOf(wall.Sets(AddEmptyPropertyStrategy()).at("Set")),
             "Range::Lower Value Range::Upper Value=10.0m Link='' Layer::N=0");
+}
+
+// A definition that several objects share is made once for them, unless the name of its set is taken or the policy's
+// class has changed.
+TEST(PropertySets, OfADefinitionThatObjectsShareAreAlikeForEach) {
+  Provided walls(R"(#1=IFCWALL('G',$,'Wall'); #20=IFCWALL('H',$,'Other');
+    #99=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#3); #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1,#20),#2);
+    #101=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1,#20),#4);
+    #2=IFCPROPERTYSET(@guid,$,'Set',$,(#10,#11)); #3=IFCPROPERTYSET(@guid,$,'Set',$,(#12)); #4=IFCPROPERTYSET(@guid);
+    #10=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$); #11=IFCPROPERTYSINGLEVALUE('E',$,IFCLABEL(''),$);
+    #12=IFCPROPERTYSINGLEVALUE('Q',$,IFCINTEGER(2),$);)");
+  for (int round = 0; round < 2; ++round) {
+    const auto first = walls.Sets(DoNotAddEmptyPropertyStrategy(), 1);
+    EXPECT_THAT(first, ElementsAre(Key(kInformation), Key("Set")));
+    EXPECT_EQ(TextOf(first.at("Set")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("Set")), "Q=2 P=1");
+    EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), 1).at("Set")), "P=1 E=''");
+  }
 }
 
 TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
