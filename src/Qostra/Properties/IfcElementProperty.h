@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -56,6 +57,7 @@ class PropertyList {
 
   std::vector<IfcElementProperty> m_properties;
   std::unordered_map<std::string, std::size_t> m_laterPositions;  // Of all but the first few, which are searched.
+  std::uint64_t m_nameLengths = 0;  // A bit for each length of a name modulo 64, so that most new names need no search.
 };
 
 struct IfcElementPropertySet {

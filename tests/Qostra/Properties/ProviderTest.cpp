@@ -150,6 +150,22 @@ TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(set.properties[i].value, PropertyValue(kCount + i));
 }
 
+// A name is looked for only among names of its length, modulo 64, wherever in the set they are.
+TEST(PropertySets, FindANamesakeOfEveryLength) {
+  AddEmptyPropertyStrategy policy;
+  IfcElementPropertySet set;
+  for (int i = 0; i < 70; ++i) policy.Move({"P" + std::to_string(i), 0, i}, set);
+  for (const std::size_t length : {1, 5, 64, 65, 129}) {
+    for (int value : {1, 2}) policy.Move({std::string(length, 'x'), 0, value}, set);
+    const IfcElementProperty* found = set.properties.Find(std::string(length, 'x'));
+    ASSERT_NE(found, nullptr) << length;
+    EXPECT_EQ(found->value, PropertyValue(2)) << length;
+  }
+  EXPECT_EQ(set.properties.size(), 75u);
+  EXPECT_EQ(set.properties.Find("P70"), nullptr);
+  EXPECT_EQ(set.properties.Find(std::string(2, 'x')), nullptr);
+}
+
 TEST(Quantities, KeepTheirUnitsAndMergeIntoASetOfTheirName) {
   const auto sets = Provided(kWall + R"(
     #2=IFCELEMENTQUANTITY(@guid,$,'Q',$,$,(#10,#11,#12)); #3=IFCELEMENTQUANTITY(@guid,$,'Q',$,$,(#13,#14));
