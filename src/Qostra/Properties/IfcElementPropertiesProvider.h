@@ -77,13 +77,19 @@ class IfcElementPropertiesProvider {
   int addAssociatedMaterials(const IfcObjectDefinition& definition, PropertyAddStrategy& policy);
   // As fillPropertySets, for a definition that several objects share: it is made once for them.
   void fillSharedPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy);
+  // The sets of the type's property sets, which its objects share.
+  const PropertySetMap& typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy);
+  void forgetSharedUnlessMadeBy(const PropertyAddStrategy& policy);
+  void makeRoomForShared(std::size_t propertyCount);
   template <class Item>
   int addMaterialItems(ifc::List<const Item*> items, const char* namePrefix, PropertyAddStrategy& policy);
 
   std::shared_ptr<const IfcUnitsHolder> m_units;
   PropertySetMap m_sets;
-  // The sets made of shared definitions by a policy of one class, with the number of their properties.
+  // What was made for one object and serves others, by a policy of one class: the sets of shared definitions and
+  // those of types, with the number of their properties.
   std::unordered_map<const IfcPropertySet*, IfcElementPropertySet> m_sharedSets;
+  std::unordered_map<const IfcTypeObject*, PropertySetMap> m_typeSets;
   std::optional<std::type_index> m_sharedPolicy;
   std::size_t m_sharedCount = 0;
 };

@@ -123,6 +123,20 @@ TEST(PropertySets, OfADefinitionThatObjectsShareAreAlikeForEach) {
   }
 }
 
+// The sets of a type are made once for all its objects, by a policy of one class.
+TEST(PropertySets, OfATypeAreAlikeForEachOfItsObjects) {
+  Provided walls(R"(#1=IFCWALL('G',$,'Wall'); #20=IFCWALL('H',$,'Other');
+    #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#2); #101=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#1,#20),#50);
+    #50=IFCWALLTYPE(@guid,$,'Type',$,$,(#4)); #4=IFCPROPERTYSET(@guid,$,'A',$,(#10,#11));
+    #2=IFCPROPERTYSET(@guid,$,'A',$,(#12)); #10=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$);
+    #11=IFCPROPERTYSINGLEVALUE('E',$,IFCLABEL(''),$); #12=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(2),$);)");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 1).at("A")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("A")), "P=2");
+    EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), 20).at("A")), "P=2 E=''");
+  }
+}
+
 TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
   const auto sets = Provided(kWall + kTyped + R"(
     #2=IFCPROPERTYSET(@guid,$,'A','First',(#10,#11)); #3=IFCPROPERTYSET(@guid,$,'A','Second',(#12));
