@@ -57,7 +57,11 @@ class HostMemory {
   }
 
   // Without a terminating NUL; null when empty.
-  char* Bytes(std::string_view text) { return text.empty() ? nullptr : Copy<char>(text); }
+  char* Bytes(std::string_view text) {
+    if (text.empty()) return nullptr;
+    auto* copy = static_cast<char*>(m_arena.allocate(text.size(), 1));
+    return std::copy(text.begin(), text.end(), copy) - text.size();
+  }
 
  private:
   static constexpr std::size_t kTypicalNodeSize = 8192;

@@ -1,5 +1,10 @@
 #pragma once
 
+#include <functional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
 #include "Qostra/Properties/IfcElementProperty.h"
 #include "Qostra/qostra.h"
 
@@ -7,8 +12,23 @@ namespace Qostra {
 
 class HostMemory;
 
+// The type numbers of the classes that sets come from, each looked up by its name once.
+class SetTypes {
+ public:
+  int Of(std::string_view className);
+
+ private:
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+  };
+
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_numbers;
+};
+
 // Builds the host's records of the sets, with every value as text, and returns their number. `out` is left alone when
 // there are none. The GlobalId, ObjectType and element's Name are left out.
-int PropertiesToManaged(const PropertySetMap& sets, const TElementPropertySet*& out, HostMemory& memory);
+int PropertiesToManaged(const PropertySetMap& sets, const TElementPropertySet*& out, SetTypes& types,
+                        HostMemory& memory);
 
 }  // namespace Qostra

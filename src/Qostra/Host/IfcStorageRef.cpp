@@ -21,18 +21,18 @@ void SetName(std::string_view name, TIfcNode& node, HostMemory& memory) {
 }
 
 template <class Record, class Handle>
-TIfcNode DescribeObject(const Record& record, const Handle& handle, HostMemory& memory) {
+TIfcNode DescribeObject(const Record& record, const Handle& handle, SetTypes& setTypes, HostMemory& memory) {
   TIfcNode node{.globalId = memory.Text(handle.globalId()),
                 .parentGlobalId = memory.Text(record.parentGlobalId),
                 .className = memory.Text(handle.typeName()),
                 .state = record.state};
   SetName(base::TrimSpaces(handle.GetAttribute("Name")), node, memory);
-  node.propertySetCount = PropertiesToManaged(record.propertySets, node.propertySets, memory);
+  node.propertySetCount = PropertiesToManaged(record.propertySets, node.propertySets, setTypes, memory);
   return node;
 }
 
-TIfcNode DescribeElement(const IfcElement& record, HostMemory& memory) {
-  TIfcNode node = DescribeObject(record, *record.element, memory);
+TIfcNode DescribeElement(const IfcElement& record, SetTypes& setTypes, HostMemory& memory) {
+  TIfcNode node = DescribeObject(record, *record.element, setTypes, memory);
   node.itemTypes = record.itemTypes.empty() ? nullptr : memory.Copy<int>(record.itemTypes);
   node.itemTypeCount = ToHostCount(record.itemTypes.size());
   return node;
@@ -145,7 +145,7 @@ void IfcStorageRef::UpdateGeoData(const GeoData& geoData) {
 }
 
 TIfcNode IfcStorageRef::CreateIfcNode(const IfcStructure& structure, HostMemory& memory) {
-  TIfcNode node = DescribeObject(structure, structure.structure, memory);
+  TIfcNode node = DescribeObject(structure, structure.structure, m_setTypes, memory);
   node.itemTypeCount = kNoItemTypes;
   if (structure.grid) node.grid = ConvertGrid(*structure.grid, memory);
   ExtractTessellations(structure.meshes, node, memory);
@@ -153,7 +153,8 @@ TIfcNode IfcStorageRef::CreateIfcNode(const IfcStructure& structure, HostMemory&
 }
 
 TIfcNode IfcStorageRef::CreateIfcNode(const IfcElement& element, HostMemory& memory) {
-  TIfcNode node = element.element ? DescribeElement(element, memory) : DescribeElementWithoutHandle(element, memory);
+  TIfcNode node =
+      element.element ? DescribeElement(element, m_setTypes, memory) : DescribeElementWithoutHandle(element, memory);
   ExtractTessellations(element.meshes, node, memory);
   return node;
 }

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "Qostra/Host/HostProperties.h"
 #include "Qostra/Host/HostTables.h"
 #include "Qostra/Parser/IfcStorage.h"
 
@@ -38,6 +39,7 @@ class IfcStorageRef final : public IfcStorage {
   void Send(TIfcNode node, bool update) const;
 
   BimObjectStorage m_host;
+  SetTypes m_setTypes;
   std::unordered_map<unsigned int, std::string> m_meshUuids;
   std::map<std::pair<unsigned int, unsigned int>, std::string> m_subMeshUuids;
 };

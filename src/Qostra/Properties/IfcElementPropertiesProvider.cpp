@@ -24,24 +24,27 @@ IfcElementPropertySet CreateNamedSet(const IfcRoot& root, std::string name) {
 }
 
 // Lets `fill` add to the set of the definition's name, which is made if need be and dropped if it has neither a name
-// nor a property.
+// nor a property. Many models give an element two definitions of one name, its own and its type's.
 template <class Fill>
 void MergeDefinition(const IfcRoot& definition, size_t expectedCount, PropertySetMap& sets, Fill fill) {
   const auto [entry, isNew] = sets.try_emplace(definition.m_Name.toString());
   IfcElementPropertySet& set = entry->second;
   if (isNew) {
-    set = create_element_property_set(&definition);
-    set.properties.reserve(expectedCount);
+    set.name = entry->first;
+    set.description = definition.m_Description.toString();
+    set.className = definition.className();
   }
+  set.properties.reserve(set.properties.size() + expectedCount);
   fill(set);
   if (set.name.empty() && set.properties.empty()) sets.erase(entry);
 }
 
 // Adds the sets and properties of `defaults` that `sets` lacks.
-void AddDefaults(PropertySetMap defaults, PropertySetMap& sets) {
-  sets.merge(defaults);
+void AddDefaults(const PropertySetMap& defaults, PropertySetMap& sets) {
   for (const auto& [name, namesake] : defaults) {
-    PropertyList& properties = sets.at(name).properties;
+    const auto [entry, isNew] = sets.try_emplace(name, namesake);
+    if (isNew) continue;
+    PropertyList& properties = entry->second.properties;
     for (const IfcElementProperty& property : namesake.properties) {
       if (!properties.Find(property.name)) properties.Append(property);
     }
@@ -91,9 +94,32 @@ void IfcElementPropertiesProvider::fillElementSpecificProperties(const IfcObject
 void IfcElementPropertiesProvider::fillObjectProperties(const IfcObject* object, PropertyAddStrategy& policy) {
   for (const IfcRelDefinesByProperties* relationship : object->m_IsDefinedBy) {
     const BuildingObject* definition = relationship->m_RelatingPropertyDefinition;
-    if (const auto* properties = As<IfcPropertySet>(definition)) fillPropertySets(properties, policy);
+    if (const auto* properties = As<IfcPropertySet>(definition)) {
+      if (relationship->m_RelatedObjects.size() > 1) {
+        fillSharedPropertySets(properties, policy);
+      } else {
+        fillPropertySets(properties, policy);
+      }
+    }
     if (const auto* quantities = As<IfcElementQuantity>(definition)) fillQuantities(quantities, policy);
   }
+}
+
+// A set of a name that is not yet taken depends on the definition and the policy's class alone.
+void IfcElementPropertiesProvider::fillSharedPropertySets(const IfcPropertySet* propertySet,
+                                                          PropertyAddStrategy& policy) {
+  forgetSharedUnlessMadeBy(policy);
+  std::string name = propertySet->m_Name.toString();
+  if (m_sets.contains(name)) return fillPropertySets(propertySet, policy);
+  if (const auto made = m_sharedSets.find(propertySet); made != m_sharedSets.end()) {
+    if (!made->second.name.empty() || !made->second.properties.empty()) m_sets.emplace(std::move(name), made->second);
+    return;
+  }
+  fillPropertySets(propertySet, policy);
+  const auto made = m_sets.find(name);
+  const bool isDropped = made == m_sets.end();  // Having neither a name nor a property.
+  makeRoomForShared(isDropped ? 0 : made->second.properties.size());
+  m_sharedSets.emplace(propertySet, isDropped ? IfcElementPropertySet() : made->second);
 }
 
 void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, PropertyAddStrategy& policy) {
@@ -103,11 +129,38 @@ void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, P
     entry->second = CreateNamedSet(*object, kInformationSet);
     addAttributes(*type, entry->second, policy);
   }
+  AddDefaults(typeSets(*type, policy), m_sets);
+}
+
+const PropertySetMap& IfcElementPropertiesProvider::typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy) {
+  forgetSharedUnlessMadeBy(policy);
+  if (const auto made = m_typeSets.find(&type); made != m_typeSets.end()) return made->second;
   IfcElementPropertiesProvider ofType(m_units);
-  for (const IfcPropertySetDefinition* definition : type->m_HasPropertySets) {
+  for (const IfcPropertySetDefinition* definition : type.m_HasPropertySets) {
     if (const auto* properties = As<IfcPropertySet>(definition)) ofType.fillPropertySets(properties, policy);
   }
-  AddDefaults(std::move(ofType.m_sets), m_sets);
+  std::size_t propertyCount = 0;
+  for (const auto& [name, set] : ofType.m_sets) propertyCount += set.properties.size();
+  makeRoomForShared(propertyCount);
+  return m_typeSets.emplace(&type, std::move(ofType.m_sets)).first->second;
+}
+
+void IfcElementPropertiesProvider::forgetSharedUnlessMadeBy(const PropertyAddStrategy& policy) {
+  if (m_sharedPolicy == typeid(policy)) return;
+  m_sharedSets.clear();
+  m_typeSets.clear();
+  m_sharedPolicy = typeid(policy);
+  m_sharedCount = 0;
+}
+
+// Forgets all that was kept when it would hold too many properties.
+void IfcElementPropertiesProvider::makeRoomForShared(std::size_t propertyCount) {
+  constexpr std::size_t kKeptProperties = 1 << 16;
+  m_sharedCount += propertyCount + 1;
+  if (m_sharedCount <= kKeptProperties) return;
+  m_sharedSets.clear();
+  m_typeSets.clear();
+  m_sharedCount = propertyCount + 1;
 }
 
 void IfcElementPropertiesProvider::fillPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy) {

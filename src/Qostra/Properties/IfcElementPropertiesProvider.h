@@ -4,6 +4,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <typeindex>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,7 +19,8 @@ namespace Qostra {
 IfcElementPropertySet create_element_property_set(const IfcRoot* root);
 
 // Turns what a model says about an element or structure into named sets of typed values. Every property passes the
-// given policy. Unless noted, entities must not be null. One provider serves one thread at a time.
+// given policy, which decides by the property alone. Unless noted, entities must not be null. The model must live as
+// long as the provider, and one provider serves one thread at a time.
 class IfcElementPropertiesProvider {
  public:
   using NamedTexts = std::vector<std::pair<std::string, std::string>>;
@@ -72,11 +75,23 @@ class IfcElementPropertiesProvider {
                      PropertyAddStrategy& policy) const;
   void addAttributes(const BuildingEntity& entity, IfcElementPropertySet& set, PropertyAddStrategy& policy) const;
   int addAssociatedMaterials(const IfcObjectDefinition& definition, PropertyAddStrategy& policy);
+  // As fillPropertySets, for a definition that several objects share: it is made once for them.
+  void fillSharedPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy);
+  // The sets of the type's property sets, which its objects share.
+  const PropertySetMap& typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy);
+  void forgetSharedUnlessMadeBy(const PropertyAddStrategy& policy);
+  void makeRoomForShared(std::size_t propertyCount);
   template <class Item>
   int addMaterialItems(ifc::List<const Item*> items, const char* namePrefix, PropertyAddStrategy& policy);
 
   std::shared_ptr<const IfcUnitsHolder> m_units;
   PropertySetMap m_sets;
+  // What was made for one object and serves others, by a policy of one class: the sets of shared definitions and
+  // those of types, with the number of their properties.
+  std::unordered_map<const IfcPropertySet*, IfcElementPropertySet> m_sharedSets;
+  std::unordered_map<const IfcTypeObject*, PropertySetMap> m_typeSets;
+  std::optional<std::type_index> m_sharedPolicy;
+  std::size_t m_sharedCount = 0;
 };
 
 }  // namespace Qostra

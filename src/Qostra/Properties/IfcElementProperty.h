@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <string>
@@ -41,7 +42,8 @@ class PropertyList {
   // The first of that name, or null. Its name must stay as it is.
   IfcElementProperty* Find(const std::string& name);
   const IfcElementProperty* Find(const std::string& name) const;
-  void Append(IfcElementProperty property);
+  void Append(IfcElementProperty&& property);
+  void Append(const IfcElementProperty& property) { Append(IfcElementProperty(property)); }
 
   const_iterator begin() const { return m_properties.begin(); }
   const_iterator end() const { return m_properties.end(); }
@@ -55,6 +57,7 @@ class PropertyList {
 
   std::vector<IfcElementProperty> m_properties;
   std::unordered_map<std::string, std::size_t> m_laterPositions;  // Of all but the first few, which are searched.
+  std::uint64_t m_nameLengths = 0;  // A bit for each length of a name modulo 64, so that most new names need no search.
 };
 
 struct IfcElementPropertySet {

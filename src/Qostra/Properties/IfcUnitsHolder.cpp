@@ -4,6 +4,7 @@
 #include <span>
 
 #include "base/Ascii.h"
+#include "ifc/Schema.h"
 #include "ifc/classes/IfcConversionBasedUnit.h"
 #include "ifc/classes/IfcDerivedUnit.h"
 #include "ifc/classes/IfcProject.h"
@@ -91,8 +92,21 @@ IfcUnitsHolder::IfcUnitsHolder(const IfcProject* project) {
 
 void IfcUnitsHolder::Declare(std::string_view measureClassName, short code) {
   if (measureClassName.empty()) return;
+  Set(measureClassName, code);
+  if (measureClassName == "IfcLengthMeasure") Set("IfcPositiveLengthMeasure", code);
+}
+
+void IfcUnitsHolder::Set(std::string_view measureClassName, short code) {
   m_codesByMeasureClass[measureClassName] = code;
-  if (measureClassName == "IfcLengthMeasure") m_codesByMeasureClass["IfcPositiveLengthMeasure"] = code;
+  const ifc::Type type = ifc::FindType(measureClassName);
+  if (type == ifc::Type::UNDEFINED || ifc::InfoOf(type).name != measureClassName) return;
+  m_codesByType.resize(ifc::kTypeCount + 1, kNoUnit);
+  m_codesByType[static_cast<std::size_t>(type)] = code;
+}
+
+short IfcUnitsHolder::getUnit(ifc::Type measureClass) const {
+  const auto position = static_cast<std::size_t>(measureClass);
+  return position < m_codesByType.size() ? m_codesByType[position] : kNoUnit;
 }
 
 short IfcUnitsHolder::getUnit(std::string_view measureClassName) const {

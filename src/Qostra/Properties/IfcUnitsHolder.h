@@ -2,6 +2,7 @@
 
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "ifc/Entity.h"
 
@@ -15,7 +16,8 @@ class IfcUnitsHolder {
   explicit IfcUnitsHolder(const IfcProject* project);
 
   // The code of the project's unit for values of that class.
-  short getUnit(const ifc::Value& value) const { return getUnit(value.className()); }
+  short getUnit(const ifc::Value& value) const { return getUnit(value.type()); }
+  short getUnit(ifc::Type measureClass) const;
   short getUnit(std::string_view measureClassName) const;
 
   // The code of a member of IfcUnit, which may be null.
@@ -37,8 +39,10 @@ class IfcUnitsHolder {
 
  private:
   void Declare(std::string_view measureClassName, short code);
+  void Set(std::string_view measureClassName, short code);
 
   std::unordered_map<std::string_view, short> m_codesByMeasureClass;
+  std::vector<short> m_codesByType;  // The same for the classes that are IFC types, by type.
 };
 
 }  // namespace Qostra

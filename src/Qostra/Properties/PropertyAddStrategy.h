@@ -33,11 +33,11 @@ class DoNotAddEmptyPropertyStrategy final : public PropertyAddStrategy {
 
 // Replaces the property of the same name in its place, or appends.
 template <class Properties, class Property>
-void set_property(Properties& properties, Property property) {
-  if (Property* namesake = properties.Find(property.name)) {
-    *namesake = std::move(property);
+void set_property(Properties& properties, Property&& property) {
+  if (auto* namesake = properties.Find(property.name)) {
+    *namesake = std::forward<Property>(property);
   } else {
-    properties.Append(std::move(property));
+    properties.Append(std::forward<Property>(property));
   }
 }
 

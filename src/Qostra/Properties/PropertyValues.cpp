@@ -52,10 +52,10 @@ PropertyValue PayloadOf(const ifc::Value& value) {
 // The amount of a quantity. Its class is known even when it is not set.
 struct Amount {
   template <class Measure>
-  Amount(const Measure& measure) : value(measure), measureClassName(ifc::InfoOf(ifc::kTypeOf<Measure>).name) {}
+  Amount(const Measure& measure) : value(measure), measureClass(ifc::kTypeOf<Measure>) {}
 
   ifc::Value value;
-  std::string_view measureClassName;
+  ifc::Type measureClass;
 };
 
 std::optional<Amount> AmountOf(const IfcPhysicalQuantity* quantity) {
@@ -68,12 +68,12 @@ std::optional<Amount> AmountOf(const IfcPhysicalQuantity* quantity) {
   return std::nullopt;
 }
 
-IfcElementProperty InOwnUnit(IfcElementProperty record, const BuildingEntity* unit) {
-  if (unit && record.HasValue()) record.unit = IfcUnitsHolder::getUnit(unit);
-  return record;
+std::string Prefixed(std::string_view prefix, ifc::Text name) {
+  if (prefix.empty()) return std::string(*name);
+  std::string text;
+  text.reserve(prefix.size() + (*name).size());
+  return text.append(prefix).append(*name);
 }
-
-std::string Prefixed(std::string_view prefix, ifc::Text name) { return std::string(prefix).append(*name); }
 
 }  // namespace
 
@@ -90,7 +90,7 @@ IfcElementProperty IfcElementPropertiesProvider::createQuantityProperty(std::str
   IfcElementProperty record(Prefixed(prefix, quantity->m_Name), 0, {});
   if (const auto amount = AmountOf(quantity)) {
     const IfcNamedUnit* unit = As<IfcPhysicalSimpleQuantity>(quantity)->m_Unit;
-    record.unit = unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClassName);
+    record.unit = unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClass);
     record.value = PayloadOf(amount->value);
   } else if (IsExactly<IfcPhysicalSimpleQuantity>(quantity)) {
     record.value = 0;
@@ -102,8 +102,10 @@ void IfcElementPropertiesProvider::addProperty(const IfcProperty* property, std:
                                                IfcElementPropertySet& set, PropertyAddStrategy& policy) const {
   if (!property) return;
   std::string name = Prefixed(prefix, property->m_Name);
-  const auto add = [&](std::string recordName, const ifc::Value& value, const BuildingEntity* unit) {
-    policy.Move(InOwnUnit(createElementProperty(std::move(recordName), value), unit), set);
+  const auto add = [&](std::string recordName, const ifc::Value& value, const BuildingEntity* ownUnit) {
+    IfcElementProperty record = createElementProperty(std::move(recordName), value);
+    if (ownUnit && record.HasValue()) record.unit = IfcUnitsHolder::getUnit(ownUnit);
+    policy.Move(std::move(record), set);
   };
   if (const auto* single = As<IfcPropertySingleValue>(property)) {
     add(std::move(name), single->m_NominalValue, single->m_Unit);

@@ -1,9 +1,13 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
+#include <cstdio>
+
 #include "Qostra/Host/IfcStorageRef.h"
 #include "Qostra/Parser/DriverRecords.h"
 #include "Qostra/Parser/GeoData.h"
 #include "ZEQKernel/Tessellation.h"
+#include "base/Ascii.h"
 #include "support/TestHost.h"
 
 namespace Qostra {
@@ -53,12 +57,53 @@ TEST_F(StorageAdapter, SendsEveryKindOfValueAsText) {
   }
 }
 
+// Reals of moderate size take a shorter way to their text than others, which must give the same digits.
+TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
+  // Signs, ties, subnormals, a carry into the units, and the ends of the shorter way.
+  // clang-format off
+  const double kEdges[] = {0.0, -0.0, 0.1, -1.0 / 3, 2.5, 1e-17, -1e-20, 5e-324, 0x1p-17, 0x3p-17, -0x1p-18, 0x3p-54,
+                           0.99999999999999999, 0x1p53 + 2, 0x1p63 - 1024, 1024 - 0x1p63, 0x1p63, -0x1p63, 1e30,
+                           1.7976931348623157e308};
+  // clang-format on
+  std::vector<double> values(std::begin(kEdges), std::end(kEdges));
+  std::uint64_t seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 6364136223846793005 + 1442695040888963407;
+    const double unit = static_cast<double>(seed >> 11) * 0x1p-53;
+    values.push_back((i % 2 ? -1 : 1) * std::ldexp(unit, i % 140 - 70));
+    values.push_back(std::ldexp(std::round(std::ldexp(unit, 20)), -(i % 40)));  // Few bits, so often a tie.
+  }
+  PropertyList properties;
+  for (std::size_t i = 0; i < values.size(); ++i) properties.Append({std::to_string(i), 0, values[i]});
+  const Node& node = SendProperties({{"key", {.name = "Set", .properties = properties}}});
+
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    char expected[64];
+    std::snprintf(expected, sizeof expected, "%33.16f", values[i]);
+    const auto& texts = node.propertySets.at("Set").properties.at(std::to_string(i)).texts;
+    EXPECT_THAT(texts, ElementsAre(std::string(expected).substr(0, 39))) << values[i];
+  }
+}
+
 TEST_F(StorageAdapter, LeavesOutThePropertiesThatNameTheObject) {
   const PropertyList properties{{"GLOBALID", "a"}, {"ObjectType", "b"}, {"Name", "c"}};
   const Node& node = SendProperties({{"pset_elementinformation", {"Information", "", properties, "IFCWALL"}},
                                      {"Other", {"Other", "", properties, "Unheard of"}}});
   EXPECT_THAT(node.propertySets.at("Information"), FieldsAre(ZEQ::IfcTypes::IfcWall, IsEmpty()));
   EXPECT_THAT(node.propertySets.at("Other"), FieldsAre(QOSTRA_TYPE_NONE, ElementsAre(Key("Name"))));
+}
+
+// The sets of a node are labelled by looking up their class names, in any case, among the catalogue's types.
+TEST_F(StorageAdapter, LabelsEachSetWithTheNumberOfItsClass) {
+  PropertySetMap sets;
+  for (std::uint32_t number = 0; number <= ZEQ::IfcTypes::UNDEFINED; ++number) {
+    const std::string& name = ZEQ::IfcTypes::ToString(static_cast<ZEQ::IfcTypes::Enum>(number));
+    const std::string spelling = number % 2 ? base::ToLowerCase(name) : name;
+    sets[std::to_string(number)] = {.name = std::to_string(number), .properties = {{"P", "x"}}, .className = spelling};
+  }
+  const Node& node = SendProperties(std::move(sets));
+  ASSERT_EQ(node.propertySets.size(), ZEQ::IfcTypes::UNDEFINED + 1);
+  for (const auto& [key, set] : node.propertySets) EXPECT_EQ(set.type, std::stoi(key)) << key;
 }
 
 TEST_F(StorageAdapter, ANodeFindsItsMeshesUnderTheirUuids) {

@@ -2,6 +2,7 @@
 
 #include "Qostra/Properties/IfcElementPropertiesProvider.h"
 #include "base/NumberText.h"
+#include "ifc/Schema.h"
 #include "ifc/classes/IfcProduct.h"
 #include "ifc/classes/IfcProject.h"
 #include "support/IfcFile.h"
@@ -24,8 +25,8 @@ class Provided {
     EXPECT_THAT(m_model->Errors(), testing::IsEmpty());
   }
 
-  PropertySetMap Sets(PropertyAddStrategy&& policy = DoNotAddEmptyPropertyStrategy()) {
-    return m_provider.getElementProperties(As<IfcObjectDefinition>(m_model->Find(1)), policy);
+  PropertySetMap Sets(PropertyAddStrategy&& policy = DoNotAddEmptyPropertyStrategy(), int id = 1) {
+    return m_provider.getElementProperties(As<IfcObjectDefinition>(m_model->Find(id)), policy);
   }
 
   std::optional<IfcElementPropertySet> Location() const {
@@ -104,6 +105,38 @@ TEST(PropertySets, UnfoldBoundsAndOneLevelOfComplexProperties) {
             "Range::Lower Value Range::Upper Value=10.0m Link='' Layer::N=0");
 }
 
+// A definition that several objects share is made once for them, unless the name of its set is taken or the policy's
+// class has changed.
+TEST(PropertySets, OfADefinitionThatObjectsShareAreAlikeForEach) {
+  Provided walls(R"(#1=IFCWALL('G',$,'Wall'); #20=IFCWALL('H',$,'Other');
+    #99=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#3); #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1,#20),#2);
+    #101=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#1,#20),#4);
+    #2=IFCPROPERTYSET(@guid,$,'Set',$,(#10,#11)); #3=IFCPROPERTYSET(@guid,$,'Set',$,(#12)); #4=IFCPROPERTYSET(@guid);
+    #10=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$); #11=IFCPROPERTYSINGLEVALUE('E',$,IFCLABEL(''),$);
+    #12=IFCPROPERTYSINGLEVALUE('Q',$,IFCINTEGER(2),$);)");
+  for (int round = 0; round < 2; ++round) {
+    const auto first = walls.Sets(DoNotAddEmptyPropertyStrategy(), 1);
+    EXPECT_THAT(first, ElementsAre(Key(kInformation), Key("Set")));
+    EXPECT_EQ(TextOf(first.at("Set")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("Set")), "Q=2 P=1");
+    EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), 1).at("Set")), "P=1 E=''");
+  }
+}
+
+// The sets of a type are made once for all its objects, by a policy of one class.
+TEST(PropertySets, OfATypeAreAlikeForEachOfItsObjects) {
+  Provided walls(R"(#1=IFCWALL('G',$,'Wall'); #20=IFCWALL('H',$,'Other');
+    #100=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#2); #101=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#1,#20),#50);
+    #50=IFCWALLTYPE(@guid,$,'Type',$,$,(#4)); #4=IFCPROPERTYSET(@guid,$,'A',$,(#10,#11));
+    #2=IFCPROPERTYSET(@guid,$,'A',$,(#12)); #10=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$);
+    #11=IFCPROPERTYSINGLEVALUE('E',$,IFCLABEL(''),$); #12=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(2),$);)");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 1).at("A")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("A")), "P=2");
+    EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), 20).at("A")), "P=2 E=''");
+  }
+}
+
 TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
   const auto sets = Provided(kWall + kTyped + R"(
     #2=IFCPROPERTYSET(@guid,$,'A','First',(#10,#11)); #3=IFCPROPERTYSET(@guid,$,'A','Second',(#12));
@@ -129,6 +162,22 @@ TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
   for (int i = 0; i < 2 * kCount; ++i) policy.Move({"P" + std::to_string(i % kCount), 0, i}, set);
   ASSERT_EQ(set.properties.size(), size_t{kCount});
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(set.properties[i].value, PropertyValue(kCount + i));
+}
+
+// A name is looked for only among names of its length, modulo 64, wherever in the set they are.
+TEST(PropertySets, FindANamesakeOfEveryLength) {
+  AddEmptyPropertyStrategy policy;
+  IfcElementPropertySet set;
+  for (int i = 0; i < 70; ++i) policy.Move({"P" + std::to_string(i), 0, i}, set);
+  for (const std::size_t length : {1, 5, 64, 65, 129}) {
+    for (int value : {1, 2}) policy.Move({std::string(length, 'x'), 0, value}, set);
+    const IfcElementProperty* found = set.properties.Find(std::string(length, 'x'));
+    ASSERT_NE(found, nullptr) << length;
+    EXPECT_EQ(found->value, PropertyValue(2)) << length;
+  }
+  EXPECT_EQ(set.properties.size(), 75u);
+  EXPECT_EQ(set.properties.Find("P70"), nullptr);
+  EXPECT_EQ(set.properties.Find(std::string(2, 'x')), nullptr);
 }
 
 TEST(Quantities, KeepTheirUnitsAndMergeIntoASetOfTheirName) {
@@ -208,11 +257,14 @@ TEST(UnitCodes, NameTheProjectsUnitForEachMeasure) {
   };
   for (const auto& [unit, measure, id, prefix] : cases) {
     // The unit follows the project's millimetre in the assignment.
-    const short code = IfcUnitsHolder(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject()).getUnit(measure);
+    const IfcUnitsHolder units(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject());
+    const short code = units.getUnit(measure);
     EXPECT_EQ(IfcUnitsHolder::getUnit(code), id) << unit;
     EXPECT_EQ(IfcUnitsHolder::getPrefix(code), prefix) << unit;
+    EXPECT_EQ(units.getUnit(ifc::FindType(measure)), code) << unit;
   }
   EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit("IfcLengthMeasure"), 0);
+  EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit(ifc::FindType("IfcLengthMeasure")), 0);
 }
 
 }  // namespace
