@@ -83,13 +83,14 @@ EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena
 const BuildingEntity* EntityParser::ReadEntity(int id) {
   const std::string_view name = m_scanner.TakeKeyword();
   if (name.empty() || !m_scanner.Take('(')) return nullptr;
-  const KnownName known = LookUp(name);
-  Type type = known.legacy ? known.legacy->type : known.type;
+  const KnownName& known = LookUp(name);
+  const LegacyClass* legacy = known.legacy;  // The entry of the cache may change while the attributes are read.
+  Type type = legacy ? legacy->type : known.type;
   if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
 
   const BuildingEntity* entity = NewEntity(type, id);
-  if (!ReadAttributes(*entity, known.legacy) || !m_scanner.Take(';')) return nullptr;
-  if (type == Type::UNDEFINED && !known.legacy) ReportUnknownClass(id, name);
+  if (!ReadAttributes(*entity, legacy) || !m_scanner.Take(';')) return nullptr;
+  if (type == Type::UNDEFINED && !legacy) ReportUnknownClass(id, name);
   return entity;
 }
 
@@ -233,7 +234,8 @@ Slot EntityParser::ReadSelect(Type type) {
   return isBareNullStyle ? Box(Type::IfcNullStyle, ReadEnumerator(Type::IfcNullStyle)) : ReadReference();
 }
 
-Slot EntityParser::ReadReference() {
+// Inline, since a reference is the commonest value of a file.
+inline Slot EntityParser::ReadReference() {
   const auto id = m_scanner.TakeId();
   if (!id) return Fail(kWrongType);
   return *id == StepScanner::kIdOutOfRange ? Fail(kOutOfRange) : UnlinkedReference(*id);

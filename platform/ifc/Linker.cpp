@@ -143,10 +143,14 @@ class AttributeLinker {
       ReportBadReference(id, target, expected);
       return nullptr;
     }
-    for (const InverseInfo& inverse : m_attribute->inverses) {
-      if (IsA(target->type(), inverse.owner)) m_inverses.Add(SlotsOf(*target)[inverse.slot], *m_entity);
-    }
+    if (!m_attribute->inverses.empty()) AddToInverses(*target);
     return target;
+  }
+
+  void AddToInverses(const BuildingEntity& target) {
+    for (const InverseInfo& inverse : m_attribute->inverses) {
+      if (IsA(target.type(), inverse.owner)) m_inverses.Add(SlotsOf(target)[inverse.slot], *m_entity);
+    }
   }
 
   void ReportBadReference(int id, const BuildingEntity* target, Type expected) {

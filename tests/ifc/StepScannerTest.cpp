@@ -1,11 +1,11 @@
-#include "ifc/StepScanner.h"
-
 #include <gmock/gmock.h>
 
 #include <charconv>
 #include <cstdio>
 #include <random>
 #include <string>
+
+#include "ifc/StepScanner.h"
 
 namespace {
 
@@ -31,11 +31,31 @@ void ExpectSameAsCorrectRounding(const std::string& number) {
 
 // Short decimals take a path of their own; the digits and exponents around its limits must give the same doubles.
 TEST(StepScanner, ReadsNumbersAsTheNearestDouble) {
-  for (const char* number : {"0.", "-0.", "+1.", ".5", "-.5", "3", "0.1", "0.3048", "-8.91866649389607",
-                             "0.00000000000000103", "10.1706036745419", "9007199254740992", "9007199254740993",
-                             "900719925474099.3", "1234567890123456789", "12345678901234567890",
-                             "0.0000000000000000000001", "0.00000000000000000000001", "1.E+2", "3e0", "2.5E",
-                             "1.7976931348623157E308", "4.9E-324", "000000000000000000001.5", "1.5.5"}) {
+  for (const char* number : {"0.",
+                             "-0.",
+                             "+1.",
+                             ".5",
+                             "-.5",
+                             "3",
+                             "0.1",
+                             "0.3048",
+                             "-8.91866649389607",
+                             "0.00000000000000103",
+                             "10.1706036745419",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "900719925474099.3",
+                             "1234567890123456789",
+                             "12345678901234567890",
+                             "0.0000000000000000000001",
+                             "0.00000000000000000000001",
+                             "1.E+2",
+                             "3e0",
+                             "2.5E",
+                             "1.7976931348623157E308",
+                             "4.9E-324",
+                             "000000000000000000001.5",
+                             "1.5.5"}) {
     ExpectSameAsCorrectRounding(number);
   }
   std::mt19937_64 random(20);
