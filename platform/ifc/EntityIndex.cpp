@@ -1,6 +1,7 @@
 #include "ifc/EntityIndex.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace ifc {
 namespace {
@@ -9,28 +10,28 @@ constexpr std::size_t kMostBucketsPerEntity = 4;
 
 }  // namespace
 
+int EntityIndex::BucketShift(std::size_t largestId, std::size_t count) {
+  int shift = 0;
+  while ((largestId >> shift) > kMostBucketsPerEntity * count) ++shift;
+  return shift;
+}
+
 EntityIndex::EntityIndex(BulkVector<const BuildingEntity*> entities) : m_entities(std::move(entities)) {
   if (m_entities.empty()) return;
   const auto largestId = static_cast<std::size_t>(m_entities.back()->id());
-  while ((largestId >> m_shift) > kMostBucketsPerEntity * m_entities.size()) ++m_shift;
+  m_shift = BucketShift(largestId, m_entities.size());
 
-  m_bucketStarts.reserve((largestId >> m_shift) + 2);
-  std::uint32_t position = 0;
-  for (const BuildingEntity* entity : m_entities) {
-    const auto bucket = static_cast<std::size_t>(entity->id() >> m_shift);
-    while (m_bucketStarts.size() <= bucket) m_bucketStarts.push_back(position);
-    ++position;
-  }
-  m_bucketStarts.push_back(position);
+  // Counts the entities before each bucket.
+  m_bucketStarts.resize((largestId >> m_shift) + 2);
+  for (const BuildingEntity* entity : m_entities) ++m_bucketStarts[(entity->id() >> m_shift) + 1];
+  std::inclusive_scan(m_bucketStarts.begin(), m_bucketStarts.end(), m_bucketStarts.begin());
 }
 
-const BuildingEntity* EntityIndex::Find(int id) const {
-  const auto bucket = static_cast<std::size_t>(id >> m_shift);
-  if (id < 0 || bucket + 1 >= m_bucketStarts.size()) return nullptr;
-  const auto first = m_entities.begin() + m_bucketStarts[bucket];
-  const auto last = m_entities.begin() + m_bucketStarts[bucket + 1];
-  const auto found = std::ranges::lower_bound(first, last, id, {}, &BuildingEntity::id);
-  return found != last && (*found)->id() == id ? *found : nullptr;
+const BuildingEntity* EntityIndex::FindInBucket(int id, std::uint32_t first, std::uint32_t last) const {
+  const auto begin = m_entities.begin() + first;
+  const auto end = m_entities.begin() + last;
+  const auto found = std::ranges::lower_bound(begin, end, id, {}, &BuildingEntity::id);
+  return found != end && (*found)->id() == id ? *found : nullptr;
 }
 
 }  // namespace ifc

@@ -83,13 +83,14 @@ EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena
 const BuildingEntity* EntityParser::ReadEntity(int id) {
   const std::string_view name = m_scanner.TakeKeyword();
   if (name.empty() || !m_scanner.Take('(')) return nullptr;
-  const KnownName known = LookUp(name);
-  Type type = known.legacy ? known.legacy->type : known.type;
+  const KnownName& known = LookUp(name);
+  const LegacyClass* legacy = known.legacy;  // The entry of the cache may change while the attributes are read.
+  Type type = legacy ? legacy->type : known.type;
   if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
 
   const BuildingEntity* entity = NewEntity(type, id);
-  if (!ReadAttributes(*entity, known.legacy) || !m_scanner.Take(';')) return nullptr;
-  if (type == Type::UNDEFINED && !known.legacy) ReportUnknownClass(id, name);
+  if (!ReadAttributes(*entity, legacy) || !m_scanner.Take(';')) return nullptr;
+  if (type == Type::UNDEFINED && !legacy) ReportUnknownClass(id, name);
   return entity;
 }
 
@@ -118,7 +119,11 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
   std::size_t index = 0;
   do {
     const AttributeInfo* attribute = AttributeAt(attributes, legacy, index++);
-    if (IsEmptyParameter()) {
+    const char first = m_scanner.Peek();
+    if (first == '$' || first == '*') {
+      m_scanner.Take(first);
+    } else if (first == ',' || first == ')') {
+      // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
     } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
       return false;
@@ -126,9 +131,6 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
   } while (m_scanner.Take(','));
   return m_scanner.Take(')');
 }
-
-// Some writers leave nothing between two commas where `$` belongs.
-bool EntityParser::IsEmptyParameter() { return m_scanner.Peek() == ',' || m_scanner.Peek() == ')'; }
 
 void EntityParser::ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {
   if (std::exchange(m_hasMetEmptyAttribute, true)) return;
@@ -139,17 +141,18 @@ bool EntityParser::ReadAttribute(const BuildingEntity& entity, const AttributeIn
   const char* start = m_scanner.Position();
   m_problem = nullptr;
   const Slot value = ReadValue(attribute.type, attribute.listDepth);
-  if (!m_problem) {
-    SlotsOf(entity)[attribute.slot] = value;
-    if (const auto* faceSet = As<IfcTriangulatedFaceSet>(&entity); faceSet && m_mayHaveNormalIndex &&
-                                                                   attribute.name == std::string_view("PnIndex") &&
-                                                                   IsFlatNormalIndex(*faceSet)) {
-      auto* early = const_cast<IfcTriangulatedFaceSet*>(faceSet);
-      early->m_Normals = {};
-      early->m_PnIndex = {};
-    }
-    return true;
+  if (m_problem) return PassOverAttribute(entity, attribute, start);
+  SlotsOf(entity)[attribute.slot] = value;
+  const auto* faceSet = m_mayHaveNormalIndex ? As<IfcTriangulatedFaceSet>(&entity) : nullptr;
+  if (faceSet && attribute.name == std::string_view("PnIndex") && IsFlatNormalIndex(*faceSet)) {
+    auto* early = const_cast<IfcTriangulatedFaceSet*>(faceSet);
+    early->m_Normals = {};
+    early->m_PnIndex = {};
   }
+  return true;
+}
+
+bool EntityParser::PassOverAttribute(const BuildingEntity& entity, const AttributeInfo& attribute, const char* start) {
   m_scanner.MoveTo(start);
   const bool isNormalIndex = IsNormalIndex(entity, attribute, m_scanner);
   if (!m_scanner.SkipParameter()) return false;
@@ -216,8 +219,9 @@ Slot EntityParser::ReadList(Type itemType, int itemDepth) {
   const Kind kind = itemDepth == 0 ? InfoOf(itemType).kind : Kind::List;
   if (kind == Kind::Real) return ReadItems(m_pendingReals, [&] { m_pendingReals.push_back(ReadReal()); });
   if (kind == Kind::Integer) return ReadItems(m_pendingIntegers, [&] { m_pendingIntegers.push_back(ReadInteger()); });
+  const bool mayBeReference = kind == Kind::Entity || kind == Kind::Select;
   return ReadItems(m_pendingSlots, [&] {
-    Slot item = ReadValue(itemType, itemDepth);
+    Slot item = mayBeReference && m_scanner.Peek() == '#' ? ReadReference() : ReadValue(itemType, itemDepth);
     // A missing value becomes an empty label, because the values of a table belong together by their position.
     if (item == 0 && itemDepth == 0 && itemType == Type::IfcValue) item = Box(Type::IfcLabel, m_arena.StoreText(""));
     // An empty row stays, because other attributes refer to rows by their position.
@@ -230,7 +234,8 @@ Slot EntityParser::ReadSelect(Type type) {
   return isBareNullStyle ? Box(Type::IfcNullStyle, ReadEnumerator(Type::IfcNullStyle)) : ReadReference();
 }
 
-Slot EntityParser::ReadReference() {
+// Inline, since a reference is the commonest value of a file.
+inline Slot EntityParser::ReadReference() {
   const auto id = m_scanner.TakeId();
   if (!id) return Fail(kWrongType);
   return *id == StepScanner::kIdOutOfRange ? Fail(kOutOfRange) : UnlinkedReference(*id);

@@ -36,9 +36,10 @@ class EntityParser {
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
-  bool IsEmptyParameter();
   void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
+  // Passes over an attribute from its `start` on, once it was found not to fit; false if it is malformed.
+  bool PassOverAttribute(const BuildingEntity& entity, const AttributeInfo& attribute, const char* start);
 
   // These give an unset slot and set `m_problem` if the parameter does not fit.
   Slot ReadValue(Type type, int listDepth);

@@ -1,8 +1,10 @@
 #include "ifc/Linker.h"
 
 #include <algorithm>
-#include <array>
 #include <numeric>
+#include <optional>
+#include <ranges>
+#include <vector>
 
 #include "ifc/Slots.h"
 
@@ -11,24 +13,37 @@ namespace {
 
 bool IsPlaceholder(const BuildingEntity* entity) { return entity->type() == Type::UNDEFINED; }
 
-using EntityWithId = std::pair<int, const BuildingEntity*>;
+std::size_t IdOf(const BuildingEntity* entity) { return static_cast<std::size_t>(entity->id()); }
 
-// A stable radix sort: many exporters write their entities in no order.
-BulkVector<EntityWithId> SortedById(std::span<const BuildingEntity* const> entities) {
-  constexpr int kDigitBits = 11;
-  constexpr int kDigitCount = 1 << kDigitBits;
-  BulkVector<EntityWithId> sorted;
-  sorted.reserve(entities.size());
-  std::int64_t usedBits = 0;
-  for (const BuildingEntity* entity : entities) usedBits |= sorted.emplace_back(entity->id(), entity).first;
+// An insertion sort for the few entities that most buckets hold, since a stable sort would allocate.
+void SortStablyById(std::span<const BuildingEntity*> entities) {
+  constexpr std::size_t kMostForInsertion = 16;
+  if (entities.size() > kMostForInsertion) {
+    std::ranges::stable_sort(entities, {}, IdOf);
+    return;
+  }
+  for (auto next = entities.begin(); next != entities.end(); ++next) {
+    std::rotate(std::ranges::upper_bound(entities.begin(), next, IdOf(*next), {}, IdOf), next, next + 1);
+  }
+}
 
-  BulkVector<EntityWithId> previous(sorted.size());
-  for (int shift = 0; usedBits >> shift != 0; shift += kDigitBits) {
-    sorted.swap(previous);
-    std::array<std::size_t, kDigitCount> next{};
-    for (const EntityWithId& item : previous) ++next[(item.first >> shift) % kDigitCount];
-    std::exclusive_scan(next.begin(), next.end(), next.begin(), std::size_t{0});
-    for (const EntityWithId& item : previous) sorted[next[(item.first >> shift) % kDigitCount]++] = item;
+// Puts each entity into its bucket of an index, keeping the order of the file within a bucket, then sorts the
+// buckets that hold several ids: many exporters write their entities in no order.
+BulkVector<const BuildingEntity*> SortedById(std::span<const BuildingEntity* const> entities) {
+  const std::size_t largestId = std::ranges::max(entities | std::views::transform(IdOf));
+  const int shift = EntityIndex::BucketShift(largestId, entities.size());
+
+  BulkVector<std::uint32_t> ends((largestId >> shift) + 1);
+  for (const BuildingEntity* entity : entities) ++ends[IdOf(entity) >> shift];
+  std::exclusive_scan(ends.begin(), ends.end(), ends.begin(), std::uint32_t{0});
+  BulkVector<const BuildingEntity*> sorted(entities.size());
+  for (const BuildingEntity* entity : entities) sorted[ends[IdOf(entity) >> shift]++] = entity;
+
+  if (shift == 0) return sorted;
+  std::uint32_t start = 0;
+  for (const std::uint32_t end : ends) {
+    SortStablyById(std::span(sorted).subspan(start, end - start));
+    start = end;
   }
   return sorted;
 }
@@ -38,9 +53,8 @@ void SortByDistinctIds(BulkVector<const BuildingEntity*>& entities, ErrorLog& er
   const auto byId = SortedById(entities);
   entities.clear();
   int previousId = -1;
-  for (const EntityWithId& item : byId) {
-    const int id = item.first;
-    const BuildingEntity* entity = item.second;
+  for (const BuildingEntity* entity : byId) {
+    const int id = entity->id();
     if (id != std::exchange(previousId, id)) {
       entities.push_back(entity);
     } else if (IsPlaceholder(entities.back())) {
@@ -89,12 +103,10 @@ class AttributeLinker {
 
   void LinkEntity(const BuildingEntity& entity) {
     m_entity = &entity;
-    for (const AttributeInfo& attribute : InfoOf(entity.type()).attributes) {
-      const Kind kind = InfoOf(attribute.type).kind;
-      if (kind != Kind::Entity && kind != Kind::Select) continue;
-      m_attribute = &attribute;
-      Slot& slot = SlotsOf(entity)[attribute.slot];
-      slot = Linked(slot, attribute.type, attribute.listDepth);
+    for (const AttributeInfo* attribute : ReferringAttributes(entity.type())) {
+      m_attribute = attribute;
+      Slot& slot = SlotsOf(entity)[attribute->slot];
+      slot = Linked(slot, attribute->type, attribute->listDepth);
     }
   }
 
@@ -117,7 +129,8 @@ class AttributeLinker {
     auto* items = std::bit_cast<Slot*>(list);
     std::size_t keptCount = 0;
     for (const Slot item : std::span(items, CountBefore(items))) {
-      const Slot linked = Linked(item, itemType, itemDepth);
+      const Slot linked = IsUnlinkedReference(item) ? std::bit_cast<Slot>(Follow(ReferencedId(item), itemType))
+                                                    : Linked(item, itemType, itemDepth);
       if (linked != 0 || itemDepth > 0) items[keptCount++] = linked;
     }
     Arena::SetCount(items, keptCount);
@@ -130,10 +143,14 @@ class AttributeLinker {
       ReportBadReference(id, target, expected);
       return nullptr;
     }
-    for (const InverseInfo& inverse : m_attribute->inverses) {
-      if (IsA(target->type(), inverse.owner)) m_inverses.Add(SlotsOf(*target)[inverse.slot], *m_entity);
-    }
+    if (!m_attribute->inverses.empty()) AddToInverses(*target);
     return target;
+  }
+
+  void AddToInverses(const BuildingEntity& target) {
+    for (const InverseInfo& inverse : m_attribute->inverses) {
+      if (IsA(target.type(), inverse.owner)) m_inverses.Add(SlotsOf(target)[inverse.slot], *m_entity);
+    }
   }
 
   void ReportBadReference(int id, const BuildingEntity* target, Type expected) {
@@ -146,12 +163,26 @@ class AttributeLinker {
     }
   }
 
+  // The attributes of the class that may hold references, gathered when the class is first met.
+  std::span<const AttributeInfo* const> ReferringAttributes(Type type) {
+    auto& attributes = m_referringAttributes[static_cast<std::size_t>(type)];
+    if (!attributes) {
+      attributes.emplace();
+      for (const AttributeInfo& attribute : InfoOf(type).attributes) {
+        const Kind kind = InfoOf(attribute.type).kind;
+        if (kind == Kind::Entity || kind == Kind::Select) attributes->push_back(&attribute);
+      }
+    }
+    return *attributes;
+  }
+
   const EntityIndex& m_index;
   SchemaVersion m_version;
   ErrorLog& m_errors;
   InverseLists m_inverses;
   const BuildingEntity* m_entity = nullptr;
   const AttributeInfo* m_attribute = nullptr;
+  std::vector<std::optional<std::vector<const AttributeInfo*>>> m_referringAttributes{kTypeCount + 1};
 };
 
 EntityIndex WithoutPlaceholders(const EntityIndex& index) {

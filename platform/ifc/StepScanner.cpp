@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 
 #include "base/Ascii.h"
 
@@ -26,6 +27,31 @@ const char* EndOfKeyword(const char* position) {
   return position;
 }
 
+// A number without an exponent whose digits a double holds exactly, divided by an exact power of ten: IEEE division
+// rounds that quotient as correctly as the general parser rounds the number. Null for any other number.
+const char* TakeExactDecimal(const char* digits, double& value) {
+  constexpr int kMostDigits = 19;  // So that the digits fit into 64 bits.
+  constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
+  static constexpr double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  std::uint64_t significand = 0;
+  int digitCount = 0;
+  const char* position = digits;
+  for (; IsDigit(*position); ++position, ++digitCount) significand = significand * 10 + (*position - '0');
+  int fractionDigits = 0;
+  if (*position == '.') {
+    for (++position; IsDigit(*position); ++position, ++fractionDigits) {
+      significand = significand * 10 + (*position - '0');
+    }
+  }
+  if (digitCount + fractionDigits > kMostDigits || significand > kLargestExact ||
+      fractionDigits >= std::ssize(kPowersOfTen) || *position == 'E' || *position == 'e') {
+    return nullptr;
+  }
+  value = static_cast<double>(significand) / kPowersOfTen[fractionDigits];
+  return position;
+}
+
 // The apostrophe that completes `\S\` is doubled by some writers only, so what follows has to tell.
 bool ClosesString(std::string_view before, std::size_t apostropheCount, char following) {
   if (before.ends_with("\\S\\") && !before.ends_with("\\\\S\\")) return following == ',' || following == ')';
@@ -35,15 +61,11 @@ bool ClosesString(std::string_view before, std::size_t apostropheCount, char fol
 }  // namespace
 
 void StepScanner::SkipBlanks() {
-  while (m_position != m_end) {
-    if (static_cast<unsigned char>(*m_position) <= ' ') {
-      ++m_position;
-    } else if (Rest().starts_with("/*")) {
-      const std::size_t close = Rest().find("*/", 2);
-      m_position = close == std::string_view::npos ? m_end : m_position + close + 2;
-    } else {
-      return;
-    }
+  while (true) {
+    while (m_position != m_end && static_cast<unsigned char>(*m_position) <= ' ') ++m_position;
+    if (!Rest().starts_with("/*")) return;
+    const std::size_t close = Rest().find("*/", 2);
+    m_position = close == std::string_view::npos ? m_end : m_position + close + 2;
   }
 }
 
@@ -66,7 +88,8 @@ std::optional<double> StepScanner::TakeNumber() {
   const char* digits = m_position + (first == '+' || first == '-');
   if (!IsDigit(digits[0]) && !(digits[0] == '.' && IsDigit(digits[1]))) return std::nullopt;
   double magnitude = 0;
-  m_position = fast_float::from_chars(digits, m_end, magnitude).ptr;
+  const char* end = TakeExactDecimal(digits, magnitude);
+  m_position = end ? end : fast_float::from_chars(digits, m_end, magnitude).ptr;
   return first == '-' ? -magnitude : magnitude;
 }
 

@@ -23,7 +23,15 @@ class StepScanner {
 
   // The first character of the next token; zero at the end.
   char Peek() {
-    if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') SkipBlanks();
+    if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') {
+      // Many writers put one space after each comma, which is passed over here without a call. Only a space is
+      // looked behind, since the zero byte at the end is a blank too.
+      if (*m_position == ' ' && static_cast<unsigned char>(m_position[1]) > ' ' && m_position[1] != '/') {
+        ++m_position;
+      } else {
+        SkipBlanks();
+      }
+    }
     return *m_position;
   }
 

@@ -1,7 +1,9 @@
 #include "ifc/StepText.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <climits>
 #include <cstdint>
 #include <optional>
 
@@ -14,8 +16,8 @@ namespace {
 constexpr char32_t kReplacementCharacter = 0xFFFD;
 constexpr std::string_view kEndOfWideRun = "\\X0\\";
 
-bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
-bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+constexpr bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
+constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
 
 void AppendCharacter(std::string& text, char32_t code) {
   base::AppendUtf8(text, base::IsScalarValue(code) ? code : kReplacementCharacter);
@@ -126,7 +128,15 @@ class Decoder {
 }  // namespace
 
 bool IsPlainStepText(std::string_view written) {
-  return std::ranges::all_of(written, [](char c) { return IsAscii(c) && c != '\\' && c != '\'' && !IsLineBreak(c); });
+  static constexpr auto kIsPlain = [] {
+    std::array<bool, UCHAR_MAX + 1> table{};
+    for (int c = 0; c <= UCHAR_MAX; ++c) {
+      const char character = static_cast<char>(c);
+      table[c] = IsAscii(character) && character != '\\' && character != '\'' && !IsLineBreak(character);
+    }
+    return table;
+  }();
+  return std::ranges::all_of(written, [](char c) { return kIsPlain[static_cast<unsigned char>(c)]; });
 }
 
 std::string DecodeStepText(std::string_view written) {

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
 
+#include <set>
+#include <vector>
+
 #include "ifc/AllClasses.h"
 #include "ifc/ErrorLog.h"
 #include "support/IfcFile.h"
@@ -42,6 +45,32 @@ TEST(StepReader, ReadsTheHeaderAndAnyLayout) {
   const auto points = As<IfcPolyline>(model->Find(2000000000))->m_Points;
   EXPECT_THAT(points[0]->m_Coordinates, ElementsAre(1, -0.5, 100));
   EXPECT_THAT(points[1]->m_Coordinates, ElementsAre(2, 3));
+}
+
+// Ids in a narrow range get a bucket each; sparse ones share buckets, a few or very many to a bucket.
+TEST(StepReader, FindsEntitiesWrittenInAnyOrder) {
+  const std::pair<std::vector<int>, const char*> layouts[] = {
+      {{3, 1, 2, 1, 5}, "dense"},
+      {{7000, 3, 5000, 1, 3, 9000000}, "a few to a bucket"},
+      {{22, 2000000000, 40, 39, 38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22},
+       "many to a bucket"},
+  };
+  for (const auto& [ids, layout] : layouts) {
+    std::string lines;
+    std::set<int> distinct;
+    for (const int id : ids) {
+      const bool isRepeated = !distinct.insert(id).second;
+      lines += "#" + std::to_string(id) + "=IFCMATERIAL('" + (isRepeated ? "later" : "first") + "');";
+    }
+    const auto model = Read(lines);
+    std::vector<int> found;
+    for (const BuildingEntity* entity : model->Entities()) found.push_back(entity->id());
+    EXPECT_THAT(found, testing::ElementsAreArray(distinct)) << layout;
+    for (const int id : distinct) EXPECT_EQ(TextOf(*model, id, "Name"), "first") << layout << " #" << id;
+    EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("duplicate id"))) << layout;
+    for (int id = 0; id <= 50; ++id)
+      EXPECT_EQ(model->Find(id) != nullptr, distinct.contains(id)) << layout << " #" << id;
+  }
 }
 
 TEST(StepReader, DecodesStrings) {

@@ -1,0 +1,71 @@
+#include <gmock/gmock.h>
+
+#include <charconv>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "ifc/StepScanner.h"
+
+namespace {
+
+// The value of the number as a correctly rounding parser gives it, and the text after it.
+std::pair<double, std::string_view> Expected(std::string_view text) {
+  const bool isNegative = text.starts_with('-');
+  const std::size_t digits = text.starts_with('-') || text.starts_with('+');
+  double magnitude = 0;
+  const auto [end, error] = std::from_chars(text.data() + digits, text.data() + text.size(), magnitude);
+  EXPECT_EQ(error, std::errc()) << text;
+  return {isNegative ? -magnitude : magnitude, text.substr(end - text.data())};
+}
+
+void ExpectSameAsCorrectRounding(const std::string& number) {
+  const std::string text = number + ",";
+  ifc::StepScanner scanner(text);
+  const auto taken = scanner.TakeNumber();
+  const auto [value, rest] = Expected(text);
+  ASSERT_TRUE(taken.has_value()) << number;
+  EXPECT_EQ(std::bit_cast<std::uint64_t>(*taken), std::bit_cast<std::uint64_t>(value)) << number;
+  EXPECT_EQ(std::string_view(scanner.Position()), rest) << number;
+}
+
+// Short decimals take a path of their own; the digits and exponents around its limits must give the same doubles.
+TEST(StepScanner, ReadsNumbersAsTheNearestDouble) {
+  for (const char* number : {"0.",
+                             "-0.",
+                             "+1.",
+                             ".5",
+                             "-.5",
+                             "3",
+                             "0.1",
+                             "0.3048",
+                             "-8.91866649389607",
+                             "0.00000000000000103",
+                             "10.1706036745419",
+                             "9007199254740992",
+                             "9007199254740993",
+                             "900719925474099.3",
+                             "1234567890123456789",
+                             "12345678901234567890",
+                             "0.0000000000000000000001",
+                             "0.00000000000000000000001",
+                             "1.E+2",
+                             "3e0",
+                             "2.5E",
+                             "1.7976931348623157E308",
+                             "4.9E-324",
+                             "000000000000000000001.5",
+                             "1.5.5"}) {
+    ExpectSameAsCorrectRounding(number);
+  }
+  std::mt19937_64 random(20);
+  std::uniform_real_distribution<double> magnitudes(-7, 7);
+  for (int round = 0; round < 20000; ++round) {
+    char number[64];
+    const double value = std::pow(10.0, magnitudes(random)) * (round % 2 ? -1 : 1);
+    std::snprintf(number, sizeof number, "%.*f", round % 18, value);
+    ExpectSameAsCorrectRounding(number);
+  }
+}
+
+}  // namespace
