@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/LittleEndian.h"
@@ -17,7 +18,9 @@ constexpr int kBitsPerByte = 7;
 
 class ByteWriter {
  public:
-  ByteWriter() : m_bytes(kFirstRoom) {}
+  ByteWriter() : m_bytes(kFirstRoom), m_next(Start() + kHeaderSize), m_end(Start() + m_bytes.size()) {}
+  ByteWriter(const ByteWriter&) = delete;
+  ByteWriter& operator=(const ByteWriter&) = delete;
 
   void Byte(uint8_t value) { *Extend(1) = value; }
   void Count(uint64_t value) {
@@ -53,21 +56,30 @@ class ByteWriter {
 
   // All that was written, after room for the header.
   std::vector<char> Take() {
-    m_bytes.resize(m_size);
+    m_bytes.resize(m_next - Start());
     return std::move(m_bytes);
   }
 
  private:
   static constexpr size_t kFirstRoom = 512;
 
+  uint8_t* Start() { return reinterpret_cast<uint8_t*>(m_bytes.data()); }
+
   uint8_t* Extend(size_t count) {
-    if (m_size + count > m_bytes.size()) m_bytes.resize(2 * (m_size + count));
-    m_size += count;
-    return reinterpret_cast<uint8_t*>(m_bytes.data()) + m_size - count;
+    if (count > static_cast<size_t>(m_end - m_next)) Grow(count);
+    return std::exchange(m_next, m_next + count);
+  }
+  void Grow(size_t count) {
+    const size_t size = m_next - Start();
+    m_bytes.resize(2 * (size + count));
+    m_next = Start() + size;
+    m_end = Start() + m_bytes.size();
   }
 
   std::vector<char> m_bytes;
-  size_t m_size = kHeaderSize;
+  // Where the next byte goes, and the end of the room.
+  uint8_t* m_next;
+  uint8_t* m_end;
 };
 
 // Throws `Unsound` rather than read past the end, or allocate for more than the bytes can hold.
