@@ -1,11 +1,11 @@
-#include "io/Crc32c.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <numeric>
 #include <string_view>
 #include <vector>
+
+#include "io/Crc32c.h"
 
 namespace {
 

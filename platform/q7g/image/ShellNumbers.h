@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "q7g/topology/Face.h"
@@ -16,35 +17,33 @@ namespace q7g::image {
 template <class T>
 class FirstUseNumbers {
  public:
+  FirstUseNumbers() = default;
   explicit FirstUseNumbers(size_t mostObjects)
-      : m_slots(std::bit_ceil(2 * mostObjects + 1), kNone), m_shift(64 - std::countr_zero(m_slots.size())) {
-    m_objects.reserve(mostObjects);
-  }
+      : m_slots(std::bit_ceil(2 * mostObjects + 1), kNone),
+        m_mask(m_slots.size() - 1),
+        m_shift(64 - std::countr_zero(m_slots.size())),
+        m_objects(mostObjects) {}
 
+  // The top bits of the product depend on all bits of the address, also where its lowest are the allocator's zeros.
   uint32_t Add(const T* object) {
-    uint32_t& slot = m_slots[SlotOf(object)];
-    if (slot == kNone) {
-      slot = static_cast<uint32_t>(m_objects.size());
-      m_objects.push_back(object);
+    size_t slot = (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift;
+    for (; m_slots[slot] != kNone; slot = (slot + 1) & m_mask) {
+      if (m_objects[m_slots[slot]] == object) return m_slots[slot];
     }
-    return slot;
+    m_objects[m_count] = object;
+    return m_slots[slot] = m_count++;
   }
-  const std::vector<const T*>& Objects() const { return m_objects; }
+  std::span<const T* const> Objects() const { return std::span(m_objects).first(m_count); }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
 
-  // The top bits of the product depend on all bits of the address, also where its lowest are the allocator's zeros.
-  size_t SlotOf(const T* object) const {
-    size_t slot = (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift;
-    while (m_slots[slot] != kNone && m_objects[m_slots[slot]] != object) slot = (slot + 1) & (m_slots.size() - 1);
-    return slot;
-  }
-
   std::vector<uint32_t> m_slots;
-  int m_shift;
+  size_t m_mask = 0;
+  int m_shift = 0;
   std::vector<const T*> m_objects;
+  uint32_t m_count = 0;
 };
 
 class ShellNumbers {
@@ -52,19 +51,26 @@ class ShellNumbers {
   // The faces are not null.
   explicit ShellNumbers(const std::vector<SPtr<MbFace>>& faces) : ShellNumbers(faces, UseCount(faces)) {}
 
-  const std::vector<const MbCurveEdge*>& Edges() const { return m_edges.Objects(); }
-  const std::vector<const MbVertex*>& Vertices() const { return m_vertices.Objects(); }
+  std::span<const MbCurveEdge* const> Edges() const { return m_edges.Objects(); }
+  std::span<const MbVertex* const> Vertices() const { return m_vertices.Objects(); }
   // The edge number of each use, face after face, loop after loop.
   const std::vector<uint32_t>& EdgeOfUse() const { return m_edgeOfUse; }
   // The numbers of the begin and end vertex of each edge.
   const std::vector<std::array<uint32_t, 2>>& VerticesOfEdge() const { return m_verticesOfEdge; }
 
  private:
-  ShellNumbers(const std::vector<SPtr<MbFace>>& faces, size_t useCount)
-      : m_edges(useCount), m_edgeOfUse(NumberEdges(faces, useCount)), m_vertices(2 * Edges().size()) {
-    m_verticesOfEdge.reserve(Edges().size());
-    for (const MbCurveEdge* edge : Edges()) {
-      m_verticesOfEdge.push_back({m_vertices.Add(edge->GetBegVertex().get()), m_vertices.Add(edge->GetEndVertex().get())});
+  ShellNumbers(const std::vector<SPtr<MbFace>>& faces, size_t useCount) : m_edges(useCount), m_edgeOfUse(useCount) {
+    size_t use = 0;
+    for (const SPtr<MbFace>& face : faces) {
+      for (const MbLoop& loop : face->GetLoops()) {
+        for (const MbOrientedEdge& oriented : loop.edges) m_edgeOfUse[use++] = m_edges.Add(oriented.edge.get());
+      }
+    }
+    m_vertices = FirstUseNumbers<MbVertex>(2 * Edges().size());
+    m_verticesOfEdge.resize(Edges().size());
+    for (size_t edge = 0; edge < Edges().size(); ++edge) {
+      m_verticesOfEdge[edge] = {m_vertices.Add(Edges()[edge]->GetBegVertex().get()),
+                                m_vertices.Add(Edges()[edge]->GetEndVertex().get())};
     }
   }
 
@@ -74,17 +80,6 @@ class ShellNumbers {
       for (const MbLoop& loop : face->GetLoops()) count += loop.edges.size();
     }
     return count;
-  }
-
-  std::vector<uint32_t> NumberEdges(const std::vector<SPtr<MbFace>>& faces, size_t useCount) {
-    std::vector<uint32_t> edgeOfUse;
-    edgeOfUse.reserve(useCount);
-    for (const SPtr<MbFace>& face : faces) {
-      for (const MbLoop& loop : face->GetLoops()) {
-        for (const MbOrientedEdge& use : loop.edges) edgeOfUse.push_back(m_edges.Add(use.edge.get()));
-      }
-    }
-    return edgeOfUse;
   }
 
   FirstUseNumbers<MbCurveEdge> m_edges;

@@ -1,7 +1,6 @@
-#include "q7g/image/ShellNumbers.h"
-
 #include <gtest/gtest.h>
 
+#include "q7g/image/ShellNumbers.h"
 #include "q7g/model/Solid.h"
 #include "q7g/topology/ShellIndex.h"
 #include "support/KernelShapes.h"
@@ -21,21 +20,23 @@ SPtr<MbSolid> HollowSection() {
 // The image's numbers are those of the general index: a box, a tube with two loops on each cap, a cylinder with curved
 // edges and a seam, and a sphere whose poles are edges from a vertex to itself.
 TEST(ShellNumbers, AreThoseOfTheShellIndex) {
-  for (const SPtr<MbSolid>& solid : {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(),
-                                     CylinderSolid({}, {0, 0, 3}, 2), Sphere()}) {
+  for (const SPtr<MbSolid>& solid :
+       {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(), CylinderSolid({}, {0, 0, 3}, 2), Sphere()}) {
     const std::vector<SPtr<MbFace>>& faces = solid->GetShell()->GetFaces();
     const ShellIndex index(faces);
     const q7g::image::ShellNumbers numbers(faces);
     EXPECT_TRUE(std::ranges::equal(numbers.Edges(), index.Edges()));
     EXPECT_TRUE(std::ranges::equal(numbers.Vertices(), index.NumberVertices()));
     std::vector<uint32_t> edgeOfUse;
-    for (size_t face = 0; face < faces.size(); ++face) std::ranges::copy(index.EdgesOfFace(face), back_inserter(edgeOfUse));
+    for (size_t face = 0; face < faces.size(); ++face)
+      std::ranges::copy(index.EdgesOfFace(face), back_inserter(edgeOfUse));
     EXPECT_EQ(numbers.EdgeOfUse(), edgeOfUse);
     ASSERT_EQ(numbers.VerticesOfEdge().size(), numbers.Edges().size());
     for (size_t edge = 0; edge < numbers.Edges().size(); ++edge) {
       const auto [begin, end] = numbers.VerticesOfEdge()[edge];
-      EXPECT_EQ(numbers.Vertices().at(begin), numbers.Edges()[edge]->GetBegVertex().get());
-      EXPECT_EQ(numbers.Vertices().at(end), numbers.Edges()[edge]->GetEndVertex().get());
+      ASSERT_LT(std::max(begin, end), numbers.Vertices().size());
+      EXPECT_EQ(numbers.Vertices()[begin], numbers.Edges()[edge]->GetBegVertex().get());
+      EXPECT_EQ(numbers.Vertices()[end], numbers.Edges()[edge]->GetEndVertex().get());
     }
   }
 }
