@@ -39,7 +39,13 @@ class ByteWriter {
     text.copy(reinterpret_cast<char*>(Extend(text.size())), text.size());
   }
   void Put(const MbVector& v) { PutAll(v.x, v.y); }
-  void Put(const MbVector3D& v) { PutAll(v.x, v.y, v.z); }
+  void Put(const MbVector3D& v) {
+    Require(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    uint8_t* bytes = Extend(3 * sizeof(double));
+    io::Store(bytes, v.x);
+    io::Store(bytes + sizeof(double), v.y);
+    io::Store(bytes + 2 * sizeof(double), v.z);
+  }
   void Put(const MbAnyPoint auto& point) { Put(ToVector(point)); }
   void Put(const MbMatrix& m) { PutAll(m.GetOrigin(), m.GetRow(0), m.GetRow(1)); }
   void Put(const MbMatrix3D& m) {

@@ -107,11 +107,12 @@ class ModelWriter {
 
   void Edge(const MbCurveEdge& edge, const std::array<uint32_t, 2>& vertices) {
     const bool hasBuildType = edge.GetBuildType() != cbt_Ordinary;
-    m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (edge.IsStraight() ? 0 : kHasCurve) |
+    const bool isStraight = edge.IsStraight();
+    m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (isStraight ? 0 : kHasCurve) |
                  (hasBuildType ? kHasBuildType : 0));
     m_bytes.Count(vertices[0]);
     m_bytes.Count(vertices[1]);
-    if (!edge.IsStraight()) m_geometry.Curve(edge.GetCurve().get());
+    if (!isStraight) m_geometry.Curve(edge.GetCurve().get());
     if (hasBuildType) m_bytes.Put(int32_t{edge.GetBuildType()});
   }
 
