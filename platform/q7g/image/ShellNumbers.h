@@ -13,13 +13,14 @@
 // this form only numbers, in tables sized once for the whole shell, since the writer does it for every solid.
 namespace q7g::image {
 
-// Numbers distinct objects from 0 in the order in which they are first added, up to the count given at the start.
+// Numbers distinct objects from 0 in the order in which they are first added, up to the count given at the start. Fewer
+// than half of the slots are ever taken, and there are two at least, so that the shift stays below 64.
 template <class T>
 class FirstUseNumbers {
  public:
   FirstUseNumbers() = default;
   explicit FirstUseNumbers(size_t mostObjects)
-      : m_slots(std::bit_ceil(2 * mostObjects + 1), kNone),
+      : m_slots(std::bit_ceil(2 * mostObjects + 2), kNone),
         m_mask(m_slots.size() - 1),
         m_shift(64 - std::countr_zero(m_slots.size())),
         m_objects(mostObjects) {}
