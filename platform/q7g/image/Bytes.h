@@ -67,7 +67,8 @@ class ByteWriter {
   }
 
  private:
-  static constexpr size_t kFirstRoom = 512;
+  // Enough for the image of a plain member, such as a beam or a wall.
+  static constexpr size_t kFirstRoom = 1024;
 
   uint8_t* Start() { return reinterpret_cast<uint8_t*>(m_bytes.data()); }
 
