@@ -4,6 +4,10 @@
 
 #include "io/LittleEndian.h"
 
+#if defined(__x86_64__)
+#include <nmmintrin.h>
+#endif
+
 namespace io {
 namespace {
 
@@ -23,9 +27,34 @@ constexpr auto kTables = [] {
   return tables;
 }();
 
+#if defined(__x86_64__)
+// The processor's instruction computes this very checksum, eight bytes at a time.
+__attribute__((target("sse4.2"))) uint32_t Crc32cByInstruction(std::span<const uint8_t> bytes) {
+  uint64_t crc = ~0u;
+  for (; bytes.size() >= kStride; bytes = bytes.subspan(kStride)) {
+    crc = _mm_crc32_u64(crc, Load<uint64_t>(bytes.data()));
+  }
+  auto remainder = static_cast<uint32_t>(crc);
+  for (const uint8_t byte : bytes) remainder = _mm_crc32_u8(remainder, byte);
+  return ~remainder;
+}
+
+bool HasInstruction() {
+  static const bool has = (__builtin_cpu_init(), __builtin_cpu_supports("sse4.2"));
+  return has;
+}
+#endif
+
 }  // namespace
 
 uint32_t Crc32c(std::span<const uint8_t> bytes) {
+#if defined(__x86_64__)
+  if (HasInstruction()) return Crc32cByInstruction(bytes);
+#endif
+  return Crc32cByTable(bytes);
+}
+
+uint32_t Crc32cByTable(std::span<const uint8_t> bytes) {
   uint32_t crc = ~0u;
   for (; bytes.size() >= kStride; bytes = bytes.subspan(kStride)) {
     const uint64_t word = Load<uint64_t>(bytes.data()) ^ crc;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "io/LittleEndian.h"
@@ -17,7 +18,9 @@ constexpr int kBitsPerByte = 7;
 
 class ByteWriter {
  public:
-  ByteWriter() : m_bytes(kFirstRoom) {}
+  ByteWriter() : m_bytes(kFirstRoom), m_next(Start() + kHeaderSize), m_end(Start() + m_bytes.size()) {}
+  ByteWriter(const ByteWriter&) = delete;
+  ByteWriter& operator=(const ByteWriter&) = delete;
 
   void Byte(uint8_t value) { *Extend(1) = value; }
   void Count(uint64_t value) {
@@ -36,7 +39,13 @@ class ByteWriter {
     text.copy(reinterpret_cast<char*>(Extend(text.size())), text.size());
   }
   void Put(const MbVector& v) { PutAll(v.x, v.y); }
-  void Put(const MbVector3D& v) { PutAll(v.x, v.y, v.z); }
+  void Put(const MbVector3D& v) {
+    Require(std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z));
+    uint8_t* bytes = Extend(3 * sizeof(double));
+    io::Store(bytes, v.x);
+    io::Store(bytes + sizeof(double), v.y);
+    io::Store(bytes + 2 * sizeof(double), v.z);
+  }
   void Put(const MbAnyPoint auto& point) { Put(ToVector(point)); }
   void Put(const MbMatrix& m) { PutAll(m.GetOrigin(), m.GetRow(0), m.GetRow(1)); }
   void Put(const MbMatrix3D& m) {
@@ -53,21 +62,31 @@ class ByteWriter {
 
   // All that was written, after room for the header.
   std::vector<char> Take() {
-    m_bytes.resize(m_size);
+    m_bytes.resize(m_next - Start());
     return std::move(m_bytes);
   }
 
  private:
-  static constexpr size_t kFirstRoom = 512;
+  // Enough for the image of a plain member, such as a beam or a wall.
+  static constexpr size_t kFirstRoom = 1024;
+
+  uint8_t* Start() { return reinterpret_cast<uint8_t*>(m_bytes.data()); }
 
   uint8_t* Extend(size_t count) {
-    if (m_size + count > m_bytes.size()) m_bytes.resize(2 * (m_size + count));
-    m_size += count;
-    return reinterpret_cast<uint8_t*>(m_bytes.data()) + m_size - count;
+    if (count > static_cast<size_t>(m_end - m_next)) Grow(count);
+    return std::exchange(m_next, m_next + count);
+  }
+  void Grow(size_t count) {
+    const size_t size = m_next - Start();
+    m_bytes.resize(2 * (size + count));
+    m_next = Start() + size;
+    m_end = Start() + m_bytes.size();
   }
 
   std::vector<char> m_bytes;
-  size_t m_size = kHeaderSize;
+  // Where the next byte goes, and the end of the room.
+  uint8_t* m_next;
+  uint8_t* m_end;
 };
 
 // Throws `Unsound` rather than read past the end, or allocate for more than the bytes can hold.

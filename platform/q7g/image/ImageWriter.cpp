@@ -3,11 +3,11 @@
 #include "io/Crc32c.h"
 #include "q7g/image/GeometryImage.h"
 #include "q7g/image/Image.h"
+#include "q7g/image/ShellNumbers.h"
 #include "q7g/model/Mesh.h"
 #include "q7g/model/Model.h"
 #include "q7g/model/Solid.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
-#include "q7g/topology/ShellIndex.h"
 
 namespace q7g::image {
 namespace {
@@ -92,39 +92,40 @@ class ModelWriter {
     if (!solid.GetShell()) return;
 
     const std::vector<SPtr<MbFace>>& faces = solid.GetShell()->GetFaces();
-    const ShellIndex index(faces);
-    const KeyIndex<const MbVertex*> vertices = index.NumberVertices();
-    m_bytes.Count(vertices.size());
-    for (const MbVertex* vertex : vertices) {
+    const ShellNumbers numbers(faces);
+    m_bytes.Count(numbers.Vertices().size());
+    for (const MbVertex* vertex : numbers.Vertices()) {
       m_bytes.PutAll(vertex->GetCartPoint(), vertex->GetTolerance() != 0);
       if (vertex->GetTolerance() != 0) m_bytes.Put(vertex->GetTolerance());
     }
-    m_bytes.Count(index.Edges().size());
-    for (const MbCurveEdge* edge : index.Edges()) Edge(*edge, vertices);
+    m_bytes.Count(numbers.Edges().size());
+    for (size_t i = 0; i < numbers.Edges().size(); ++i) Edge(*numbers.Edges()[i], numbers.VerticesOfEdge()[i]);
     m_bytes.Count(faces.size());
-    for (size_t i = 0; i < faces.size(); ++i) Face(*faces[i], index.EdgesOfFace(i));
+    const uint32_t* edgeOfUse = numbers.EdgeOfUse().data();
+    for (const SPtr<MbFace>& face : faces) Face(*face, edgeOfUse);
   }
 
-  void Edge(const MbCurveEdge& edge, const KeyIndex<const MbVertex*>& vertices) {
+  void Edge(const MbCurveEdge& edge, const std::array<uint32_t, 2>& vertices) {
     const bool hasBuildType = edge.GetBuildType() != cbt_Ordinary;
-    m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (edge.IsStraight() ? 0 : kHasCurve) |
+    const bool isStraight = edge.IsStraight();
+    m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (isStraight ? 0 : kHasCurve) |
                  (hasBuildType ? kHasBuildType : 0));
-    m_bytes.Count(vertices.Find(edge.GetBegVertex().get()));
-    m_bytes.Count(vertices.Find(edge.GetEndVertex().get()));
-    if (!edge.IsStraight()) m_geometry.Curve(edge.GetCurve().get());
+    m_bytes.Count(vertices[0]);
+    m_bytes.Count(vertices[1]);
+    if (!isStraight) m_geometry.Curve(edge.GetCurve().get());
     if (hasBuildType) m_bytes.Put(int32_t{edge.GetBuildType()});
   }
 
-  void Face(const MbFace& face, std::span<const uint32_t> edgeNumbers) {
+  // Takes the edge numbers of the face's uses from `edgeOfUse`, and moves it past them.
+  void Face(const MbFace& face, const uint32_t*& edgeOfUse) {
     const bool isImplied = HasImpliedPlane(face);
     m_bytes.Byte((face.IsSameSense() ? kSameSense : 0) | (isImplied ? kImpliedPlane : 0) |
                  (face.AttributesCount() > 0 ? kHasAttributes : 0));
     m_bytes.Count(face.GetLoops().size());
-    auto number = edgeNumbers.begin();
     for (const MbLoop& loop : face.GetLoops()) {
       Require(!loop.edges.empty());
       m_bytes.Count(loop.edges.size());
-      for (const MbOrientedEdge& use : loop.edges) m_bytes.Count(uint64_t{*number++} * 2 + use.orientation);
+      for (const MbOrientedEdge& use : loop.edges) m_bytes.Count(uint64_t{*edgeOfUse++} * 2 + use.orientation);
     }
     if (!isImplied) m_geometry.Surface(face.GetSurface().get());
     if (face.AttributesCount() > 0) Attributes(face);

@@ -124,6 +124,8 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
 void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>& instances, Object& object) {
   const BooleanBudget budget(kBooleanTimePerObject);
   m_tessellator.parameters.millimetresPerUnit = object.job.scale;
+  // Only an object of several instances can meet one of its own items again.
+  object.keepsOwnImages = instances.size() > 1;
   for (const Instance& instance : instances) {
     if (!FitsFloats(ScalePlacement(instance.placement, object.job.scale))) {
       object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
@@ -166,8 +168,12 @@ void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& 
 
   SolidImage image = ImageOf(geometry);
   const bool mayRecur = !object.uniqueItems && !instance.isSoleUse;
-  if (m_solidStorage && (mayRecur || image.bytes.empty())) job.meshSolids[instance.id] = image;
-  ProcessSolid(std::move(image), instance, object);
+  const bool isKept = m_solidStorage && (mayRecur || image.bytes.empty());
+  if (isKept) job.meshSolids[instance.id] = image;
+  const std::pair own{object.solidData.buffers.size(), image.box};
+  if (ProcessSolid(std::move(image), instance, object) && !isKept && object.keepsOwnImages) {
+    object.ownImages.emplace(instance.id, own);
+  }
 
   if (HasContent(geometry.tessellation)) {
     PartColors parts = SendMesh(instance.id, geometry.tessellation, object);
@@ -184,9 +190,7 @@ void IfcTessellationCreator::AddLaterInstance(const Instance& instance, Object& 
   TessellationJob& job = object.job;
   if (m_solidStorage) {
     // The first user may have taken the item to be its own.
-    if (!job.meshSolids.contains(instance.id)) {
-      job.meshSolids.emplace(instance.id, ImageOf(CreateSolidGeometry(object.type, instance)));
-    }
+    if (!job.meshSolids.contains(instance.id)) job.meshSolids.emplace(instance.id, ImageAgain(instance, object));
     ProcessSolid(job.meshSolids.at(instance.id), instance, object);
   }
 
@@ -223,14 +227,21 @@ SolidImage IfcTessellationCreator::ImageOf(const ItemGeometry& geometry) const {
   return {geometry.solid->GetGeometryBuffer(), box};
 }
 
-void IfcTessellationCreator::ProcessSolid(SolidImage image, const Instance& instance, Object& object) {
-  if (image.bytes.empty()) return;
+// The object's own image is the one that making the solid again would give.
+SolidImage IfcTessellationCreator::ImageAgain(const Instance& instance, const Object& object) {
+  const auto own = object.ownImages.find(instance.id);
+  if (own == object.ownImages.end()) return ImageOf(CreateSolidGeometry(object.type, instance));
+  return {object.solidData.buffers[own->second.first], own->second.second};
+}
+
+bool IfcTessellationCreator::ProcessSolid(SolidImage image, const Instance& instance, Object& object) {
+  if (image.bytes.empty()) return false;
   IfcSolidData& solids = object.solidData;
   const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
   const std::array<double, 6> box = GetSolidDimensions(image.box, placement);
   if (!FitsFloats(box)) {
     object.result.state |= QOSTRA_STATE_TRANSLATION_ERRORS;
-    return;
+    return false;
   }
   if (solids.buffers.empty()) solids.box = box;
   for (int axis = 0; axis < kAxes; ++axis) {
@@ -239,6 +250,7 @@ void IfcTessellationCreator::ProcessSolid(SolidImage image, const Instance& inst
   }
   solids.buffers.push_back(std::move(image.bytes));
   solids.placements.push_back(placement);
+  return true;
 }
 
 IfcTessellationCreator::PartColors IfcTessellationCreator::SendMesh(unsigned meshId,

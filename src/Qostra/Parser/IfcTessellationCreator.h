@@ -3,6 +3,8 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "Qostra/Parser/TessellationJob.h"
@@ -81,6 +83,10 @@ class IfcTessellationCreator {
     bool uniqueItems;  // No other object is expected to use its items.
     TessellationResult result;
     IfcSolidData solidData;
+    // Of the items that it took to be its own, where it has several instances: the place of each one's image among
+    // its buffers, and the solid's box.
+    std::unordered_map<unsigned, std::pair<size_t, MbCube>> ownImages;
+    bool keepsOwnImages = false;
   };
 
   // What one of the ways to mesh an item gives. Without a tessellation the way does not apply, or failed.
@@ -99,7 +105,10 @@ class IfcTessellationCreator {
 
   int StateOf(const ItemGeometry& geometry) const;
   SolidImage ImageOf(const ItemGeometry& geometry) const;
-  static void ProcessSolid(SolidImage image, const Instance& instance, Object& object);
+  // For a later instance of an item whose image the job did not keep.
+  SolidImage ImageAgain(const Instance& instance, const Object& object);
+  // Whether the solid was stored.
+  static bool ProcessSolid(SolidImage image, const Instance& instance, Object& object);
 
   using PartColors = std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>;
   // Gives the colours of the parts in which the mesh was sent; none when it was sent whole.

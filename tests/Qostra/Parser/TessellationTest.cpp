@@ -74,6 +74,23 @@ TEST(Tessellation, ASharedItemIsSentOnceAndStoredForEveryUser) {
   }
 }
 
+// Each of the two maps has but one use, so the element takes their item to be its own: its second use stores the
+// image of the first, after the image of another item.
+TEST(Tessellation, AnItemThatAnElementTakesToBeItsOwnIsStoredForEachOfItsUses) {
+  ShapeFile file;
+  const std::string block = file.Block("20.,20.,20.");
+  const std::string items =
+      file.Block("30.,30.,30.") + "," + file.Mapped(file.Map(block)) + "," + file.Mapped(file.Map(block), "100.,0.,0.");
+  file.AddElement("IFCMEMBER", "Frame", items);
+  const Model model = Parsed(file);
+  const Solid& frame = SolidOf(model, "Frame");
+  ASSERT_THAT(frame.buffers, SizeIs(3));
+  EXPECT_NE(frame.buffers[0], frame.buffers[1]);
+  EXPECT_EQ(frame.buffers[1], frame.buffers[2]);
+  EXPECT_EQ(frame.box, (Bounds{0, 0, 0, 120, 30, 30}));
+  EXPECT_NEAR(StoredVolume(model, "Frame"), 27000 + 2 * 8000, 1e-6);
+}
+
 // The odd links turn a quarter about Z, and the even ones step 100 along X and Z in the coordinates of the link below.
 // So the m-th link from the root has turned (m + 1) / 2 quarters; after n steps it stands at (0, 0), (0, 100),
 // (-100, 100) or (-100, 0) as n counts round, at height 100 n.

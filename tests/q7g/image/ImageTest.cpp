@@ -161,4 +161,42 @@ TEST(Image, RefusesWhatHasNoMeasure) {
   EXPECT_FALSE(ReadModelItems(WriteModelItems(doubling), read));
 }
 
+// A tetrahedron on the corners a, b, c and d, made in that order with the edges ab, ac, ad, bc, bd and cd. Its faces,
+// bcd, acb, abd and adc, first use the edges bc, cd, bd, ac, ab, ad, and so list the vertices b, c, d, a.
+TEST(Image, NumbersEdgesAndVerticesInTheOrderOfFirstUse) {
+  const MbCartPoint3D corners[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  std::vector<SPtr<MbVertex>> v;
+  for (const MbCartPoint3D& corner : corners) v.push_back(MakeSPtr<MbVertex>(corner));
+  const auto [a, b, c, d] = std::array{v[0], v[1], v[2], v[3]};
+  const auto ab = MakeSPtr<MbCurveEdge>(a, b), ac = MakeSPtr<MbCurveEdge>(a, c), ad = MakeSPtr<MbCurveEdge>(a, d),
+             bc = MakeSPtr<MbCurveEdge>(b, c), bd = MakeSPtr<MbCurveEdge>(b, d), cd = MakeSPtr<MbCurveEdge>(c, d);
+  const auto face = [](std::vector<MbOrientedEdge> uses, const MbCartPoint3D& origin, MbVector3D x, MbVector3D y) {
+    return MakeSPtr<MbFace>(std::vector{MbLoop{std::move(uses)}}, MakeSPtr<MbPlane>(origin, x, y), true);
+  };
+  const std::vector faces{face({{bc, true}, {cd, true}, {bd, false}}, corners[1], {-1, 1, 0}, {-1, 0, 1}),
+                          face({{ac, true}, {bc, false}, {ab, false}}, corners[0], {0, 1, 0}, {1, 0, 0}),
+                          face({{ab, true}, {bd, true}, {ad, false}}, corners[0], {1, 0, 0}, {0, 0, 1}),
+                          face({{ad, true}, {cd, false}, {ac, false}}, corners[0], {0, 0, 1}, {0, 1, 0})};
+  MbModel model;
+  model.AddItem(MakeSPtr<MbSolid>(MakeSPtr<MbFaceShell>(faces, true)));
+
+  // Closed; four vertices without tolerance; six edges along no curve, each by its vertices; four faces on the implied
+  // planes of their one loop, each use twice the edge's number and 1 along it; no attributes.
+  std::vector<uint8_t> expected{2, 4};
+  for (const int corner : {1, 2, 3, 0}) {
+    for (const double coordinate : {corners[corner].x, corners[corner].y, corners[corner].z}) {
+      expected.resize(expected.size() + sizeof coordinate);
+      io::Store(&expected[expected.size() - sizeof coordinate], coordinate);
+    }
+    expected.push_back(0);
+  }
+  expected.insert(expected.end(), {6, 1, 0, 1, 1, 1, 2, 1, 0, 2, 1, 3, 1, 1, 3, 0, 1, 3, 2});
+  expected.insert(expected.end(), {4, 3, 1, 3, 1, 3, 4, 3, 1, 3, 7, 0, 8, 3, 1, 3, 9, 5, 10, 3, 1, 3, 11, 2, 6, 0});
+
+  const std::vector<char> image = WriteModelItems(model);
+  ASSERT_GT(image.size(), expected.size());
+  EXPECT_TRUE(std::ranges::equal(std::span(image).last(expected.size()), expected,
+                                 [](char byte, uint8_t wanted) { return static_cast<uint8_t>(byte) == wanted; }));
+}
+
 }  // namespace

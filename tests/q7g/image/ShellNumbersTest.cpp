@@ -1,0 +1,44 @@
+#include <gtest/gtest.h>
+
+#include "q7g/image/ShellNumbers.h"
+#include "q7g/model/Solid.h"
+#include "q7g/topology/ShellIndex.h"
+#include "support/KernelShapes.h"
+
+namespace {
+
+SPtr<MbSolid> Sphere() {
+  SPtr<MbSolid> sphere;
+  ElementarySolid(std::vector<MbCartPoint3D>{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}}, et_Sphere, {}, sphere);
+  return sphere;
+}
+
+SPtr<MbSolid> HollowSection() {
+  return Extruded({MbPlacement3D(), {RectangleContour({0, 0}, {4, 3}), RectangleContour({1, 1}, {3, 2})}}, {0, 0, 9});
+}
+
+// The image's numbers are those of the general index: a box, a tube with two loops on each cap, a cylinder with curved
+// edges and a seam, and a sphere whose poles are edges from a vertex to itself.
+TEST(ShellNumbers, AreThoseOfTheShellIndex) {
+  for (const SPtr<MbSolid>& solid :
+       {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(), CylinderSolid({}, {0, 0, 3}, 2), Sphere()}) {
+    const std::vector<SPtr<MbFace>>& faces = solid->GetShell()->GetFaces();
+    const ShellIndex index(faces);
+    const q7g::image::ShellNumbers numbers(faces);
+    EXPECT_TRUE(std::ranges::equal(numbers.Edges(), index.Edges()));
+    EXPECT_TRUE(std::ranges::equal(numbers.Vertices(), index.NumberVertices()));
+    std::vector<uint32_t> edgeOfUse;
+    for (size_t face = 0; face < faces.size(); ++face)
+      std::ranges::copy(index.EdgesOfFace(face), back_inserter(edgeOfUse));
+    EXPECT_EQ(numbers.EdgeOfUse(), edgeOfUse);
+    ASSERT_EQ(numbers.VerticesOfEdge().size(), numbers.Edges().size());
+    for (size_t edge = 0; edge < numbers.Edges().size(); ++edge) {
+      const auto [begin, end] = numbers.VerticesOfEdge()[edge];
+      ASSERT_LT(std::max(begin, end), numbers.Vertices().size());
+      EXPECT_EQ(numbers.Vertices()[begin], numbers.Edges()[edge]->GetBegVertex().get());
+      EXPECT_EQ(numbers.Vertices()[end], numbers.Edges()[edge]->GetEndVertex().get());
+    }
+  }
+}
+
+}  // namespace
