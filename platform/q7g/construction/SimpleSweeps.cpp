@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <memory>
+
 #include "q7g/construction/Construction.h"
 #include "q7g/construction/Sweeper.h"
 
@@ -12,6 +15,21 @@ constexpr double kLeastSlope = 1e-9;
 }  // namespace
 
 namespace {
+
+// Null unless every ring of every section is closed and straight-edged.
+std::shared_ptr<const MbPrismLayout> LayoutOf(const std::vector<Section>& sections) {
+  auto layout = std::make_shared<MbPrismLayout>();
+  layout->sections.reserve(sections.size());
+  for (const Section& section : sections) {
+    std::vector<uint32_t>& rings = layout->sections.emplace_back();
+    for (const Ring& ring : section.rings) {
+      const auto isStraight = [](const SPtr<MbCurveEdge>& edge) { return !edge->GetCurve(); };
+      if (!ring.IsClosed() || !std::ranges::all_of(ring.edges, isStraight)) return nullptr;
+      rings.push_back(static_cast<uint32_t>(ring.edges.size()));
+    }
+  }
+  return layout;
+}
 
 MbResultType Extrude(std::vector<Section> sections, const MbVector3D& direction, const ExtrusionValues& values,
                      const MbSNameMaker& names, SPtr<MbSolid>& result) {
@@ -30,7 +48,9 @@ MbResultType Extrude(std::vector<Section> sections, const MbVector3D& direction,
     sweeper.Extrude(start, end, way);
     sweeper.Cap(start, end);
   }
-  return sweeper.Finish(names, result);
+  const MbResultType code = sweeper.Finish(names, result);
+  if (result) result->SetPrismLayout(LayoutOf(sections));
+  return code;
 }
 
 }  // namespace

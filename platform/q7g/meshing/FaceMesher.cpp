@@ -43,7 +43,7 @@ void FaceMesher::Mesh(const MbFace& face, MbGrid& grid) {
   if (!face.GetSurface()) return;
   if (!std::ranges::all_of(m_boundary.points, IsFinite<MbCartPoint3D>)) return;
   if (face.IsPlanar()) {
-    MeshPlanar(face.GetPlaneNormal(), grid);
+    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), grid);
   } else {
     MeshCurved(face, grid);
   }
@@ -51,8 +51,9 @@ void FaceMesher::Mesh(const MbFace& face, MbGrid& grid) {
 }
 
 // Dropping a coordinate, unlike a rotation, keeps collinear points exactly collinear.
-void FaceMesher::MeshPlanar(const MbVector3D& planeNormal, MbGrid& grid) {
-  const MbVector3D winding = WindingOf(m_boundary);
+void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid) {
+  grid.Clear();
+  const MbVector3D winding = WindingOf(boundary);
   MbVector3D normal = IsUnit(planeNormal) ? planeNormal : winding.Normalized();
   if (!IsUnit(normal)) return;
   const int axis = DominantAxis(normal);
@@ -60,18 +61,18 @@ void FaceMesher::MeshPlanar(const MbVector3D& planeNormal, MbGrid& grid) {
   int first = (axis + 1) % 3, second = (axis + 2) % 3;
   if (normal[axis] < 0) std::swap(first, second);
 
-  grid.points = m_boundary.points;
+  grid.points = boundary.points;
   if (grid.points.size() == 3) {
     grid.triangles.push_back({0, 1, 2});
   } else {
     m_flatPoints.resize(grid.points.size());
     for (size_t i = 0; i < grid.points.size(); ++i) m_flatPoints[i] = {grid.points[i][first], grid.points[i][second]};
-    const auto triangles = m_triangulator.Triangulate(m_flatPoints, m_boundary.loopEnds);
+    const auto triangles = m_triangulator.Triangulate(m_flatPoints, boundary.loopEnds);
     grid.triangles.assign(triangles.begin(), triangles.end());
     for (const auto& [from, to, share] : m_triangulator.Crossings()) {
       grid.points.push_back(Lerp(grid.points[from], grid.points[to], share));
     }
-    if (!m_triangulator.Crossings().empty()) SealThinGaps(m_boundary, grid);
+    if (!m_triangulator.Crossings().empty()) SealThinGaps(boundary, grid);
   }
   grid.normals.assign(grid.points.size(), normal);
 }

@@ -6,6 +6,18 @@
 
 namespace q7g {
 
+// Triangulates planar faces by their outlines. Keep one object for many faces: it reuses its memory.
+class PlanarMesher {
+ public:
+  // Replaces the content of the grid, which stays empty where the outline and the normal give no plane. The normal
+  // is the face's own if it is a unit vector; the loops hold where they contradict it.
+  void Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid);
+
+ private:
+  std::vector<MbCartPoint> m_flatPoints;
+  PolygonTriangulator m_triangulator;
+};
+
 // Triangulates the faces of one shell, each by the cheapest way that fits it. Where a face's loops and its normal
 // contradict each other the loops hold, since they are what joins it to its neighbours.
 class FaceMesher {
@@ -17,13 +29,11 @@ class FaceMesher {
   EdgeSampler& Edges() { return m_edges; }
 
  private:
-  void MeshPlanar(const MbVector3D& normal, MbGrid& grid);
   void MeshCurved(const MbFace& face, MbGrid& grid);
 
   EdgeSampler m_edges;
   FaceBoundary m_boundary;
-  std::vector<MbCartPoint> m_flatPoints;
-  PolygonTriangulator m_triangulator;
+  PlanarMesher m_planar;
 };
 
 // Gives the normal of a triangle at it to each point at which the surface had none.

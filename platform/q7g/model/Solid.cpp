@@ -12,10 +12,12 @@ SPtr<MbSolid> MbSolid::Transformed(const MbMatrix3D& matrix) const {
 
 void MbSolid::Transform(const MbMatrix3D& matrix) {
   if (m_shell) m_shell = m_shell->Transformed(matrix);
+  m_prism = nullptr;
 }
 
 SPtr<MbSolid> MbSolid::WithShell(SPtr<MbFaceShell> shell) const {
   auto solid = MakeSPtr<MbSolid>(*this);
   solid->m_shell = std::move(shell);
+  solid->m_prism = nullptr;
   return solid;
 }

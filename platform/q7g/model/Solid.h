@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <vector>
+
 #include "q7g/model/Item.h"
 #include "q7g/topology/FaceShell.h"
 #include "q7g/values/Placement.h"
@@ -9,6 +12,14 @@ struct MbSNameMaker {
   uint32_t mainName = UINT32_MAX;
 };
 
+// A solid that an extrusion made of sections whose edges are all straight, and that nothing has changed since: for each
+// section the number of edges of each ring, outline first. Its faces come section by section: one side for each edge
+// of each ring in turn, from the edge at the start along the way to its image at the end, and then the start cap and
+// the end cap, each with a loop for each ring.
+struct MbPrismLayout {
+  std::vector<std::vector<uint32_t>> sections;
+};
+
 class MbSolid final : public MbItemOfType<st_Solid> {
  public:
   explicit MbSolid(SPtr<MbFaceShell> shell, const MbSNameMaker& names = {})
@@ -16,8 +27,15 @@ class MbSolid final : public MbItemOfType<st_Solid> {
 
   // May be null.
   const SPtr<MbFaceShell>& GetShell() const { return m_shell; }
-  void SetShell(SPtr<MbFaceShell> shell) { m_shell = std::move(shell); }
+  void SetShell(SPtr<MbFaceShell> shell) {
+    m_shell = std::move(shell);
+    m_prism = nullptr;
+  }
   const MbSNameMaker& GetYourNameMaker() const { return m_names; }
+
+  // Null unless the solid is an untouched prism. A new shell drops it, and so does every new solid made from this one.
+  const MbPrismLayout* GetPrismLayout() const { return m_prism.get(); }
+  void SetPrismLayout(std::shared_ptr<const MbPrismLayout> layout) { m_prism = std::move(layout); }
 
   bool IsClosed() const { return m_shell && m_shell->IsClosed(); }
   size_t GetFacesCount() const { return m_shell ? m_shell->GetFacesCount() : 0; }
@@ -36,4 +54,5 @@ class MbSolid final : public MbItemOfType<st_Solid> {
 
   SPtr<MbFaceShell> m_shell;
   MbSNameMaker m_names;
+  std::shared_ptr<const MbPrismLayout> m_prism;
 };

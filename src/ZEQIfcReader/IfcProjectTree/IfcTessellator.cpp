@@ -5,6 +5,7 @@
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/Diagnostics.h"
 #include "ZEQKernel/Tessellation.h"
+#include "q7g/meshing/PrismMesher.h"
 
 namespace ifcapi {
 namespace {
@@ -40,6 +41,9 @@ PlacedTessellation createTessellation(const IfcTessellator& tessellator, const M
 
 }  // namespace
 
+IfcTessellator::IfcTessellator() : m_prismMesher(std::make_unique<q7g::PrismMesher>()) {}
+IfcTessellator::~IfcTessellator() = default;
+
 bool IfcTessellator::ProcessElement(const std::shared_ptr<IfcSolid>& solid, std::shared_ptr<Tessellation>& tessellation,
                                     std::shared_ptr<const ZEQ::Transformation>& transformation) {
   m_lastSolid = solid;
@@ -58,7 +62,10 @@ std::shared_ptr<Tessellation> IfcTessellator::createTessellationByCurve(const Mb
 
 std::shared_ptr<Tessellation> IfcTessellator::createTessellationBySolid(const MbSolid& solid) const {
   auto tessellation = NewTessellation(solid.GetCube(), parameters);
-  ImporterQ7G::AddSolidTessellation(*tessellation, solid, parameters.withEdges, TesselParamsToStepData(parameters));
+  const MbStepData step = TesselParamsToStepData(parameters);
+  if (ImporterQ7G::AddPrismTessellation(*tessellation, solid, parameters.withEdges, step, *m_prismMesher))
+    return tessellation;
+  ImporterQ7G::AddSolidTessellation(*tessellation, solid, parameters.withEdges, step);
   ImporterQ7G::SimplifyEdgeTessellation(*tessellation);
   return tessellation;
 }

@@ -13,6 +13,10 @@ class Tessellation;
 struct Transformation;
 }  // namespace ZEQ
 
+namespace q7g {
+class PrismMesher;
+}  // namespace q7g
+
 namespace ifcapi {
 
 class IfcSolid;
@@ -20,6 +24,9 @@ class IfcSolid;
 // Turns kernel geometry into mesh records. One thread uses a tessellator at a time.
 class IfcTessellator {
  public:
+  IfcTessellator();
+  ~IfcTessellator();
+
   // Meshes the handle's solid in its own coordinates, and gives the placement of its instance. False, with the
   // outputs untouched, when there is no model; true, with null outputs, when the model holds no solid.
   bool ProcessElement(const std::shared_ptr<IfcSolid>& solid, std::shared_ptr<ZEQ::Tessellation>& tessellation,
@@ -41,6 +48,8 @@ class IfcTessellator {
 
  private:
   std::shared_ptr<IfcSolid> m_lastSolid;
+  // Kept from solid to solid for its memory.
+  std::unique_ptr<q7g::PrismMesher> m_prismMesher;
 };
 
 }  // namespace ifcapi

@@ -11,6 +11,10 @@
 #include "q7g/model/Model.h"
 #include "q7g/model/Solid.h"
 
+namespace q7g {
+class PrismMesher;
+}  // namespace q7g
+
 namespace ZEQ {
 
 class IfcFacetedBRepConverter;
@@ -76,6 +80,11 @@ class ImporterQ7G {
                                   bool withEdges, bool emptyFace);
   static void AddSolidTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
                                    const MbStepData& step);
+  // What `AddSolidTessellation` and then `SimplifyEdgeTessellation` give, made straight from the layout of an
+  // untouched prism into an empty tessellation. False, leaving the tessellation empty, unless the solid is such a prism
+  // and meshes plainly: each face a grid of its corners, each corner with a key of its own.
+  static bool AddPrismTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
+                                   const MbStepData& step, q7g::PrismMesher& mesher);
   static void AddSolidEdgesTessellation(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step);
   static bool BuildSolidTessellation(SPtr<MbSolid> solid, Tessellation& tessellation, bool withEdges);
   // A negative sag stands for the one that suits the item.

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include <utility>
 
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
@@ -10,6 +11,7 @@
 #include "ZEQKernel/Tolerances.h"
 #include "ZEQKernel/Transformation.h"
 #include "q7g/meshing/Meshing.h"
+#include "q7g/meshing/PrismMesher.h"
 #include "q7g/values/KeyIndex.h"
 
 namespace ZEQ {
@@ -140,6 +142,33 @@ void DropSegmentsOutside(Tessellation& tessellation, size_t vertexCount) {
   for (Tessellation::Edge& edge : tessellation.edges) edge = {kept(edge.begin), kept(edge.end)};
 }
 
+bool IsEmpty(const Tessellation& tessellation) {
+  return tessellation.faces.empty() && tessellation.faceVertices.empty() && tessellation.triangles.empty() &&
+         tessellation.normals.empty() && tessellation.edges.empty() && tessellation.segments.empty() &&
+         tessellation.edgeVertices.empty();
+}
+
+void ClearMeshes(Tessellation& tessellation) {
+  tessellation.faces.clear();
+  tessellation.faceVertices.clear();
+  tessellation.triangles.clear();
+  tessellation.normals.clear();
+  tessellation.edges.clear();
+  tessellation.segments.clear();
+  tessellation.edgeVertices.clear();
+}
+
+// Welding then joins each edge end to the first face vertex of its corner, and to no other.
+bool HaveKeysOfTheirOwn(const std::vector<Point>& corners) {
+  std::vector<MbCartPoint3D> keys;
+  keys.reserve(corners.size());
+  for (const Point& corner : corners) keys.push_back(MergeKey(corner));
+  std::ranges::sort(keys, [](const MbCartPoint3D& a, const MbCartPoint3D& b) {
+    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+  });
+  return std::ranges::adjacent_find(keys) == keys.end();
+}
+
 }  // namespace
 
 std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, double millimetresPerUnit) {
@@ -249,6 +278,36 @@ void ImporterQ7G::AddSolidTessellation(Tessellation& tessellation, const MbSolid
                                        const MbStepData& step) {
   ReserveForFaces(tessellation, solid.GetFacesCount(), withEdges);
   AddShell(tessellation, solid, step, true, withEdges);
+}
+
+bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
+                                       const MbStepData& step, q7g::PrismMesher& mesher) {
+  if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
+  std::vector<Point> corners;
+  AppendNarrowed(corners, mesher.Corners(), mesher.Corners().size(), tessellation.origin);
+  if (!HaveKeysOfTheirOwn(corners)) return false;
+
+  ReserveForFaces(tessellation, mesher.FaceCount(), withEdges);
+  std::vector<int32_t> firstVertexOf(corners.size(), -1);
+  const bool meshed = mesher.Mesh([&](const MbGrid& grid, std::span<const uint32_t> cornerOfPoint) {
+    const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
+    AddGridTessellation(tessellation, grid);
+    for (int32_t i = 0; i < std::ssize(cornerOfPoint); ++i) {
+      if (firstVertexOf[cornerOfPoint[i]] < 0) firstVertexOf[cornerOfPoint[i]] = first + i;
+    }
+  });
+  if (!meshed || std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
+    ClearMeshes(tessellation);
+    return false;
+  }
+  if (!withEdges) return true;
+  for (const auto& [a, b] : mesher.Edges()) {
+    const auto segment = static_cast<uint32_t>(tessellation.segments.size());
+    tessellation.edgeVertices.insert(tessellation.edgeVertices.end(), {corners[a], corners[b]});
+    tessellation.segments.push_back({firstVertexOf[a], firstVertexOf[b]});
+    tessellation.edges.push_back({segment, segment + 1});
+  }
+  return true;
 }
 
 void ImporterQ7G::AddSolidEdgesTessellation(Tessellation& tessellation, const MbSolid& solid, const MbStepData& step) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <filesystem>
 #include <sstream>
 
@@ -7,6 +8,7 @@
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/Tessellation.h"
 #include "ZEQKernel/Transformation.h"
+#include "q7g/meshing/PrismMesher.h"
 #include "support/KernelShapes.h"
 
 namespace ZEQ {
@@ -94,6 +96,150 @@ TEST(KernelTessellation, DropsSegmentsThatReachNoEdgeVertex) {
   ImporterQ7G::SimplifyEdgeTessellation(mesh);
   EXPECT_TRUE(mesh.segments.empty());
   EXPECT_THAT(mesh.edges, ElementsAre(FieldsAre(0, 0), FieldsAre(0, 0), FieldsAre(0, 0)));
+}
+
+// The general way: mesh the shell, then weld the edge lines to the faces.
+Tessellation ShellTessellation(const MbSolid& solid, const MbStepData& step, const std::array<double, 3>& origin) {
+  Tessellation mesh;
+  mesh.origin = origin;
+  ImporterQ7G::AddSolidTessellation(mesh, solid, true, step);
+  ImporterQ7G::SimplifyEdgeTessellation(mesh);
+  return mesh;
+}
+
+template <class Part>
+bool HaveSameBits(const std::vector<Part>& a, const std::vector<Part>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(Part)) == 0;
+}
+
+void ExpectSameBits(const Tessellation& a, const Tessellation& b) {
+  EXPECT_TRUE(HaveSameBits(a.faceVertices, b.faceVertices));
+  EXPECT_TRUE(HaveSameBits(a.normals, b.normals));
+  EXPECT_EQ(a.triangles, b.triangles);
+  EXPECT_EQ(a.faces, b.faces);
+  EXPECT_TRUE(HaveSameBits(a.edgeVertices, b.edgeVertices));
+  EXPECT_EQ(a.segments, b.segments);
+  EXPECT_EQ(a.edges, b.edges);
+}
+
+struct PrismCase {
+  const char* name;
+  std::vector<SPtr<MbContour>> contours;
+  MbPlacement3D placement;
+  MbVector3D direction;
+  double depth;
+  double back = 0;
+  std::array<double, 3> origin{};
+};
+
+std::vector<PrismCase> PrismCases() {
+  const auto rectangle = [] { return RectangleContour({-150, -100}, {150, 100}); };
+  const auto skew = MbPlacement3D({1e5, -3e4, 12.5}, MbVector3D(1, 2, 3).Normalized(), MbVector3D(3, 0, -1));
+  return {
+      {"Rectangle", {rectangle()}, MbPlacement3D(), {0, 0, 1}, 3000},
+      {"L", {PolygonContour({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 80}, {0, 80}})}, skew, {0, 0, 1}, 2500},
+      {"I",
+       {PolygonContour({{-50, -100},
+                        {50, -100},
+                        {50, -90},
+                        {4, -90},
+                        {4, 90},
+                        {50, 90},
+                        {50, 100},
+                        {-50, 100},
+                        {-50, 90},
+                        {-4, 90},
+                        {-4, -90},
+                        {-50, -90}})},
+       skew,
+       {0, 0, 1},
+       6000,
+       0,
+       {1e5, -3e4, 0}},
+      {"HollowRectangle", {rectangle(), RectangleContour({-140, -90}, {140, 90})}, skew, {0, 0, 1}, 4000},
+      {"Concave",
+       {PolygonContour({{0, 0}, {60, 0}, {60, 50}, {40, 50}, {30, 10}, {20, 50}, {0, 50}})},
+       skew,
+       {0, 0, 1},
+       700},
+      {"TwoHoles",
+       {rectangle(), RectangleContour({-120, -60}, {-20, 60}), PolygonContour({{20, -60}, {120, -60}, {70, 60}})},
+       MbPlacement3D(),
+       {0, 0, 1},
+       200},
+      {"Slanted", {rectangle()}, skew, MbVector3D(0.3, -0.2, 1), 3000},
+      {"NegativeDepthAndBack", {rectangle()}, skew, {0, 0, 1}, -1200, 300},
+      {"ReversedNormal", {rectangle()}, MbPlacement3D({0, 0, 0}, {0, 0, -1}, {1, 0, 0}), {0, 0, 1}, 500},
+      {"Mirrored",
+       {PolygonContour({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 80}, {0, 80}})},
+       MbPlacement3D({5, 6, 7}, {0, 0, 1}, {0, 1, 0}, true),
+       {0, 0, 1},
+       900},
+  };
+}
+
+// The same vertices, normals, triangles and edge lines, in the same order, as meshing the shell and welding its edges.
+TEST(KernelTessellation, OfAnUntouchedPrismComesStraightFromItsLayoutAsFromItsShell) {
+  const MbStepData step{MbStepData::kBySag, 0.5};
+  q7g::PrismMesher mesher;
+  for (const PrismCase& prism : PrismCases()) {
+    SCOPED_TRACE(prism.name);
+    const MbSweptData section(prism.placement, prism.contours);
+    ExtrusionValues values;
+    values.side1 = prism.depth;
+    values.side2 = prism.back;
+    SPtr<MbSolid> fromSection, fromPlan;
+    ExtrusionSolid(section, prism.direction, values, {}, fromSection);
+    ExtrusionSolid(PlanSections(section), prism.placement, prism.direction, values, {}, fromPlan);
+    for (const SPtr<MbSolid>& solid : {fromSection, fromPlan}) {
+      ASSERT_TRUE(solid && solid->GetPrismLayout());
+      Tessellation direct;
+      direct.origin = prism.origin;
+      ASSERT_TRUE(ImporterQ7G::AddPrismTessellation(direct, *solid, true, step, mesher));
+      const Tessellation general = ShellTessellation(*solid, step, prism.origin);
+      ASSERT_FALSE(general.triangles.empty());
+      ExpectSameBits(direct, general);
+
+      Tessellation facesOnly;
+      facesOnly.origin = prism.origin;
+      ASSERT_TRUE(ImporterQ7G::AddPrismTessellation(facesOnly, *solid, false, step, mesher));
+      EXPECT_TRUE(HaveSameBits(facesOnly.faceVertices, general.faceVertices));
+      EXPECT_TRUE(facesOnly.edges.empty() && facesOnly.edgeVertices.empty());
+    }
+  }
+}
+
+// Anything else is left to the shell: a solid that may have changed, curved edges, edges split by length, corners that
+// would weld together, and a tessellation that holds something already.
+TEST(KernelTessellation, OfAnythingButAPlainUntouchedPrismIsLeftToItsShell) {
+  const MbStepData step{MbStepData::kBySag, 0.5};
+  const SPtr<MbSolid> box = BoxSolid({0, 0, 0}, {1, 2, 3});
+  q7g::PrismMesher mesher;
+  const auto refused = [&](const MbSolid& solid, const MbStepData& by = {MbStepData::kBySag, 0.5}) {
+    Tessellation mesh;
+    return !ImporterQ7G::AddPrismTessellation(mesh, solid, true, by, mesher) && mesh.faces.empty() &&
+           mesh.faceVertices.empty() && mesh.edges.empty();
+  };
+  EXPECT_TRUE(refused(*box->Duplicate()));
+  EXPECT_TRUE(refused(*box->Transformed(MbMatrix3D::Translation({1, 0, 0}))));
+  MbSolid moved = *box;
+  ASSERT_TRUE(moved.GetPrismLayout());
+  moved.Transform(MbMatrix3D::Translation({1, 0, 0}));
+  EXPECT_TRUE(refused(moved));
+  MbSolid reshelled = *box;
+  reshelled.SetShell(box->GetShell());
+  EXPECT_TRUE(refused(reshelled));
+
+  EXPECT_FALSE(CylinderSolid({0, 0, 0}, {0, 0, 1}, 1)->GetPrismLayout());
+  EXPECT_TRUE(refused(*box, {MbStepData::kBySag | MbStepData::kByLength, 0.5, 0, 0.4}));
+  // Corners a twentieth of a key apart share their key.
+  EXPECT_TRUE(refused(*BoxSolid({0, 0, 0}, {1, 2, 0.000005})));
+
+  Tessellation holding;
+  ImporterQ7G::AddPointTessellation(holding, {0, 0, 0});
+  ImporterQ7G::AddPolygonTessellation(holding, {{{0, 0, 0}, {1, 0, 0}}});
+  EXPECT_FALSE(ImporterQ7G::AddPrismTessellation(holding, *box, true, step, mesher));
+  EXPECT_EQ(holding.edges.size(), 1u);
 }
 
 // Keys are tenths of a thousandth of a unit: 1.00003 rounds as 1 does, 1.00006 does not.
