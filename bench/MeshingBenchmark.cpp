@@ -6,6 +6,7 @@
 #include "q7g/meshing/MassProperties.h"
 #include "q7g/meshing/Meshing.h"
 #include "q7g/meshing/PolygonTriangulator.h"
+#include "q7g/meshing/PrismMesher.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ SPtr<MbSolid> Extruded(std::vector<SPtr<MbContour>> contours) {
   SPtr<MbSolid> solid;
   ExtrusionSolid({MbPlacement3D(), std::move(contours)}, {0, 0, 1}, {{}, 3}, {}, solid);
   return solid;
+}
+
+SPtr<MbSolid> HollowSection() {
+  return Extruded({Polygon({{0, 0}, {0.1, 0}, {0.1, 0.2}, {0, 0.2}}),
+                   Polygon({{0.0063, 0.0063}, {0.0063, 0.1937}, {0.0937, 0.1937}, {0.0937, 0.0063}})});
 }
 
 SPtr<MbSolid> Revolved(SPtr<MbContour> contour, double angle) {
@@ -60,11 +66,24 @@ BENCHMARK_CAPTURE(Mesh, Box, Extruded({Polygon({{0, 0}, {5, 0}, {5, 1}, {0, 1}})
 BENCHMARK_CAPTURE(Mesh, Profile, Extruded({Polygon(Gear(12))}));
 BENCHMARK_CAPTURE(Mesh, Cylinder, Extruded({Circle(0, 1)}));
 BENCHMARK_CAPTURE(Mesh, Pipe, Extruded({Circle(0, 1), Circle(0, 0.9)}));
-BENCHMARK_CAPTURE(Mesh, HollowSection,
-                  Extruded({Polygon({{0, 0}, {0.1, 0}, {0.1, 0.2}, {0, 0.2}}),
-                            Polygon({{0.0063, 0.0063}, {0.0063, 0.1937}, {0.0937, 0.1937}, {0.0937, 0.0063}})}));
+BENCHMARK_CAPTURE(Mesh, HollowSection, HollowSection());
 BENCHMARK_CAPTURE(Mesh, Elbow, Revolved(Circle(3, 1), Math::kHalfPi));
 BENCHMARK_CAPTURE(Mesh, Torus, Revolved(Circle(3, 1), Math::kTwoPi));
+
+// The same grids and edges as `Mesh`, straight from the prism's layout.
+void MeshPrism(benchmark::State& state, const SPtr<MbSolid>& solid) {
+  q7g::PrismMesher mesher;
+  size_t triangles = 0;
+  for (auto _ : state) {
+    triangles = 0;
+    if (!mesher.Start(*solid, {})) state.SkipWithError("not a prism");
+    mesher.Mesh([&](const MbGrid& grid, std::span<const uint32_t>) { triangles += grid.triangles.size(); });
+    benchmark::DoNotOptimize(mesher.Edges().size());
+  }
+  state.counters["triangles"] = static_cast<double>(triangles);
+}
+BENCHMARK_CAPTURE(MeshPrism, Box, Extruded({Polygon({{0, 0}, {5, 0}, {5, 1}, {0, 1}})}));
+BENCHMARK_CAPTURE(MeshPrism, HollowSection, HollowSection());
 
 void Measure(benchmark::State& state, const SPtr<MbSolid>& solid) {
   for (auto _ : state) benchmark::DoNotOptimize(MeasureShell(*solid->GetShell()));
