@@ -37,6 +37,20 @@ MbCartPoint3D MbElementarySurface::PointOn(const MbCartPoint& uv) const {
   return m_placement.GetPointFrom({r * std::cos(uv.x), r * std::sin(uv.x), z});
 }
 
+std::vector<MbCartPoint3D> MbElementarySurface::PointsOn(const std::vector<double>& us,
+                                                         const std::vector<double>& vs) const {
+  std::vector<MbCartPoint> meridian;
+  meridian.reserve(vs.size());
+  for (const double v : vs) meridian.push_back(Meridian(v));
+  std::vector<MbCartPoint3D> points;
+  points.reserve(us.size() * vs.size());
+  for (const double u : us) {
+    const double cosine = std::cos(u), sine = std::sin(u);
+    for (const auto& [r, z] : meridian) points.push_back(m_placement.GetPointFrom({r * cosine, r * sine, z}));
+  }
+  return points;
+}
+
 MbSurface::Derivatives MbElementarySurface::DerivativesOn(const MbCartPoint& uv) const {
   const MbVector outwards(std::cos(uv.x), std::sin(uv.x));
   const auto [dr, dz] = MeridianDer(uv.y);

@@ -46,7 +46,9 @@ class MbElementarySurface : public MbSurface {
 
   double GetPeriod(int axis) const override { return axis == kU ? Math::kTwoPi : 0; }
   std::vector<Pole> GetPoles() const override { return {}; }
-  MbCartPoint3D PointOn(const MbCartPoint& uv) const override;
+  MbCartPoint3D PointOn(const MbCartPoint& uv) const final;
+  // With the sine and cosine of each u and the meridian of each v worked out once.
+  std::vector<MbCartPoint3D> PointsOn(const std::vector<double>& us, const std::vector<double>& vs) const override;
   Derivatives DerivativesOn(const MbCartPoint& uv) const override;
   MbVector3D Normal(const MbCartPoint& uv) const override;
   MbCube GetBox(const MbRect& area) const override;

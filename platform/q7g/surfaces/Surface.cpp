@@ -1,5 +1,7 @@
 #include "q7g/surfaces/Surface.h"
 
+#include <span>
+
 #include "q7g/curves/Sampling.h"
 
 namespace {
@@ -171,25 +173,32 @@ std::vector<double> MbSurface::SeedsOver(int axis, const MbRect& area) const {
   return q7g::ParamsWithin(GetSeeds(axis), GetPeriod(axis), area.pmin[axis], area.pmax[axis]);
 }
 
+std::vector<MbCartPoint3D> MbSurface::PointsOn(const std::vector<double>& us, const std::vector<double>& vs) const {
+  std::vector<MbCartPoint3D> points;
+  points.reserve(us.size() * vs.size());
+  for (const double u : us) {
+    for (const double v : vs) points.push_back(PointOn({u, v}));
+  }
+  return points;
+}
+
 MbCube MbSurface::GetBox(const MbRect& area) const {
   const MbStepData step = q7g::StepsOfAngle(Math::deviateSag);
   const std::vector<double> us = q7g::Subdivided(Sample(kU, area, step), 2);
   const std::vector<double> vs = q7g::Subdivided(Sample(kV, area, step), 2);
-  const auto hullAlongV = [&](double u) {
-    std::vector<MbCartPoint3D> row;
-    for (const double v : vs) row.push_back(PointOn({u, v}));
-    for (size_t j = 1; j < row.size(); j += 2) row[j] = q7g::HullPoint(row[j - 1], row[j], row[j + 1]);
-    return row;
-  };
+  std::vector<MbCartPoint3D> grid = PointsOn(us, vs);
+  const auto row = [&](size_t i) { return std::span(grid).subspan(i * vs.size(), vs.size()); };
+  // Along v, the middle of each pair of steps becomes a point of the hull of its arc.
+  for (size_t i = 0; i < us.size(); ++i) {
+    const std::span<MbCartPoint3D> points = row(i);
+    for (size_t j = 1; j < points.size(); j += 2) points[j] = q7g::HullPoint(points[j - 1], points[j], points[j + 1]);
+  }
   MbCube box;
-  std::vector<MbCartPoint3D> start = hullAlongV(us.front());
   for (size_t i = 2; i < us.size(); i += 2) {
-    const std::vector<MbCartPoint3D> middle = hullAlongV(us[i - 1]);
-    std::vector<MbCartPoint3D> end = hullAlongV(us[i]);
+    const std::span<const MbCartPoint3D> start = row(i - 2), middle = row(i - 1), end = row(i);
     for (size_t j = 0; j < vs.size(); ++j) {
       for (const MbCartPoint3D& point : {start[j], q7g::HullPoint(start[j], middle[j], end[j]), end[j]}) box.Add(point);
     }
-    start = std::move(end);
   }
   return box;
 }

@@ -60,6 +60,8 @@ class MbSurface : public MbRefItem {
   bool IsPole(const MbCartPoint& uv, double tolerance = Math::metricPrecision) const;
 
   virtual MbCartPoint3D PointOn(const MbCartPoint& uv) const = 0;
+  // PointOn at every pair of the values: all vs for the first u, then all for the next.
+  virtual std::vector<MbCartPoint3D> PointsOn(const std::vector<double>& us, const std::vector<double>& vs) const;
   virtual Derivatives DerivativesOn(const MbCartPoint& uv) const = 0;
   // The unit vector along du x dv; at a pole, its limit.
   virtual MbVector3D Normal(const MbCartPoint& uv) const;

@@ -70,6 +70,24 @@ TEST_P(SurfaceContract, DerivativesAndNormalAgreeWithItsPoints) {
   }
 }
 
+// A box is worked out from a grid of points, which must be the surface's own to the last bit.
+TEST_P(SurfaceContract, AGridOfPointsHoldsItsPointsExactly) {
+  std::vector<double> us, vs;
+  for (const MbCartPoint& share : kShares) {
+    us.push_back(At(share).x);
+    vs.push_back(At(share).y);
+  }
+  vs.pop_back();
+  for (const SPtr<MbSurface>& surface : surfaces) {
+    const std::vector<MbCartPoint3D> grid = surface->PointsOn(us, vs);
+    ASSERT_EQ(grid.size(), 12u);
+    for (size_t i = 0; i < grid.size(); ++i) {
+      const MbCartPoint3D point = surface->PointOn({us[i / 3], vs[i % 3]});
+      EXPECT_TRUE(grid[i].x == point.x && grid[i].y == point.y && grid[i].z == point.z) << i;
+    }
+  }
+}
+
 TEST_P(SurfaceContract, TransformedCopiesKeepTheParameters) {
   for (const MbMatrix3D& matrix : {kAwkwardMap, MbMatrix3D::Scaling(-1000, 1000, 1000)}) {
     const SPtr<MbSurface> mapped = surfaces[0]->Transformed(matrix);

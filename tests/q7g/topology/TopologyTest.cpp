@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <thread>
@@ -42,6 +43,40 @@ TEST(Topology, AShellGivesItsBoxToReadersOnSeveralThreadsAtOnce) {
   MbCube larger({-1, 0, 0}, {0, 5, 0});
   shell->AddYourGabaritTo(larger);
   EXPECT_EQ(larger, MbCube({-1, 0, 0}, {2, 5, 4}));
+}
+
+// The faces of a unit cube, some given inside out, either sharing their vertices or each on vertices of its own at the
+// same points. Closing the shell turns those faces back, so that every face looks away from the centre.
+TEST(Topology, ClosingAShellTurnsTheFacesThatDisagreeWhetherOrNotTheyShareVertices) {
+  const std::vector<MbCartPoint3D> corners{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                           {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const std::array<std::array<uint32_t, 4>, 6> outwards{
+      {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 7, 6, 2}, {0, 4, 7, 3}, {1, 2, 6, 5}}};
+  const std::vector<std::vector<size_t>> turnedSets{{}, {0}, {1, 2}, {0, 3, 5}, {0, 1, 2, 3, 4}, {0, 1, 2, 3, 4, 5}};
+  for (const bool sharing : {true, false}) {
+    for (const std::vector<size_t>& turned : turnedSets) {
+      PolyhedronBuilder builder(corners);
+      for (size_t face = 0; face < outwards.size(); ++face) {
+        std::array<uint32_t, 4> loop = outwards[face];
+        if (std::ranges::find(turned, face) != turned.end()) std::ranges::reverse(loop);
+        if (sharing) {
+          builder.AddPolygon(loop);
+        } else {
+          PolyhedronBuilder own(corners);
+          own.AddPolygon(loop);
+          builder.AddFace(own.TakeShell()->GetFaces().front());
+        }
+      }
+      const SPtr<MbFaceShell> shell = builder.TakeShell();
+      ASSERT_TRUE(shell->CheckClosed()) << sharing << " " << turned.size();
+      ASSERT_EQ(shell->GetFacesCount(), 6u);
+      for (const SPtr<MbFace>& face : shell->GetFaces()) {
+        const MbCartPoint3D& corner = face->GetLoops().front().edges.front().GetBegPoint();
+        EXPECT_GT(Dot(face->GetPlaneNormal(), corner - MbCartPoint3D(0.5, 0.5, 0.5)), 0)
+            << sharing << " " << turned.size();
+      }
+    }
+  }
 }
 
 }  // namespace
