@@ -79,4 +79,21 @@ TEST(Topology, ClosingAShellTurnsTheFacesThatDisagreeWhetherOrNotTheyShareVertic
   }
 }
 
+TEST(Topology, AShellForgetsItsBoxWhenClosingMovesACorner) {
+  // One face reaches a hair above the apex that the others share; closing welds it to theirs.
+  const std::vector<MbCartPoint3D> corners{{0, 0, 0}, {2, 0, 0}, {0, 3, 0}, {0, 0, 4}, {0, 0, 4 + 1e-6}};
+  PolyhedronBuilder builder(corners);
+  for (const std::array<uint32_t, 3> triangle : {std::array<uint32_t, 3>{0, 2, 1}, {0, 1, 4}, {1, 2, 3}, {0, 3, 2}}) {
+    builder.AddPolygon(triangle);
+  }
+  const SPtr<MbFaceShell> shell = builder.TakeShell();
+  MbCube open;
+  shell->AddYourGabaritTo(open);
+  EXPECT_EQ(open, MbCube({0, 0, 0}, {2, 3, 4 + 1e-6}));
+  ASSERT_TRUE(shell->CheckClosed());
+  MbCube closed;
+  shell->AddYourGabaritTo(closed);
+  EXPECT_EQ(closed, MbCube({0, 0, 0}, {2, 3, 4}));
+}
+
 }  // namespace
