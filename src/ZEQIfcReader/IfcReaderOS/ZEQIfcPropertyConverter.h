@@ -5,6 +5,7 @@
 #include <span>
 #include <string>
 
+#include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
 #include "ifc/Entity.h"
 
 namespace ZEQ {
@@ -15,6 +16,13 @@ namespace ZEQ {
 // Enumerators, addresses and time stamps are stored as they are.
 void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts,
                        std::list<std::string>* errors = nullptr, int depth = 3);
+// The same for the explicit attributes of `entity`.
+void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std::list<std::string>* errors = nullptr,
+                       int depth = 3);
+
+// Stores the text of each attribute of `entity` whose name `texts` lacks, as `convertProperties` would, and makes no
+// text for the others.
+void addMissingProperties(const BuildingEntity& entity, AttributeTexts& texts);
 
 // No series reads as no text.
 std::string TimeSeriesToString(const IfcTimeSeries* series);

@@ -54,15 +54,23 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
   TypeName = object.className();
   HasRepresentation = !IfcRepresentations.empty();
 
-  ErrorList lines = FindGaps(object, IfcRepresentations);
-  if (const IfcTypeObject* type = ZEQ::TypeObjectOf(typed)) {
-    const auto* product = As<IfcTypeProduct>(type);
-    HasTypeRepresentation = product && !product->m_RepresentationMaps.empty();
-    ZEQ::convertProperties(type->getAttributes(), Attributes, &lines);
+  const IfcTypeObject* type = ZEQ::TypeObjectOf(typed);
+  if (const auto* product = As<IfcTypeProduct>(type)) HasTypeRepresentation = !product->m_RepresentationMaps.empty();
+  Attributes.Reserve(ifc::InfoOf(object.type()).attributes.size() + 1);
+  ErrorList lines;
+  if (errors) {
+    lines = FindGaps(object, IfcRepresentations);
+    if (type) ZEQ::convertProperties(*type, Attributes, &lines);
+    Attributes.Set(kIdAttribute, std::to_string(object.id()));
+    ZEQ::convertProperties(object, Attributes, &lines);
+  } else {
+    // Unlogged, the texts of the type that those of the object replace are not made.
+    Attributes.Set(kIdAttribute, std::to_string(object.id()));
+    ZEQ::convertProperties(object, Attributes);
+    if (type) ZEQ::addMissingProperties(*type, Attributes);
   }
-  Attributes[kIdAttribute] = std::to_string(object.id());
-  ZEQ::convertProperties(object.getAttributes(), Attributes, &lines);
 
+  Attributes.ShrinkToFit();
   AttrNames.reserve(Attributes.size() + 1);
   AttrNames.emplace_back(kIdAttribute);
   for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
@@ -72,8 +80,8 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 
 const std::string& TIfcRecord::GetAttribute(const std::string& name) const {
   static const std::string none;
-  const auto found = Attributes.find(name);
-  return found == Attributes.end() ? none : found->second;
+  const std::string* text = Attributes.Find(name);
+  return text ? *text : none;
 }
 
 std::string TIfcRecord::GetAttributesAsJson() const {
