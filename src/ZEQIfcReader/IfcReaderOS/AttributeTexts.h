@@ -14,6 +14,16 @@ class AttributeTexts {
  public:
   using Entry = std::pair<std::string, std::string>;
   using const_iterator = std::vector<Entry>::const_iterator;
+  // A name that outlives the texts made of it, such as one of the schema, and its text.
+  using NamedText = std::pair<std::string_view, std::string>;
+
+  AttributeTexts() = default;
+  // The names must differ.
+  explicit AttributeTexts(std::vector<NamedText> texts) {
+    std::ranges::sort(texts, {}, &NamedText::first);
+    m_entries.reserve(texts.size());
+    for (auto& [name, text] : texts) m_entries.emplace_back(name, std::move(text));
+  }
 
   const_iterator begin() const { return m_entries.begin(); }
   const_iterator end() const { return m_entries.end(); }
@@ -44,15 +54,14 @@ class AttributeTexts {
     return true;
   }
 
-  void Reserve(std::size_t count) { m_entries.reserve(count); }
-  void ShrinkToFit() { m_entries.shrink_to_fit(); }
-
  private:
   std::vector<Entry>::iterator LowerBound(std::string_view name) {
-    return std::ranges::lower_bound(m_entries, name, {}, [](const Entry& entry) -> std::string_view { return entry.first; });
+    return std::ranges::lower_bound(m_entries, name, {},
+                                    [](const Entry& entry) -> std::string_view { return entry.first; });
   }
   std::vector<Entry>::const_iterator LowerBound(std::string_view name) const {
-    return std::ranges::lower_bound(m_entries, name, {}, [](const Entry& entry) -> std::string_view { return entry.first; });
+    return std::ranges::lower_bound(m_entries, name, {},
+                                    [](const Entry& entry) -> std::string_view { return entry.first; });
   }
 
   std::vector<Entry> m_entries;

@@ -37,7 +37,7 @@ std::string EntityText(const BuildingEntity* entity) {
   if (const auto* series = As<IfcTimeSeries>(entity)) return TimeSeriesToString(series);
   if (const auto* role = As<IfcActorRole>(entity)) return ActorRoleToString(role);
   if (Is<IfcUnit>(entity)) return UnitToString(entity);
-  return ActorSelectToString(entity);
+  return Is<IfcActorSelect>(entity) ? ActorSelectToString(entity) : std::string();
 }
 
 // A text that could be taken for a class name is not shown.
@@ -98,12 +98,13 @@ void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std:
   }
 }
 
-void addMissingProperties(const BuildingEntity& entity, AttributeTexts& texts) {
+void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts::NamedText>& texts) {
   for (const ifc::AttributeInfo& attribute : ifc::InfoOf(entity.type()).attributes) {
     const ifc::Value value = entity.getAttribute(attribute);
-    if (!value || texts.Find(attribute.name)) continue;
+    const std::string_view name = attribute.name;
+    if (!value || std::ranges::find(texts, name, &AttributeTexts::NamedText::first) != texts.end()) continue;
     int errorCount = 0;
-    if (std::string text = AttributeText(value, errorCount); !text.empty()) texts.Add(attribute.name, std::move(text));
+    if (std::string text = AttributeText(value, errorCount); !text.empty()) texts.emplace_back(name, std::move(text));
   }
 }
 

@@ -4,6 +4,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
 #include "ifc/Entity.h"
@@ -20,9 +21,9 @@ void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std:
 void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std::list<std::string>* errors = nullptr,
                        int depth = 3);
 
-// Stores the text of each attribute of `entity` whose name `texts` lacks, as `convertProperties` would, and makes no
-// text for the others.
-void addMissingProperties(const BuildingEntity& entity, AttributeTexts& texts);
+// Appends the name and text of each attribute of `entity` that `convertProperties` would store and that `texts` does
+// not name yet. It makes no text for the others.
+void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts::NamedText>& texts);
 
 // No series reads as no text.
 std::string TimeSeriesToString(const IfcTimeSeries* series);

@@ -63,10 +63,9 @@ TEST(AttributeTexts, OfAnEntityAreThoseOfItsAttributesInOrderOfNames) {
     EXPECT_EQ(lines, expectedLines);
   }
 
-  AttributeTexts texts;
-  texts.Set("Tag", "own");
-  texts.Set("Name", "");
-  addMissingProperties(*model->Find(2), texts);
+  std::vector<AttributeTexts::NamedText> named{{"Tag", "own"}, {"Name", ""}};
+  appendMissingTexts(*model->Find(2), named);
+  const AttributeTexts texts(std::move(named));
   EXPECT_EQ(Texts(texts.begin(), texts.end()), (Texts{{"ApplicableOccurrence", "Room"},
                                                       {"Description", "Kind"},
                                                       {"GlobalId", "1guid"},
@@ -76,7 +75,6 @@ TEST(AttributeTexts, OfAnEntityAreThoseOfItsAttributesInOrderOfNames) {
                                                       {"PredefinedType", "DOOR"},
                                                       {"Tag", "own"},
                                                       {"UserDefinedOperationType", "Styled"}}));
-  EXPECT_FALSE(texts.Add("Tag", "other"));
   EXPECT_EQ(*texts.Find("Tag"), "own");
   EXPECT_EQ(texts.Find("Ta"), nullptr);
 }

@@ -45,6 +45,19 @@ void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string&
   errors.splice(errors.end(), lines);
 }
 
+// What the logged reading makes, but without the texts of the type that those of the object replace.
+ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type) {
+  using ZEQ::AttributeTexts;
+  std::vector<AttributeTexts::NamedText> texts;
+  texts.reserve(ifc::InfoOf(object.type()).attributes.size() + 1 +
+                (type ? ifc::InfoOf(type->type()).attributes.size() : 0));
+  ZEQ::appendMissingTexts(object, texts);
+  if (std::ranges::find(texts, std::string_view(kIdAttribute), &AttributeTexts::NamedText::first) == texts.end())
+    texts.emplace_back(kIdAttribute, std::to_string(object.id()));
+  if (type) ZEQ::appendMissingTexts(*type, texts);
+  return AttributeTexts(std::move(texts));
+}
+
 }  // namespace
 
 void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
@@ -56,7 +69,6 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 
   const IfcTypeObject* type = ZEQ::TypeObjectOf(typed);
   if (const auto* product = As<IfcTypeProduct>(type)) HasTypeRepresentation = !product->m_RepresentationMaps.empty();
-  Attributes.Reserve(ifc::InfoOf(object.type()).attributes.size() + 1);
   ErrorList lines;
   if (errors) {
     lines = FindGaps(object, IfcRepresentations);
@@ -64,13 +76,9 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
     Attributes.Set(kIdAttribute, std::to_string(object.id()));
     ZEQ::convertProperties(object, Attributes, &lines);
   } else {
-    // Unlogged, the texts of the type that those of the object replace are not made.
-    Attributes.Set(kIdAttribute, std::to_string(object.id()));
-    ZEQ::convertProperties(object, Attributes);
-    if (type) ZEQ::addMissingProperties(*type, Attributes);
+    Attributes = UnloggedTexts(object, type);
   }
 
-  Attributes.ShrinkToFit();
   AttrNames.reserve(Attributes.size() + 1);
   AttrNames.emplace_back(kIdAttribute);
   for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
