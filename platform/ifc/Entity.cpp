@@ -100,6 +100,10 @@ std::vector<ifc::Attribute> BuildingEntity::getAttributes() const {
   return attributes;
 }
 
+ifc::Value BuildingEntity::getAttribute(const ifc::AttributeInfo& attribute) const {
+  return ifc::ValueOf(*this, attribute);
+}
+
 ifc::Value BuildingEntity::getAttribute(std::string_view name) const {
   for (const auto& attribute : ifc::InfoOf(type()).attributes) {
     if (name == attribute.name) return ifc::ValueOf(*this, attribute);

@@ -52,6 +52,9 @@ class BuildingEntity : public BuildingObject {
   // The explicit attributes in schema order, inherited ones first.
   std::vector<ifc::Attribute> getAttributes() const;
 
+  // The value of one of the explicit attributes of the class.
+  ifc::Value getAttribute(const ifc::AttributeInfo& attribute) const;
+
   // The explicit attribute of that name; unset if the class has none.
   ifc::Value getAttribute(std::string_view name) const;
 };

@@ -37,7 +37,7 @@ std::string EntityText(const BuildingEntity* entity) {
   if (const auto* series = As<IfcTimeSeries>(entity)) return TimeSeriesToString(series);
   if (const auto* role = As<IfcActorRole>(entity)) return ActorRoleToString(role);
   if (Is<IfcUnit>(entity)) return UnitToString(entity);
-  return ActorSelectToString(entity);
+  return Is<IfcActorSelect>(entity) ? ActorSelectToString(entity) : std::string();
 }
 
 // A text that could be taken for a class name is not shown.
@@ -52,7 +52,8 @@ std::string AttributeText(const ifc::Value& value, int& errorCount) {
   if (IsExactly<IfcTimeStamp>(value)) return CalendarText(*value.integer());
   if (Is<IfcAppliedValueSelect>(value)) return DecodedOrUnknown(AppliedValueSelectToString(value), errorCount);
   if (HasEnumInClassName(value) || Is<IfcURIReference>(value)) return value.toString();
-  return DecodedOrUnknown(value.entity() ? EntityText(value.entity()) : OtherText(value), errorCount);
+  std::string text = value.entity() ? EntityText(value.entity()) : OtherText(value);
+  return text.empty() ? text : DecodedOrUnknown(std::move(text), errorCount);
 }
 
 std::string ClassTag(const ifc::Value& value) {
@@ -64,19 +65,46 @@ std::string ClassTag(const ifc::Value& value) {
   return {};
 }
 
+void Replace(std::map<std::string, std::string>& texts, std::string_view name, std::string text) {
+  texts.insert_or_assign(std::string(name), std::move(text));
+}
+
+void Replace(AttributeTexts& texts, std::string_view name, std::string text) { texts.Set(name, std::move(text)); }
+
+template <class Texts>
+void StoreText(std::string_view name, const ifc::Value& value, Texts& texts, std::list<std::string>* errors,
+               int depth) {
+  int errorCount = 0;
+  std::string text = AttributeText(value, errorCount);
+  if (errors && errorCount > 0) {
+    errors->push_back(std::to_string(depth) + "> Attr. '" + std::string(name) + "'" + ClassTag(value) + ": " +
+                      std::to_string(errorCount) + " conversion errors");
+  }
+  if (!text.empty()) Replace(texts, name, std::move(text));
+}
+
 }  // namespace
 
 void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts,
                        std::list<std::string>* errors, int depth) {
   for (const auto& [name, value] : attributes) {
-    if (!value) continue;
+    if (value) StoreText(name, value, texts, errors, depth);
+  }
+}
+
+void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std::list<std::string>* errors, int depth) {
+  for (const ifc::AttributeInfo& attribute : ifc::InfoOf(entity.type()).attributes) {
+    if (const ifc::Value value = entity.getAttribute(attribute)) StoreText(attribute.name, value, texts, errors, depth);
+  }
+}
+
+void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts::NamedText>& texts) {
+  for (const ifc::AttributeInfo& attribute : ifc::InfoOf(entity.type()).attributes) {
+    const ifc::Value value = entity.getAttribute(attribute);
+    const std::string_view name = attribute.name;
+    if (!value || std::ranges::find(texts, name, &AttributeTexts::NamedText::first) != texts.end()) continue;
     int errorCount = 0;
-    std::string text = AttributeText(value, errorCount);
-    if (errors && errorCount > 0) {
-      errors->push_back(std::to_string(depth) + "> Attr. '" + std::string(name) + "'" + ClassTag(value) + ": " +
-                        std::to_string(errorCount) + " conversion errors");
-    }
-    if (!text.empty()) texts.insert_or_assign(std::string(name), std::move(text));
+    if (std::string text = AttributeText(value, errorCount); !text.empty()) texts.emplace_back(name, std::move(text));
   }
 }
 

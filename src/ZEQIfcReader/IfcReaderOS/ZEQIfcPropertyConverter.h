@@ -4,7 +4,9 @@
 #include <map>
 #include <span>
 #include <string>
+#include <vector>
 
+#include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
 #include "ifc/Entity.h"
 
 namespace ZEQ {
@@ -15,6 +17,13 @@ namespace ZEQ {
 // Enumerators, addresses and time stamps are stored as they are.
 void convertProperties(std::span<const ifc::Attribute> attributes, std::map<std::string, std::string>& texts,
                        std::list<std::string>* errors = nullptr, int depth = 3);
+// The same for the explicit attributes of `entity`.
+void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std::list<std::string>* errors = nullptr,
+                       int depth = 3);
+
+// Appends the name and text of each attribute of `entity` that `convertProperties` would store and that `texts` does
+// not name yet. It makes no text for the others.
+void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts::NamedText>& texts);
 
 // No series reads as no text.
 std::string TimeSeriesToString(const IfcTimeSeries* series);

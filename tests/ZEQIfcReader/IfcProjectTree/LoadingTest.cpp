@@ -41,6 +41,20 @@ TEST(Reader, FindsTheFirstEntityOfAGlobalIdInItsClass) {
   EXPECT_FALSE(reader->IsTheSame(*ReaderOf("", {.schema = "IFC2X3"})));
 }
 
+// Enough GlobalIds that many of them share the first slot of their search. W100 to W149 are given twice.
+TEST(Reader, FindsEachOfManyGlobalIds) {
+  std::string lines;
+  for (int id = 100; id < 400; ++id) lines += "#" + std::to_string(id) + "=IFCWALL(W" + std::to_string(id % 250) + ");";
+  const auto reader = ReaderOf(lines);
+  for (int number = 0; number < 250; ++number) {
+    const auto* wall = reader->GetByGUid<IfcWall>("W" + std::to_string(number));
+    ASSERT_NE(wall, nullptr) << number;
+    EXPECT_EQ(wall->id(), number < 100 ? number + 250 : number);
+  }
+  EXPECT_EQ(reader->GetByGUid<IfcWall>("W250"), nullptr);
+  EXPECT_EQ(reader->GetByGUid<IfcWall>("W"), nullptr);
+}
+
 TEST(Loading, SkipsOnlyASecondLoadOfTheSameWholePath) {
   const IfcFile first = FileWithWall("First");
   const std::filesystem::path folder = first.Path() + " Größe";

@@ -66,19 +66,24 @@ TEST(StructureRecord, OnlySpatialElementsKeepRepresentationsAndThoseWithEveryIte
   EXPECT_FALSE(NodeNamed(tree, "Grid").data.HasRepresentation());
 }
 
+// Unlogged, the texts of the type that the element replaces are not made; the records are the same.
 TEST(ElementRecord, ItsAttributesOverlayThoseOfItsOnlyType) {
-  const auto tree = TreeOf(kShapes + std::string(R"(
+  const auto reader = ReaderOf(kShapes + std::string(R"(
     #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(One,$,$,$,$,'Own'); #22=IFCWALL(Two);
     #23=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21,#22),#20); #24=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#22),#20);)"));
-  const TIfcElement& one = ElementNamed(tree, "One");
-  EXPECT_EQ(one.GetAttributesAsJson(),
-            R"({"Description":"From type","GlobalId":"One","Name":"One","Tag":"Own","id":"21"})");
-  EXPECT_THAT(one.GetAttrNames(), ElementsAre("id", "Description", "GlobalId", "Name", "Tag", "id"));
-  EXPECT_EQ(one.ifcType(), IfcType::IfcWall);
-  EXPECT_EQ(one.uniqId2(), "21");
-  EXPECT_TRUE(one.HasTypeRepresentation());
-  EXPECT_FALSE(ElementNamed(tree, "Two").HasTypeRepresentation());
-  EXPECT_EQ(ElementNamed(tree, "Two").GetAttribute("Description"), "");
+  for (const bool logErrors : {true, false}) {
+    SCOPED_TRACE(logErrors);
+    const IfcProjectTree tree(reader, logErrors);
+    const TIfcElement& one = ElementNamed(tree, "One");
+    EXPECT_EQ(one.GetAttributesAsJson(),
+              R"({"Description":"From type","GlobalId":"One","Name":"One","Tag":"Own","id":"21"})");
+    EXPECT_THAT(one.GetAttrNames(), ElementsAre("id", "Description", "GlobalId", "Name", "Tag", "id"));
+    EXPECT_EQ(one.ifcType(), IfcType::IfcWall);
+    EXPECT_EQ(one.uniqId2(), "21");
+    EXPECT_TRUE(one.HasTypeRepresentation());
+    EXPECT_FALSE(ElementNamed(tree, "Two").HasTypeRepresentation());
+    EXPECT_EQ(ElementNamed(tree, "Two").GetAttribute("Description"), "");
+  }
 }
 
 TEST(Handles, CopyDeeplyAndAnswerWhenEmpty) {

@@ -47,6 +47,38 @@ TEST(AttributeTexts, AnUndecodedTextIsUnknownAndReportedWhileEnumeratorsAndAddre
                                           "3> Attr. 'Part' [IfcShapeAspect]: 1 conversion errors"));
 }
 
+TEST(AttributeTexts, OfAnEntityAreThoseOfItsAttributesInOrderOfNames) {
+  const auto model = IfcFile(R"(
+    #1=IFCDOOR('0guid',$,'a\X2\D800\X0\','',$,@placement,$,'Ifc',2100.5,$,.GATE.);
+    #2=IFCDOORTYPE('1guid',$,'Type','Kind','Room',$,$,'Tag',$,.DOOR.,.DOUBLE_DOOR_SINGLE_SWING.,.T.,'Styled');)")
+                         .Read();
+  for (const int id : {1, 2}) {
+    Texts expected;
+    std::list<std::string> expectedLines, lines;
+    convertProperties(model->Find(id)->getAttributes(), expected, &expectedLines);
+    AttributeTexts texts;
+    texts.Set("Name", "earlier");
+    convertProperties(*model->Find(id), texts, &lines);
+    EXPECT_EQ(Texts(texts.begin(), texts.end()), expected) << id;
+    EXPECT_EQ(lines, expectedLines);
+  }
+
+  std::vector<AttributeTexts::NamedText> named{{"Tag", "own"}, {"Name", ""}};
+  appendMissingTexts(*model->Find(2), named);
+  const AttributeTexts texts(std::move(named));
+  EXPECT_EQ(Texts(texts.begin(), texts.end()), (Texts{{"ApplicableOccurrence", "Room"},
+                                                      {"Description", "Kind"},
+                                                      {"GlobalId", "1guid"},
+                                                      {"Name", ""},
+                                                      {"OperationType", "DOUBLE_DOOR_SINGLE_SWING"},
+                                                      {"ParameterTakesPrecedence", "true"},
+                                                      {"PredefinedType", "DOOR"},
+                                                      {"Tag", "own"},
+                                                      {"UserDefinedOperationType", "Styled"}}));
+  EXPECT_EQ(*texts.Find("Tag"), "own");
+  EXPECT_EQ(texts.Find("Ta"), nullptr);
+}
+
 TEST(AttributeTexts, ATimeStampReadsAsACalendarDate) {
   EXPECT_THAT(TextsOfFirstEntity("#1=IFCOWNERHISTORY($,$,$,$,$,$,$,1000000000);")["CreationDate"],
               testing::MatchesRegex("S.. Sep  [89] ..:..:40 2001\n"));

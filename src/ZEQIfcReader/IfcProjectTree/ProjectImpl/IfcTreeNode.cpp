@@ -45,6 +45,19 @@ void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string&
   errors.splice(errors.end(), lines);
 }
 
+// What the logged reading makes, but without the texts of the type that those of the object replace.
+ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type) {
+  using ZEQ::AttributeTexts;
+  std::vector<AttributeTexts::NamedText> texts;
+  texts.reserve(ifc::InfoOf(object.type()).attributes.size() + 1 +
+                (type ? ifc::InfoOf(type->type()).attributes.size() : 0));
+  ZEQ::appendMissingTexts(object, texts);
+  if (std::ranges::find(texts, std::string_view(kIdAttribute), &AttributeTexts::NamedText::first) == texts.end())
+    texts.emplace_back(kIdAttribute, std::to_string(object.id()));
+  if (type) ZEQ::appendMissingTexts(*type, texts);
+  return AttributeTexts(std::move(texts));
+}
+
 }  // namespace
 
 void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
@@ -54,14 +67,17 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
   TypeName = object.className();
   HasRepresentation = !IfcRepresentations.empty();
 
-  ErrorList lines = FindGaps(object, IfcRepresentations);
-  if (const IfcTypeObject* type = ZEQ::TypeObjectOf(typed)) {
-    const auto* product = As<IfcTypeProduct>(type);
-    HasTypeRepresentation = product && !product->m_RepresentationMaps.empty();
-    ZEQ::convertProperties(type->getAttributes(), Attributes, &lines);
+  const IfcTypeObject* type = ZEQ::TypeObjectOf(typed);
+  if (const auto* product = As<IfcTypeProduct>(type)) HasTypeRepresentation = !product->m_RepresentationMaps.empty();
+  ErrorList lines;
+  if (errors) {
+    lines = FindGaps(object, IfcRepresentations);
+    if (type) ZEQ::convertProperties(*type, Attributes, &lines);
+    Attributes.Set(kIdAttribute, std::to_string(object.id()));
+    ZEQ::convertProperties(object, Attributes, &lines);
+  } else {
+    Attributes = UnloggedTexts(object, type);
   }
-  Attributes[kIdAttribute] = std::to_string(object.id());
-  ZEQ::convertProperties(object.getAttributes(), Attributes, &lines);
 
   AttrNames.reserve(Attributes.size() + 1);
   AttrNames.emplace_back(kIdAttribute);
@@ -72,8 +88,8 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 
 const std::string& TIfcRecord::GetAttribute(const std::string& name) const {
   static const std::string none;
-  const auto found = Attributes.find(name);
-  return found == Attributes.end() ? none : found->second;
+  const std::string* text = Attributes.Find(name);
+  return text ? *text : none;
 }
 
 std::string TIfcRecord::GetAttributesAsJson() const {

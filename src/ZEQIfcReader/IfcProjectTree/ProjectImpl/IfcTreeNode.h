@@ -1,12 +1,12 @@
 #pragma once
 
 #include <list>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
+#include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
 #include "ifc/Forward.h"
 
@@ -41,7 +41,7 @@ struct TIfcRecord : IfcTreeNode {
 
   // For a record read from IFC: "id", then every name in ascending order, "id" again among them.
   std::vector<std::string> AttrNames;
-  std::map<std::string, std::string> Attributes;
+  ZEQ::AttributeTexts Attributes;
   Representations IfcRepresentations;
   bool HasRepresentation = false;
   bool HasTypeRepresentation = false;

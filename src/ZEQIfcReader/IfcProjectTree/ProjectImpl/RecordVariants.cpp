@@ -66,7 +66,7 @@ TIfcRecord::TIfcRecord(const VariantMap& map)
   if (const VariantMap* attributes = MapOf(map("Attributes"))) {
     for (const auto& [name, value] : *attributes) {
       AttrNames.push_back(name);
-      Attributes.emplace(name, TextOf(value));
+      Attributes.Add(name, TextOf(value));
     }
   }
   for (const Variant& entry : EntriesOf(map("IfcRepresentations"))) {

@@ -1,5 +1,6 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "ifc/StepReader.h"
@@ -22,11 +23,9 @@ TIfcReader::TIfcReader(const std::string& path) : TIfcReader(ReadModel(path)) {}
 
 TIfcReader::TIfcReader(std::shared_ptr<const BuildingModel> model) : Model(std::move(model)) {
   const auto roots = GetByType<IfcRoot>();
-  EntitiesByGuid.reserve(roots.size());
-  for (const IfcRoot* root : roots) {
-    if (root->m_GlobalId) EntitiesByGuid.try_emplace(*root->m_GlobalId, root);
-    if (!Site) Site = As<IfcSite>(root);
-  }
+  EntitiesByGuid = GlobalIdIndex(roots);
+  const auto site = std::ranges::find_if(roots, [](const IfcRoot* root) { return Is<IfcSite>(root); });
+  if (site != roots.end()) Site = As<IfcSite>(*site);
 }
 
 std::string TIfcReader::GetAllMessages() const {

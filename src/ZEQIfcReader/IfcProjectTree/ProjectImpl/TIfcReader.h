@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/GlobalIdIndex.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
 #include "ifc/Model.h"
 #include "ifc/classes/IfcRoot.h"
@@ -53,13 +53,12 @@ class TIfcReader {
   // Null when there is none or it is no `T`. Of entities that share a GlobalId, the lowest STEP number counts.
   template <class T>
   const T* GetByGUid(std::string_view guid) const {
-    const auto found = EntitiesByGuid.find(guid);
-    return found == EntitiesByGuid.end() ? nullptr : As<T>(found->second);
+    return As<T>(EntitiesByGuid.Find(guid));
   }
 
  private:
   std::shared_ptr<const BuildingModel> Model;
-  std::unordered_map<std::string_view, const IfcRoot*> EntitiesByGuid;
+  GlobalIdIndex EntitiesByGuid;
   const IfcSite* Site = nullptr;
 };
 

@@ -35,7 +35,7 @@ void TIfcStructImpl::Clear() {
 }
 
 void TIfcStructImpl::AddAttribute(const std::string& name, const std::string& value) {
-  Attributes[name] = value;
+  Attributes.Set(name, value);
   AttrNames.push_back(name);
 }
 
