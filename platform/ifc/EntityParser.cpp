@@ -96,10 +96,12 @@ const BuildingEntity* EntityParser::ReadEntity(int id) {
 
 const EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
   KnownName& known = m_nameCache[HashName(name, kNameCacheBits)];
-  if (known.name != name) {
-    known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
-  }
+  if (known.name != name) Learn(known, name);
   return known;
+}
+
+void EntityParser::Learn(KnownName& known, std::string_view name) {
+  known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
 }
 
 const BuildingEntity* EntityParser::NewEntity(Type type, int id) {
@@ -264,6 +266,7 @@ Slot EntityParser::ReadTruth(Kind kind) {
 }
 
 Slot EntityParser::ReadText() {
+  if (const auto plain = m_scanner.TakePlainString()) return m_arena.StoreText(*plain);
   if (const auto written = m_scanner.TakeString()) {
     return IsPlainStepText(*written) ? m_arena.StoreText(*written) : m_arena.StoreText(DecodeStepText(*written));
   }

@@ -33,6 +33,8 @@ class EntityParser {
   static constexpr int kNameCacheBits = 10;
 
   const KnownName& LookUp(std::string_view name);
+  // Kept out of the lookup, which mostly finds the name cached.
+  void Learn(KnownName& known, std::string_view name);
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);

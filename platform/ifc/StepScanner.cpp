@@ -22,6 +22,13 @@ constexpr auto kKeywordCharacters = [] {
   return table;
 }();
 
+// ASCII other than the zero byte at the end, line breaks, the backslash that starts an escape and the apostrophe.
+constexpr auto kPlainTextCharacters = [] {
+  std::array<bool, UCHAR_MAX + 1> table{};
+  for (int c = 1; c < 0x80; ++c) table[c] = c != '\\' && c != '\'' && c != '\n' && c != '\r';
+  return table;
+}();
+
 const char* EndOfKeyword(const char* position) {
   while (kKeywordCharacters[static_cast<unsigned char>(*position)]) ++position;
   return position;
@@ -37,12 +44,13 @@ const char* TakeExactDecimal(const char* digits, double& value) {
   std::uint64_t significand = 0;
   int digitCount = 0;
   const char* position = digits;
-  for (; IsDigit(*position); ++position, ++digitCount) significand = significand * 10 + (*position - '0');
+  for (unsigned value; (value = DigitValue(*position)) < 10; ++position, ++digitCount) {
+    significand = significand * 10 + value;
+  }
   int fractionDigits = 0;
   if (*position == '.') {
-    for (++position; IsDigit(*position); ++position, ++fractionDigits) {
-      significand = significand * 10 + (*position - '0');
-    }
+    for (unsigned value; (value = DigitValue(*++position)) < 10; ++fractionDigits)
+      significand = significand * 10 + value;
   }
   if (digitCount + fractionDigits > kMostDigits || significand > kLargestExact ||
       fractionDigits >= std::ssize(kPowersOfTen) || *position == 'E' || *position == 'e') {
@@ -108,6 +116,16 @@ std::optional<std::string_view> StepScanner::TakeString() {
     first = rest.find('\'', last);
   }
   return std::nullopt;
+}
+
+std::optional<std::string_view> StepScanner::TakePlainString() {
+  if (Peek() != '\'') return std::nullopt;
+  const char* start = m_position + 1;
+  const char* end = start;
+  while (kPlainTextCharacters[static_cast<unsigned char>(*end)]) ++end;
+  if (*end != '\'' || end[1] == '\'') return std::nullopt;
+  m_position = end + 1;
+  return std::string_view(start, end);
 }
 
 std::optional<std::string_view> StepScanner::TakeEnclosed(char delimiter) {

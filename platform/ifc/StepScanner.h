@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -56,6 +57,9 @@ class StepScanner {
 
   // What stands between the apostrophes, undecoded.
   std::optional<std::string_view> TakeString();
+  // The same for a string that stands for itself: ASCII without escapes, apostrophes or line breaks. Takes nothing
+  // if the string is of another kind, so that the general path may read it.
+  std::optional<std::string_view> TakePlainString();
   std::optional<std::string_view> TakeEnumerator() { return TakeEnclosed('.'); }
   std::optional<std::string_view> TakeBinary() { return TakeEnclosed('"'); }
 
@@ -77,14 +81,18 @@ class StepScanner {
   const char* m_end;
 };
 
+// The value of a decimal digit; 10 or more for any other character.
+inline unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
+
 inline std::optional<int> StepScanner::TakeId() {
   if (Peek() != '#' || !base::IsDigit(m_position[1])) return std::nullopt;
-  std::int64_t id = 0;
+  // Once past INT_MAX the id stays just above it, however many digits follow.
+  constexpr std::uint64_t kTooLarge = std::uint64_t{INT_MAX} + 1;
+  std::uint64_t id = 0;
   const char* digit = m_position + 1;
-  for (; base::IsDigit(*digit) && id <= INT_MAX; ++digit) id = id * 10 + (*digit - '0');
-  while (base::IsDigit(*digit)) ++digit;
+  for (unsigned value; (value = DigitValue(*digit)) < 10; ++digit) id = std::min(id * 10 + value, kTooLarge);
   m_position = digit;
-  return id > INT_MAX ? kIdOutOfRange : static_cast<int>(id);
+  return id == kTooLarge ? kIdOutOfRange : static_cast<int>(id);
 }
 
 }  // namespace ifc
