@@ -29,6 +29,15 @@ constexpr auto kPlainTextCharacters = [] {
   return table;
 }();
 
+// The first character at or after `position` that the table does not admit. Four characters are looked at a time,
+// each only after the one before it was admitted, so that none is read beyond the zero byte at the end.
+const char* EndOfRun(const std::array<bool, UCHAR_MAX + 1>& admits, const char* position) {
+  const auto admitted = [&](int offset) { return admits[static_cast<unsigned char>(position[offset])]; };
+  while (admitted(0) && admitted(1) && admitted(2) && admitted(3)) position += 4;
+  while (admitted(0)) ++position;
+  return position;
+}
+
 const char* EndOfKeyword(const char* position) {
   while (kKeywordCharacters[static_cast<unsigned char>(*position)]) ++position;
   return position;
@@ -121,8 +130,7 @@ std::optional<std::string_view> StepScanner::TakeString() {
 std::optional<std::string_view> StepScanner::TakePlainString() {
   if (Peek() != '\'') return std::nullopt;
   const char* start = m_position + 1;
-  const char* end = start;
-  while (kPlainTextCharacters[static_cast<unsigned char>(*end)]) ++end;
+  const char* end = EndOfRun(kPlainTextCharacters, start);
   if (*end != '\'' || end[1] == '\'') return std::nullopt;
   m_position = end + 1;
   return std::string_view(start, end);
