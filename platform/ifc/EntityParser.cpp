@@ -127,11 +127,46 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
     } else if (first == ',' || first == ')') {
       // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
+    } else if (attribute && TakeCommonValue(entity, *attribute, first)) {
+      continue;
     } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
       return false;
     }
   } while (m_scanner.Take(','));
   return m_scanner.Take(')');
+}
+
+bool EntityParser::TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first) {
+  if (attribute.listDepth > 0) return false;
+  const Kind kind = InfoOf(attribute.type).kind;
+  const char* start = m_scanner.Position();
+  Slot& slot = SlotsOf(entity)[attribute.slot];
+  if (kind == Kind::Entity || kind == Kind::Select) {
+    const auto id = first == '#' ? m_scanner.TakeId() : std::nullopt;
+    if (id && *id != StepScanner::kIdOutOfRange) {
+      slot = UnlinkedReference(*id);
+      return true;
+    }
+  } else if (kind == Kind::Text) {
+    if (const auto plain = m_scanner.TakePlainString()) {
+      slot = m_arena.StoreText(*plain);
+      return true;
+    }
+  } else if (kind == Kind::Real) {
+    const auto number = m_scanner.TakeNumber();
+    if (number && std::isfinite(*number)) {
+      slot = std::bit_cast<Slot>(Real(*number));
+      return true;
+    }
+  } else if (kind == Kind::Boolean || kind == Kind::Logical) {
+    const auto name = first == '.' ? m_scanner.TakeEnumerator() : std::nullopt;
+    if (name == "T" || name == "F") {
+      slot = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
+      return true;
+    }
+  }
+  m_scanner.MoveTo(start);
+  return false;
 }
 
 void EntityParser::ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {

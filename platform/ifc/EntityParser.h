@@ -38,6 +38,10 @@ class EntityParser {
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
+  // Reads the commonest values of an attribute that is no list, a reference, a plain text, a number or ".T." and
+  // ".F.", without the general value path. False, having taken nothing, for any other value, which the general path
+  // then reads. `first` is the character that the value starts with.
+  bool TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first);
   void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   // Passes over an attribute from its `start` on, once it was found not to fit; false if it is malformed.

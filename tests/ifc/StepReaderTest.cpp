@@ -98,6 +98,46 @@ TEST(StepReader, DecodesStrings) {
   }
 }
 
+// A reference, a plain text, a number and ".T." or ".F." of an attribute take a short path; any other form of them
+// takes the general one, and both must agree.
+TEST(StepReader, ReadsEveryFormOfASingleValueAlike) {
+  struct Case {
+    const char* values;  // Of Material, LayerThickness, IsVentilated and Name.
+    const char* attribute;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"#9,2.5,.T.,'a'", "Material", "IfcMaterial", nullptr},
+      {"#009 ,2.5,.T.,'a'", "Material", "IfcMaterial", nullptr},
+      {"#2147483648,2.5,.T.,'a'", "Material", "", "Material has a number out of range"},
+      {"'a',2.5,.T.,'a'", "Material", "", "Material has a value of the wrong type"},
+      {"#9,2.5,.T.,'a'", "LayerThickness", "2.5", nullptr},
+      {"#9,-25E-1,.T.,'a'", "LayerThickness", "-2.5", nullptr},
+      {"#9,IFCNONNEGATIVELENGTHMEASURE(2.5),.T.,'a'", "LayerThickness", "2.5", nullptr},
+      {"#9,1.E999,.T.,'a'", "LayerThickness", "", "LayerThickness has a number out of range"},
+      {"#9,2.5,.T.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.t.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.TRUE.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.F.,'a'", "IsVentilated", "false", nullptr},
+      {"#9,2.5,.U.,'a'", "IsVentilated", "unknown", nullptr},
+      {"#9,2.5,.X.,'a'", "IsVentilated", "", "IsVentilated has a value of the wrong type"},
+      {"#9,2.5,.T.,'a b'", "Name", "a b", nullptr},
+      {"#9,2.5,.T.,'it''s'", "Name", "it's", nullptr},
+      {"#9,2.5,.T.,'\\X\\E4'", "Name", "\u00e4", nullptr},
+      {"#9,2.5,.T.,5", "Name", "", "Name has a value of the wrong type"},
+  };
+  for (const auto& [values, attribute, text, message] : cases) {
+    const auto model = Read("#1=IFCMATERIALLAYER(" + std::string(values) + ",$,$,$);\n#9=IFCMATERIAL('Oak');");
+    EXPECT_EQ(TextOf(*model, 1, attribute), text) << values;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message))) << values;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << values;
+    }
+  }
+}
+
 TEST(StepReader, AcceptsSloppyExports) {
   const auto model = Read(R"(
     #1=IFCMATERIAL(); #2=IFCMATERIAL(IFCTEXT('Oak'),*,$,(1,('extra')),IFCREAL(2.));
