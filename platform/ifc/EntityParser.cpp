@@ -137,11 +137,13 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
 }
 
 bool EntityParser::TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first) {
-  if (attribute.listDepth > 0) return false;
+  if (attribute.listDepth > 1) return false;
   const Kind kind = InfoOf(attribute.type).kind;
   const char* start = m_scanner.Position();
   Slot& slot = SlotsOf(entity)[attribute.slot];
-  if (kind == Kind::Entity || kind == Kind::Select) {
+  if (attribute.listDepth == 1) {
+    if (first == '(' && TakeCommonList(slot, kind)) return true;
+  } else if (kind == Kind::Entity || kind == Kind::Select) {
     const auto id = first == '#' ? m_scanner.TakeId() : std::nullopt;
     if (id && *id != StepScanner::kIdOutOfRange) {
       slot = UnlinkedReference(*id);
@@ -167,6 +169,36 @@ bool EntityParser::TakeCommonValue(const BuildingEntity& entity, const Attribute
   }
   m_scanner.MoveTo(start);
   return false;
+}
+
+bool EntityParser::TakeCommonList(Slot& slot, Kind itemKind) {
+  m_scanner.Take('(');
+  if (itemKind == Kind::Real) {
+    return TakeItems(slot, m_pendingReals, [&](double& item) {
+      const auto number = m_scanner.TakeNumber();
+      item = number.value_or(0);
+      return number && std::isfinite(*number);
+    });
+  }
+  if (itemKind != Kind::Entity && itemKind != Kind::Select) return false;
+  return TakeItems(slot, m_pendingSlots, [&](Slot& item) {
+    const auto id = m_scanner.TakeId();
+    item = id ? UnlinkedReference(*id) : 0;
+    return id && *id != StepScanner::kIdOutOfRange;
+  });
+}
+
+template <class Item, class TakeItem>
+bool EntityParser::TakeItems(Slot& slot, std::vector<Item>& pending, TakeItem takeItem) {
+  const std::size_t first = pending.size();
+  bool isSound = true;
+  do {
+    isSound = takeItem(pending.emplace_back());
+  } while (isSound && m_scanner.Take(','));
+  isSound = isSound && m_scanner.Take(')');
+  if (isSound) slot = m_arena.StoreList(pending.data() + first, pending.size() - first);
+  pending.resize(first);
+  return isSound;
 }
 
 void EntityParser::ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {

@@ -42,6 +42,10 @@ class EntityParser {
   // ".F.", without the general value path. False, having taken nothing, for any other value, which the general path
   // then reads. `first` is the character that the value starts with.
   bool TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first);
+  // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
+  bool TakeCommonList(Slot& slot, Kind itemKind);
+  template <class Item, class TakeItem>
+  bool TakeItems(Slot& slot, std::vector<Item>& pending, TakeItem takeItem);
   void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   // Passes over an attribute from its `start` on, once it was found not to fit; false if it is malformed.

@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "ifc/AllClasses.h"
@@ -134,6 +135,31 @@ TEST(StepReader, ReadsEveryFormOfASingleValueAlike) {
       EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message))) << values;
     } else {
       EXPECT_THAT(model->Errors(), IsEmpty()) << values;
+    }
+  }
+}
+
+// The same for a flat list of references or numbers.
+TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
+  const std::tuple<std::string, const char*, const char*> cases[] = {
+      {"#1=IFCMATERIALLIST((#9,#9));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST(( #9 , #9 ));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,#4294967305));", "", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#9,$));", "(IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST(());", "", nullptr},
+      {"#1=IFCCARTESIANPOINT((1.,-2.5,3E1));", "(1, -2.5, 30)", nullptr},
+      {"#1=IFCCARTESIANPOINT((1.,1.E999));", "", "Coordinates has a number out of range"},
+      {"#1=IFCCARTESIANPOINT((1.,'a'));", "", "Coordinates has a value of the wrong type"},
+      {"#1=IFCCARTESIANPOINT((1.,2.);", "no such entity", "line 8: #1=IFCCARTESIANPOINT"},
+  };
+  for (const auto& [line, text, message] : cases) {
+    const auto model = Read(line + "\n#9=IFCMATERIAL('Oak');");
+    const char* attribute = line.find("POINT") != std::string::npos ? "Coordinates" : "Materials";
+    EXPECT_EQ(TextOf(*model, 1, attribute), text) << line;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message))) << line;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << line;
     }
   }
 }
