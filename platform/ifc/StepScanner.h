@@ -25,9 +25,11 @@ class StepScanner {
   // The first character of the next token; zero at the end.
   char Peek() {
     if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') {
-      // Many writers put one space after each comma, which is passed over here without a call. Only a space is
-      // looked behind, since the zero byte at the end is a blank too.
-      if (*m_position == ' ' && static_cast<unsigned char>(m_position[1]) > ' ' && m_position[1] != '/') {
+      // Many writers put one space after each comma and one line break after each statement, which are passed
+      // over here without a call. The zero byte at the end is a blank too, but nothing is looked at behind it.
+      const bool isOneBlank = *m_position != '/' && *m_position != '\0' &&
+                              static_cast<unsigned char>(m_position[1]) > ' ' && m_position[1] != '/';
+      if (isOneBlank) {
         ++m_position;
       } else {
         SkipBlanks();
