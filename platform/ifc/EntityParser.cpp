@@ -81,11 +81,12 @@ EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena
       m_hasMetEmptyAttribute(hasNamedEmptyAttribute) {}
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
-  const std::string_view name = m_scanner.TakeKeyword();
-  if (name.empty() || !m_scanner.Take('(')) return nullptr;
-  const KnownName& known = LookUp(name);
-  const LegacyClass* legacy = known.legacy;  // The entry of the cache may change while the attributes are read.
-  Type type = legacy ? legacy->type : known.type;
+  const KnownName* known = TakeClassName();
+  if (!known || !m_scanner.Take('(')) return nullptr;
+  // The entry of the cache may change while the attributes are read.
+  const std::string_view name = known->name;
+  const LegacyClass* legacy = known->legacy;
+  Type type = legacy ? legacy->type : known->type;
   if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
 
   const BuildingEntity* entity = NewEntity(type, id);
@@ -94,7 +95,20 @@ const BuildingEntity* EntityParser::ReadEntity(int id) {
   return entity;
 }
 
-const EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
+const EntityParser::KnownName* EntityParser::TakeClassName() {
+  KnownName* expected = m_previousClass ? m_previousClass->next : nullptr;
+  KnownName* known = expected && m_scanner.TakeExactKeyword(expected->name) ? expected : nullptr;
+  if (!known) {
+    const std::string_view name = m_scanner.TakeKeyword();
+    if (name.empty()) return nullptr;
+    known = &LookUp(name);
+    if (m_previousClass) m_previousClass->next = known;
+  }
+  m_previousClass = known;
+  return known;
+}
+
+EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
   KnownName& known = m_nameCache[HashName(name, kNameCacheBits)];
   if (known.name != name) Learn(known, name);
   return known;

@@ -29,12 +29,16 @@ class EntityParser {
     std::string_view name;
     Type type = Type::UNDEFINED;
     const LegacyClass* legacy = nullptr;
+    KnownName* next = nullptr;  // The class of the entity that last followed one of this class.
   };
   static constexpr int kNameCacheBits = 10;
 
-  const KnownName& LookUp(std::string_view name);
+  // Entities come in runs and cycles of classes, so the class that followed the previous one last time is tried
+  // first, without scanning and hashing the name. Null if no name stands next.
+  const KnownName* TakeClassName();
+  KnownName& LookUp(std::string_view name);
   // Kept out of the lookup, which mostly finds the name cached.
-  void Learn(KnownName& known, std::string_view name);
+  [[gnu::cold]] void Learn(KnownName& known, std::string_view name);
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
@@ -77,6 +81,7 @@ class EntityParser {
   ErrorLog& m_errors;
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
+  KnownName* m_previousClass = nullptr;
   std::set<std::string_view> m_unknownClasses;
   bool m_hasMetEmptyAttribute = false;
 

@@ -100,6 +100,15 @@ std::string_view StepScanner::TakeKeyword() {
   return {start, m_position};
 }
 
+bool StepScanner::TakeExactKeyword(std::string_view keyword) {
+  Peek();
+  if (!Rest().starts_with(keyword) || kKeywordCharacters[static_cast<unsigned char>(m_position[keyword.size()])]) {
+    return false;
+  }
+  m_position += keyword.size();
+  return true;
+}
+
 std::optional<double> StepScanner::TakeNumber() {
   const char first = Peek();
   const char* digits = m_position + (first == '+' || first == '-');

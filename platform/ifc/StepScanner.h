@@ -49,6 +49,8 @@ class StepScanner {
 
   // Letters, digits and underscores after a letter; empty if there are none.
   std::string_view TakeKeyword();
+  // Takes a keyword that `TakeKeyword` would give, if it is this one in this letter case.
+  bool TakeExactKeyword(std::string_view keyword);
 
   // The number after "#"; `kIdOutOfRange` if it is too large for an int.
   std::optional<int> TakeId();

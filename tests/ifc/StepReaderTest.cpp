@@ -164,6 +164,20 @@ TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
   }
 }
 
+// The class that followed last time is tried first; a name that only starts like it, or is written in another
+// letter case, must still be read as what it is.
+TEST(StepReader, ReadsEachClassNameWhateverFollowedLastTime) {
+  const auto model = Read(
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));#2=IFCPOLYLOOP((#1,#1,#1));#3=IFCFACEBOUND(#2,.T.);#4=IFCFACE((#3));"
+      "#5=IFCPOLYLOOP((#1,#1,#1));#6=IfcFaceBound(#5,.F.);#7=IFCFACEBOUND(#5,.T.);#8=IFCFACEBOUND(#5,.T.);"
+      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));");
+  EXPECT_THAT(model->Errors(), IsEmpty());
+  for (const int id : {3, 6, 7, 8}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
+  for (const int id : {4, 9, 11}) EXPECT_TRUE(IsExactly<IfcFace>(model->Find(id))) << id;
+  EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(10)));
+  EXPECT_EQ(TextOf(*model, 6, "Orientation"), "false");
+}
+
 TEST(StepReader, AcceptsSloppyExports) {
   const auto model = Read(R"(
     #1=IFCMATERIAL(); #2=IFCMATERIAL(IFCTEXT('Oak'),*,$,(1,('extra')),IFCREAL(2.));
