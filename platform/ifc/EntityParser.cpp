@@ -81,11 +81,12 @@ EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena
       m_hasMetEmptyAttribute(hasNamedEmptyAttribute) {}
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
-  const std::string_view name = m_scanner.TakeKeyword();
-  if (name.empty() || !m_scanner.Take('(')) return nullptr;
-  const KnownName& known = LookUp(name);
-  const LegacyClass* legacy = known.legacy;  // The entry of the cache may change while the attributes are read.
-  Type type = legacy ? legacy->type : known.type;
+  const KnownName* known = TakeClassName();
+  if (!known || !m_scanner.Take('(')) return nullptr;
+  // The entry of the cache may change while the attributes are read.
+  const std::string_view name = known->name;
+  const LegacyClass* legacy = known->legacy;
+  Type type = legacy ? legacy->type : known->type;
   if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
 
   const BuildingEntity* entity = NewEntity(type, id);
@@ -94,12 +95,27 @@ const BuildingEntity* EntityParser::ReadEntity(int id) {
   return entity;
 }
 
-const EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
-  KnownName& known = m_nameCache[HashName(name, kNameCacheBits)];
-  if (known.name != name) {
-    known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
+const EntityParser::KnownName* EntityParser::TakeClassName() {
+  KnownName* expected = m_previousClass ? m_previousClass->next : nullptr;
+  KnownName* known = expected && m_scanner.TakeExactKeyword(expected->name) ? expected : nullptr;
+  if (!known) {
+    const std::string_view name = m_scanner.TakeKeyword();
+    if (name.empty()) return nullptr;
+    known = &LookUp(name);
+    if (m_previousClass) m_previousClass->next = known;
   }
+  m_previousClass = known;
   return known;
+}
+
+EntityParser::KnownName& EntityParser::LookUp(std::string_view name) {
+  KnownName& known = m_nameCache[HashName(name, kNameCacheBits)];
+  if (known.name != name) Learn(known, name);
+  return known;
+}
+
+void EntityParser::Learn(KnownName& known, std::string_view name) {
+  known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
 }
 
 const BuildingEntity* EntityParser::NewEntity(Type type, int id) {
@@ -125,11 +141,78 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
     } else if (first == ',' || first == ')') {
       // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
+    } else if (attribute && TakeCommonValue(entity, *attribute, first)) {
+      continue;
     } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
       return false;
     }
   } while (m_scanner.Take(','));
   return m_scanner.Take(')');
+}
+
+bool EntityParser::TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first) {
+  if (attribute.listDepth > 1) return false;
+  const Kind kind = InfoOf(attribute.type).kind;
+  const char* start = m_scanner.Position();
+  Slot& slot = SlotsOf(entity)[attribute.slot];
+  if (attribute.listDepth == 1) {
+    if (first == '(' && TakeCommonList(slot, kind)) return true;
+  } else if (kind == Kind::Entity || kind == Kind::Select) {
+    const auto id = first == '#' ? m_scanner.TakeId() : std::nullopt;
+    if (id && *id != StepScanner::kIdOutOfRange) {
+      slot = UnlinkedReference(*id);
+      return true;
+    }
+  } else if (kind == Kind::Text) {
+    if (const auto plain = m_scanner.TakePlainString()) {
+      slot = m_arena.StoreText(*plain);
+      return true;
+    }
+  } else if (kind == Kind::Real) {
+    const auto number = m_scanner.TakeNumber();
+    if (number && std::isfinite(*number)) {
+      slot = std::bit_cast<Slot>(Real(*number));
+      return true;
+    }
+  } else if (kind == Kind::Boolean || kind == Kind::Logical) {
+    const auto name = first == '.' ? m_scanner.TakeEnumerator() : std::nullopt;
+    if (name == "T" || name == "F") {
+      slot = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
+      return true;
+    }
+  }
+  m_scanner.MoveTo(start);
+  return false;
+}
+
+bool EntityParser::TakeCommonList(Slot& slot, Kind itemKind) {
+  m_scanner.Take('(');
+  if (itemKind == Kind::Real) {
+    return TakeItems(slot, m_pendingReals, [&](double& item) {
+      const auto number = m_scanner.TakeNumber();
+      item = number.value_or(0);
+      return number && std::isfinite(*number);
+    });
+  }
+  if (itemKind != Kind::Entity && itemKind != Kind::Select) return false;
+  return TakeItems(slot, m_pendingSlots, [&](Slot& item) {
+    const auto id = m_scanner.TakeId();
+    item = id ? UnlinkedReference(*id) : 0;
+    return id && *id != StepScanner::kIdOutOfRange;
+  });
+}
+
+template <class Item, class TakeItem>
+bool EntityParser::TakeItems(Slot& slot, std::vector<Item>& pending, TakeItem takeItem) {
+  const std::size_t first = pending.size();
+  bool isSound = true;
+  do {
+    isSound = takeItem(pending.emplace_back());
+  } while (isSound && m_scanner.Take(','));
+  isSound = isSound && m_scanner.Take(')');
+  if (isSound) slot = m_arena.StoreList(pending.data() + first, pending.size() - first);
+  pending.resize(first);
+  return isSound;
 }
 
 void EntityParser::ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute) {
@@ -264,6 +347,7 @@ Slot EntityParser::ReadTruth(Kind kind) {
 }
 
 Slot EntityParser::ReadText() {
+  if (const auto plain = m_scanner.TakePlainString()) return m_arena.StoreText(*plain);
   if (const auto written = m_scanner.TakeString()) {
     return IsPlainStepText(*written) ? m_arena.StoreText(*written) : m_arena.StoreText(DecodeStepText(*written));
   }

@@ -29,13 +29,27 @@ class EntityParser {
     std::string_view name;
     Type type = Type::UNDEFINED;
     const LegacyClass* legacy = nullptr;
+    KnownName* next = nullptr;  // The class of the entity that last followed one of this class.
   };
   static constexpr int kNameCacheBits = 10;
 
-  const KnownName& LookUp(std::string_view name);
+  // Entities come in runs and cycles of classes, so the class that followed the previous one last time is tried
+  // first, without scanning and hashing the name. Null if no name stands next.
+  const KnownName* TakeClassName();
+  KnownName& LookUp(std::string_view name);
+  // Kept out of the lookup, which mostly finds the name cached.
+  [[gnu::cold]] void Learn(KnownName& known, std::string_view name);
   const BuildingEntity* NewEntity(Type type, int id);
   void ReportUnknownClass(int id, std::string_view name);
   bool ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy);
+  // Reads the commonest values of an attribute that is no list, a reference, a plain text, a number or ".T." and
+  // ".F.", without the general value path. False, having taken nothing, for any other value, which the general path
+  // then reads. `first` is the character that the value starts with.
+  bool TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first);
+  // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
+  bool TakeCommonList(Slot& slot, Kind itemKind);
+  template <class Item, class TakeItem>
+  bool TakeItems(Slot& slot, std::vector<Item>& pending, TakeItem takeItem);
   void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   bool ReadAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
   // Passes over an attribute from its `start` on, once it was found not to fit; false if it is malformed.
@@ -67,6 +81,7 @@ class EntityParser {
   ErrorLog& m_errors;
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
+  KnownName* m_previousClass = nullptr;
   std::set<std::string_view> m_unknownClasses;
   bool m_hasMetEmptyAttribute = false;
 

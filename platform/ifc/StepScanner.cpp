@@ -22,6 +22,22 @@ constexpr auto kKeywordCharacters = [] {
   return table;
 }();
 
+// ASCII other than the zero byte at the end, line breaks, the backslash that starts an escape and the apostrophe.
+constexpr auto kPlainTextCharacters = [] {
+  std::array<bool, UCHAR_MAX + 1> table{};
+  for (int c = 1; c < 0x80; ++c) table[c] = c != '\\' && c != '\'' && c != '\n' && c != '\r';
+  return table;
+}();
+
+// The first character at or after `position` that the table does not admit. Four characters are looked at a time,
+// each only after the one before it was admitted, so that none is read beyond the zero byte at the end.
+const char* EndOfRun(const std::array<bool, UCHAR_MAX + 1>& admits, const char* position) {
+  const auto admitted = [&](int offset) { return admits[static_cast<unsigned char>(position[offset])]; };
+  while (admitted(0) && admitted(1) && admitted(2) && admitted(3)) position += 4;
+  while (admitted(0)) ++position;
+  return position;
+}
+
 const char* EndOfKeyword(const char* position) {
   while (kKeywordCharacters[static_cast<unsigned char>(*position)]) ++position;
   return position;
@@ -37,12 +53,13 @@ const char* TakeExactDecimal(const char* digits, double& value) {
   std::uint64_t significand = 0;
   int digitCount = 0;
   const char* position = digits;
-  for (; IsDigit(*position); ++position, ++digitCount) significand = significand * 10 + (*position - '0');
+  for (unsigned value; (value = DigitValue(*position)) < 10; ++position, ++digitCount) {
+    significand = significand * 10 + value;
+  }
   int fractionDigits = 0;
   if (*position == '.') {
-    for (++position; IsDigit(*position); ++position, ++fractionDigits) {
-      significand = significand * 10 + (*position - '0');
-    }
+    for (unsigned value; (value = DigitValue(*++position)) < 10; ++fractionDigits)
+      significand = significand * 10 + value;
   }
   if (digitCount + fractionDigits > kMostDigits || significand > kLargestExact ||
       fractionDigits >= std::ssize(kPowersOfTen) || *position == 'E' || *position == 'e') {
@@ -83,6 +100,15 @@ std::string_view StepScanner::TakeKeyword() {
   return {start, m_position};
 }
 
+bool StepScanner::TakeExactKeyword(std::string_view keyword) {
+  Peek();
+  if (!Rest().starts_with(keyword) || kKeywordCharacters[static_cast<unsigned char>(m_position[keyword.size()])]) {
+    return false;
+  }
+  m_position += keyword.size();
+  return true;
+}
+
 std::optional<double> StepScanner::TakeNumber() {
   const char first = Peek();
   const char* digits = m_position + (first == '+' || first == '-');
@@ -108,6 +134,15 @@ std::optional<std::string_view> StepScanner::TakeString() {
     first = rest.find('\'', last);
   }
   return std::nullopt;
+}
+
+std::optional<std::string_view> StepScanner::TakePlainString() {
+  if (Peek() != '\'') return std::nullopt;
+  const char* start = m_position + 1;
+  const char* end = EndOfRun(kPlainTextCharacters, start);
+  if (*end != '\'' || end[1] == '\'') return std::nullopt;
+  m_position = end + 1;
+  return std::string_view(start, end);
 }
 
 std::optional<std::string_view> StepScanner::TakeEnclosed(char delimiter) {

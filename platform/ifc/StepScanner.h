@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -24,9 +25,11 @@ class StepScanner {
   // The first character of the next token; zero at the end.
   char Peek() {
     if (static_cast<unsigned char>(*m_position) <= ' ' || *m_position == '/') {
-      // Many writers put one space after each comma, which is passed over here without a call. Only a space is
-      // looked behind, since the zero byte at the end is a blank too.
-      if (*m_position == ' ' && static_cast<unsigned char>(m_position[1]) > ' ' && m_position[1] != '/') {
+      // Many writers put one space after each comma and one line break after each statement, which are passed
+      // over here without a call. The zero byte at the end is a blank too, but nothing is looked at behind it.
+      const bool isOneBlank = *m_position != '/' && *m_position != '\0' &&
+                              static_cast<unsigned char>(m_position[1]) > ' ' && m_position[1] != '/';
+      if (isOneBlank) {
         ++m_position;
       } else {
         SkipBlanks();
@@ -46,6 +49,8 @@ class StepScanner {
 
   // Letters, digits and underscores after a letter; empty if there are none.
   std::string_view TakeKeyword();
+  // Takes a keyword that `TakeKeyword` would give, if it is this one in this letter case.
+  bool TakeExactKeyword(std::string_view keyword);
 
   // The number after "#"; `kIdOutOfRange` if it is too large for an int.
   std::optional<int> TakeId();
@@ -56,6 +61,9 @@ class StepScanner {
 
   // What stands between the apostrophes, undecoded.
   std::optional<std::string_view> TakeString();
+  // The same for a string that stands for itself: ASCII without escapes, apostrophes or line breaks. Takes nothing
+  // if the string is of another kind, so that the general path may read it.
+  std::optional<std::string_view> TakePlainString();
   std::optional<std::string_view> TakeEnumerator() { return TakeEnclosed('.'); }
   std::optional<std::string_view> TakeBinary() { return TakeEnclosed('"'); }
 
@@ -77,14 +85,18 @@ class StepScanner {
   const char* m_end;
 };
 
+// The value of a decimal digit; 10 or more for any other character.
+inline unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - unsigned{'0'}; }
+
 inline std::optional<int> StepScanner::TakeId() {
   if (Peek() != '#' || !base::IsDigit(m_position[1])) return std::nullopt;
-  std::int64_t id = 0;
+  // Once past INT_MAX the id stays just above it, however many digits follow.
+  constexpr std::uint64_t kTooLarge = std::uint64_t{INT_MAX} + 1;
+  std::uint64_t id = 0;
   const char* digit = m_position + 1;
-  for (; base::IsDigit(*digit) && id <= INT_MAX; ++digit) id = id * 10 + (*digit - '0');
-  while (base::IsDigit(*digit)) ++digit;
+  for (unsigned value; (value = DigitValue(*digit)) < 10; ++digit) id = std::min(id * 10 + value, kTooLarge);
   m_position = digit;
-  return id > INT_MAX ? kIdOutOfRange : static_cast<int>(id);
+  return id == kTooLarge ? kIdOutOfRange : static_cast<int>(id);
 }
 
 }  // namespace ifc

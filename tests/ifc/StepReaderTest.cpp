@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include <set>
+#include <tuple>
 #include <vector>
 
 #include "ifc/AllClasses.h"
@@ -96,6 +97,85 @@ TEST(StepReader, DecodesStrings) {
     EXPECT_EQ(TextOf(*model, 1, "Name"), expected);
     EXPECT_EQ(TextOf(*model, 1, "Description"), "next");
   }
+}
+
+// A reference, a plain text, a number and ".T." or ".F." of an attribute take a short path; any other form of them
+// takes the general one, and both must agree.
+TEST(StepReader, ReadsEveryFormOfASingleValueAlike) {
+  struct Case {
+    const char* values;  // Of Material, LayerThickness, IsVentilated and Name.
+    const char* attribute;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"#9,2.5,.T.,'a'", "Material", "IfcMaterial", nullptr},
+      {"#009 ,2.5,.T.,'a'", "Material", "IfcMaterial", nullptr},
+      {"#2147483648,2.5,.T.,'a'", "Material", "", "Material has a number out of range"},
+      {"'a',2.5,.T.,'a'", "Material", "", "Material has a value of the wrong type"},
+      {"#9,2.5,.T.,'a'", "LayerThickness", "2.5", nullptr},
+      {"#9,-25E-1,.T.,'a'", "LayerThickness", "-2.5", nullptr},
+      {"#9,IFCNONNEGATIVELENGTHMEASURE(2.5),.T.,'a'", "LayerThickness", "2.5", nullptr},
+      {"#9,1.E999,.T.,'a'", "LayerThickness", "", "LayerThickness has a number out of range"},
+      {"#9,2.5,.T.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.t.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.TRUE.,'a'", "IsVentilated", "true", nullptr},
+      {"#9,2.5,.F.,'a'", "IsVentilated", "false", nullptr},
+      {"#9,2.5,.U.,'a'", "IsVentilated", "unknown", nullptr},
+      {"#9,2.5,.X.,'a'", "IsVentilated", "", "IsVentilated has a value of the wrong type"},
+      {"#9,2.5,.T.,'a b'", "Name", "a b", nullptr},
+      {"#9,2.5,.T.,'it''s'", "Name", "it's", nullptr},
+      {"#9,2.5,.T.,'\\X\\E4'", "Name", "\u00e4", nullptr},
+      {"#9,2.5,.T.,5", "Name", "", "Name has a value of the wrong type"},
+  };
+  for (const auto& [values, attribute, text, message] : cases) {
+    const auto model = Read("#1=IFCMATERIALLAYER(" + std::string(values) + ",$,$,$);\n#9=IFCMATERIAL('Oak');");
+    EXPECT_EQ(TextOf(*model, 1, attribute), text) << values;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message))) << values;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << values;
+    }
+  }
+}
+
+// The same for a flat list of references or numbers.
+TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
+  const std::tuple<std::string, const char*, const char*> cases[] = {
+      {"#1=IFCMATERIALLIST((#9,#9));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST(( #9 , #9 ));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,#4294967305));", "", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#9,$));", "(IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST(());", "", nullptr},
+      {"#1=IFCCARTESIANPOINT((1.,-2.5,3E1));", "(1, -2.5, 30)", nullptr},
+      {"#1=IFCCARTESIANPOINT((1.,1.E999));", "", "Coordinates has a number out of range"},
+      {"#1=IFCCARTESIANPOINT((1.,'a'));", "", "Coordinates has a value of the wrong type"},
+      {"#1=IFCCARTESIANPOINT((1.,2.);", "no such entity", "line 8: #1=IFCCARTESIANPOINT"},
+  };
+  for (const auto& [line, text, message] : cases) {
+    const auto model = Read(line + "\n#9=IFCMATERIAL('Oak');");
+    const char* attribute = line.find("POINT") != std::string::npos ? "Coordinates" : "Materials";
+    EXPECT_EQ(TextOf(*model, 1, attribute), text) << line;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr(message))) << line;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << line;
+    }
+  }
+}
+
+// The class that followed last time is tried first; a name that only starts like it, or is written in another
+// letter case, must still be read as what it is.
+TEST(StepReader, ReadsEachClassNameWhateverFollowedLastTime) {
+  const auto model = Read(
+      "#1=IFCCARTESIANPOINT((0.,0.,0.));#2=IFCPOLYLOOP((#1,#1,#1));#3=IFCFACEBOUND(#2,.T.);#4=IFCFACE((#3));"
+      "#5=IFCPOLYLOOP((#1,#1,#1));#6=IfcFaceBound(#5,.F.);#7=IFCFACEBOUND(#5,.T.);#8=IFCFACEBOUND(#5,.T.);"
+      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));");
+  EXPECT_THAT(model->Errors(), IsEmpty());
+  for (const int id : {3, 6, 7, 8}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
+  for (const int id : {4, 9, 11}) EXPECT_TRUE(IsExactly<IfcFace>(model->Find(id))) << id;
+  EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(10)));
+  EXPECT_EQ(TextOf(*model, 6, "Orientation"), "false");
 }
 
 TEST(StepReader, AcceptsSloppyExports) {

@@ -68,4 +68,49 @@ TEST(StepScanner, ReadsNumbersAsTheNearestDouble) {
   }
 }
 
+// Ids are read digit by digit until the value passes an int, and the rest of the digits are passed over.
+TEST(StepScanner, ReadsIdsOfAnyLength) {
+  constexpr int kOut = ifc::StepScanner::kIdOutOfRange;
+  const std::pair<std::string, int> cases[] = {
+      {"#0", 0},
+      {"#007", 7},
+      {"#2147483647", 2147483647},
+      {"#00000000002147483647", 2147483647},
+      {"#2147483648", kOut},
+      {"#4294967305", kOut},
+      {"#99999999999999999999999", kOut},
+  };
+  for (const auto& [text, id] : cases) {
+    const std::string terminated = text + ",";
+    ifc::StepScanner scanner(terminated);
+    EXPECT_EQ(scanner.TakeId(), id) << text;
+    EXPECT_EQ(*scanner.Position(), ',') << text;
+  }
+}
+
+// A plain string is taken in one pass. Any other is left whole for the general path; what the plain path takes, the
+// general one takes too.
+TEST(StepScanner, TakesAPlainStringOnlyWhereTheGeneralPathAgrees) {
+  const std::pair<std::string, const char*> cases[] = {
+      {"'abc',", "abc"},        {"'',", ""},          {"'a b;(#1)',", "a b;(#1)"},
+      {"'a''b',", nullptr},     {"'''',", nullptr},   {"'a\\S\\'b',", nullptr},
+      {"'\xC3\xA9',", nullptr}, {"'a\nb',", nullptr}, {"'a\rb',", nullptr},
+      {"'a\\X\\41',", nullptr}, {"'abc", nullptr},
+  };
+  for (const auto& [text, plain] : cases) {
+    ifc::StepScanner scanner(text);
+    const auto taken = scanner.TakePlainString();
+    if (!plain) {
+      EXPECT_FALSE(taken.has_value()) << text;
+      EXPECT_EQ(scanner.Position(), text.data()) << text;
+      continue;
+    }
+    ASSERT_TRUE(taken.has_value()) << text;
+    EXPECT_EQ(*taken, plain) << text;
+    EXPECT_EQ(*scanner.Position(), ',') << text;
+    ifc::StepScanner general(text);
+    EXPECT_EQ(general.TakeString(), *taken) << text;
+  }
+}
+
 }  // namespace
