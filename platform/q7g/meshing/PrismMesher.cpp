@@ -17,6 +17,7 @@ bool PrismMesher::Start(const MbSolid& solid, const MbStepData& step) {
   m_rings.clear();
   m_faces.clear();
   m_edges.clear();
+  m_pointCount = m_triangleCount = 0;
   if (!layout || !m_shell || step.LengthLimit() != Math::kHuge) return false;
   for (const std::vector<uint32_t>& section : layout->sections) {
     if (!AddSection(*m_shell, section)) return false;
@@ -52,22 +53,22 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
     }
   }
   const auto ringCount = static_cast<uint32_t>(edgeCounts.size());
+  // A side has four corners and two triangles; a cap has every corner of the section, and a polygon of n corners and
+  // h holes has n + 2h - 2 triangles.
+  const size_t cornerCount = (m_corners.size() - m_rings[firstRing].firstCorner) / 2;
+  m_pointCount += 6 * cornerCount;
+  m_triangleCount += 4 * cornerCount + 4 * ringCount - 8;
   m_faces.push_back({Kind::kStartCap, firstRing, ringCount});
   m_faces.push_back({Kind::kEndCap, firstRing, ringCount});
   return true;
 }
 
-bool PrismMesher::Mesh(const OnGrid& onGrid) {
-  MbGrid& grid = m_grid;
-  for (size_t index = 0; index < m_faces.size(); ++index) {
-    const MbFace& face = *m_shell->GetFace(index);
-    if (!face.GetSurface() || !face.IsPlanar()) return false;
-    if (!Outline(m_faces[index])) return false;
-    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), grid);
-    if (grid.triangles.empty() || grid.points.size() != m_gridCorners.size()) return false;
-    onGrid(grid, m_gridCorners);
-  }
-  return true;
+bool PrismMesher::MeshFace(size_t index) {
+  const MbFace& face = *m_shell->GetFace(index);
+  if (!face.GetSurface() || !face.IsPlanar()) return false;
+  if (!Outline(m_faces[index])) return false;
+  m_planar.Mesh(m_boundary, face.GetPlaneNormal(), m_grid);
+  return !m_grid.triangles.empty() && m_grid.points.size() == m_gridCorners.size();
 }
 
 // As the edge sampler outlines the face: each loop from the start of its first edge, which the loop's last edge
