@@ -179,7 +179,8 @@ void AddPrismFace(Tessellation& tessellation, const MbGrid& grid, std::span<cons
     if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
     tessellation.faceVertices.push_back(corners[corner]);
   }
-  AppendNarrowed(tessellation.normals, grid.normals, grid.normals.size());
+  // A planar grid has one normal at every point.
+  tessellation.normals.insert(tessellation.normals.end(), grid.points.size(), Narrowed(grid.normals.front()));
   for (const auto& [a, b, c] : grid.triangles) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
   }
@@ -331,7 +332,8 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
   if (!withEdges) return true;
   for (const auto& [a, b] : mesher.Edges()) {
     const auto segment = static_cast<uint32_t>(tessellation.segments.size());
-    tessellation.edgeVertices.insert(tessellation.edgeVertices.end(), {corners[a], corners[b]});
+    tessellation.edgeVertices.push_back(corners[a]);
+    tessellation.edgeVertices.push_back(corners[b]);
     tessellation.segments.push_back({firstVertexOf[a], firstVertexOf[b]});
     tessellation.edges.push_back({segment, segment + 1});
   }
