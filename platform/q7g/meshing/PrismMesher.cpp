@@ -66,12 +66,30 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
 bool PrismMesher::MeshFace(size_t index) {
   const MbFace& face = *m_shell->GetFace(index);
   if (!face.GetSurface() || !face.IsPlanar()) return false;
-  if (!Outline(m_faces[index])) return false;
-  m_planar.Mesh(m_boundary, face.GetPlaneNormal(), m_grid);
+  const FaceRole& role = m_faces[index];
+  if (role.kind == Kind::kSide) {
+    if (!SideCorners(role)) return false;
+    m_planar.MeshQuadrangle(m_sidePoints, face.GetPlaneNormal(), m_grid);
+  } else {
+    if (!Outline(role)) return false;
+    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), m_grid);
+  }
   return !m_grid.triangles.empty() && m_grid.points.size() == m_gridCorners.size();
 }
 
-// As the edge sampler outlines the face: each loop from the start of its first edge, which the loop's last edge
+// A side's outline is the loop start i, start i + 1, end i + 1, end i; false where it has an edge of no length.
+bool PrismMesher::SideCorners(const FaceRole& role) {
+  const Ring& ring = m_rings[role.ring];
+  const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
+  m_gridCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
+  for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_gridCorners[k]];
+  for (size_t k = 0; k < 4; ++k) {
+    if (m_sidePoints[k] == m_sidePoints[(k + 1) % 4]) return false;
+  }
+  return true;
+}
+
+// As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge
 // reaches again.
 // False where an edge has no length, which the sampler would leave out.
 bool PrismMesher::Outline(const FaceRole& role) {
@@ -79,12 +97,6 @@ bool PrismMesher::Outline(const FaceRole& role) {
   m_boundary.loopEnds.clear();
   m_boundary.edgeStarts.clear();
   m_gridCorners.clear();
-  if (role.kind == Kind::kSide) {
-    const Ring& ring = m_rings[role.ring];
-    const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
-    const uint32_t corners[] = {ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)};
-    return AddLoop(corners);
-  }
   for (uint32_t r = role.ring; r < role.ring + role.side; ++r) {
     const Ring& ring = m_rings[r];
     m_loopCorners.clear();

@@ -48,6 +48,7 @@ class PrismMesher {
   };
 
   bool AddSection(const MbFaceShell& shell, std::span<const uint32_t> edgeCounts);
+  bool SideCorners(const FaceRole& role);
   bool Outline(const FaceRole& role);
   bool AddLoop(std::span<const uint32_t> corners);
 
@@ -62,6 +63,7 @@ class PrismMesher {
   MbGrid m_grid;
   std::vector<uint32_t> m_loopCorners;
   std::vector<uint32_t> m_gridCorners;
+  std::array<MbCartPoint3D, 4> m_sidePoints;
   PlanarMesher m_planar;
 };
 
