@@ -313,6 +313,7 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
                                        const MbStepData& step, q7g::PrismMesher& mesher) {
   if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
   std::vector<Point> corners;
+  corners.reserve(mesher.Corners().size());
   AppendNarrowed(corners, mesher.Corners(), mesher.Corners().size(), tessellation.origin);
   if (!HaveKeysOfTheirOwn(corners)) return false;
 
