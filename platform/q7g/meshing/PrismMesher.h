@@ -25,8 +25,9 @@ class PrismMesher {
   // The grid points and triangles of all faces together, when each face's grid is just its corners.
   size_t PointCount() const { return m_pointCount; }
   size_t TriangleCount() const { return m_triangleCount; }
-  // Meshes a face into `Grid()`, whose points are the corners `GridCorners()` names. False where its grid is not
-  // exactly its corners: none, one with points where its loops cross, or one with an edge of no length.
+  // After a `Start` that held: meshes a face into `Grid()`, whose points are the corners `GridCorners()` names. False
+  // where its grid is not exactly its corners: none, one with points where its loops cross, or one with an edge of no
+  // length.
   bool MeshFace(size_t index);
   const MbGrid& Grid() const { return m_grid; }
   std::span<const uint32_t> GridCorners() const { return m_gridCorners; }
