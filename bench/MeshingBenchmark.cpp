@@ -77,7 +77,9 @@ void MeshPrism(benchmark::State& state, const SPtr<MbSolid>& solid) {
   for (auto _ : state) {
     triangles = 0;
     if (!mesher.Start(*solid, {})) state.SkipWithError("not a prism");
-    mesher.Mesh([&](const MbGrid& grid, std::span<const uint32_t>) { triangles += grid.triangles.size(); });
+    for (size_t face = 0; face < mesher.FaceCount() && mesher.MeshFace(face); ++face) {
+      triangles += mesher.Grid().triangles.size();
+    }
     benchmark::DoNotOptimize(mesher.Edges().size());
   }
   state.counters["triangles"] = static_cast<double>(triangles);

@@ -51,22 +51,33 @@ void FaceMesher::Mesh(const MbFace& face, MbGrid& grid) {
 }
 
 // Dropping a coordinate, unlike a rotation, keeps collinear points exactly collinear.
-void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid) {
-  grid.Clear();
-  const MbVector3D winding = WindingOf(boundary);
+bool PlanarMesher::Flatten(const MbVector3D& winding, const MbVector3D& planeNormal, Flattening& flattening) {
   MbVector3D normal = IsUnit(planeNormal) ? planeNormal : winding.Normalized();
-  if (!IsUnit(normal)) return;
+  if (!IsUnit(normal)) return false;
   const int axis = DominantAxis(normal);
   if (winding[axis] * normal[axis] < 0) normal = -normal;
   int first = (axis + 1) % 3, second = (axis + 2) % 3;
   if (normal[axis] < 0) std::swap(first, second);
+  flattening = {normal, first, second};
+  return true;
+}
+
+void PlanarMesher::FlattenPoints(std::span<const MbCartPoint3D> points, const Flattening& flattening) {
+  m_flatPoints.resize(points.size());
+  for (size_t i = 0; i < points.size(); ++i)
+    m_flatPoints[i] = {points[i][flattening.first], points[i][flattening.second]};
+}
+
+void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid) {
+  grid.Clear();
+  Flattening flattening;
+  if (!Flatten(WindingOf(boundary), planeNormal, flattening)) return;
 
   grid.points = boundary.points;
   if (grid.points.size() == 3) {
     grid.triangles.push_back({0, 1, 2});
   } else {
-    m_flatPoints.resize(grid.points.size());
-    for (size_t i = 0; i < grid.points.size(); ++i) m_flatPoints[i] = {grid.points[i][first], grid.points[i][second]};
+    FlattenPoints(grid.points, flattening);
     const auto triangles = m_triangulator.Triangulate(m_flatPoints, boundary.loopEnds);
     grid.triangles.assign(triangles.begin(), triangles.end());
     for (const auto& [from, to, share] : m_triangulator.Crossings()) {
@@ -74,7 +85,24 @@ void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNor
     }
     if (!m_triangulator.Crossings().empty()) SealThinGaps(boundary, grid);
   }
-  grid.normals.assign(grid.points.size(), normal);
+  grid.normals.assign(grid.points.size(), flattening.normal);
+}
+
+void PlanarMesher::MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners, const MbVector3D& planeNormal,
+                                  MbGrid& grid) {
+  grid.Clear();
+  // The winding of a boundary is the sum of those of its loops.
+  MbVector3D winding;
+  winding += WindingVector(corners);
+  Flattening flattening;
+  if (!Flatten(winding, planeNormal, flattening)) return;
+
+  FlattenPoints(corners, flattening);
+  const auto triangles = m_triangulator.Triangulate(m_flatPoints);
+  if (!m_triangulator.Crossings().empty()) return;
+  grid.points.assign(corners.begin(), corners.end());
+  grid.triangles.assign(triangles.begin(), triangles.end());
+  grid.normals.assign(grid.points.size(), flattening.normal);
 }
 
 void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {

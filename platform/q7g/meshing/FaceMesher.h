@@ -12,8 +12,19 @@ class PlanarMesher {
   // Replaces the content of the grid, which stays empty where the outline and the normal give no plane. The normal
   // is the face's own if it is a unit vector; the loops hold where they contradict it.
   void Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid);
+  // As `Mesh` with the outline of one loop through these corners, without building it; but where the triangles would
+  // need points at which the loop crosses itself, the grid stays empty.
+  void MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners, const MbVector3D& planeNormal, MbGrid& grid);
 
  private:
+  // The normal of the grid, and the two coordinates that map it to the plane.
+  struct Flattening {
+    MbVector3D normal;
+    int first, second;
+  };
+  static bool Flatten(const MbVector3D& winding, const MbVector3D& planeNormal, Flattening& flattening);
+  void FlattenPoints(std::span<const MbCartPoint3D> points, const Flattening& flattening);
+
   std::vector<MbCartPoint> m_flatPoints;
   PolygonTriangulator m_triangulator;
 };

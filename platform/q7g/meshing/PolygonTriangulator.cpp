@@ -47,7 +47,7 @@ bool AreFinite(std::span<const MbCartPoint> points) {
 }  // namespace
 
 PolygonTriangulator::RingLoop::RingLoop(std::span<const MbCartPoint> loop, uint32_t offset)
-    : points(loop), offset(offset), clockwise(TwiceArea(loop) < 0) {}
+    : points(loop), offset(offset), twiceArea(TwiceArea(loop)), clockwise(twiceArea < 0) {}
 
 std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const MbCartPoint> loop) {
   const auto end = static_cast<uint32_t>(loop.size());
@@ -100,7 +100,7 @@ bool PolygonTriangulator::TriangulateRing(std::span<const MbCartPoint> points, u
   const RingLoop first = {points.first(split), 0}, second = {points.subspan(split), split};
   if (first.points.size() < 3 || second.points.size() < 3) return false;
   if (first.points.size() * second.points.size() > kMostRingChecks) return false;
-  const bool firstOutside = std::abs(TwiceArea(first.points)) >= std::abs(TwiceArea(second.points));
+  const bool firstOutside = std::abs(first.twiceArea) >= std::abs(second.twiceArea);
   const RingLoop& outer = firstOutside ? first : second;
   const RingLoop& inner = firstOutside ? second : first;
   if (!IsStrictlyConvex(outer.points, outer.clockwise) || !IsStrictlyConvex(inner.points, inner.clockwise)) {

@@ -32,6 +32,7 @@ class PolygonTriangulator {
 
     std::span<const MbCartPoint> points;
     uint32_t offset;
+    double twiceArea;
     bool clockwise;
   };
 

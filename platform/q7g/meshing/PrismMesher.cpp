@@ -17,6 +17,7 @@ bool PrismMesher::Start(const MbSolid& solid, const MbStepData& step) {
   m_rings.clear();
   m_faces.clear();
   m_edges.clear();
+  m_pointCount = m_triangleCount = 0;
   if (!layout || !m_shell || step.LengthLimit() != Math::kHuge) return false;
   for (const std::vector<uint32_t>& section : layout->sections) {
     if (!AddSection(*m_shell, section)) return false;
@@ -52,25 +53,43 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
     }
   }
   const auto ringCount = static_cast<uint32_t>(edgeCounts.size());
+  // A side has four corners and two triangles; a cap has every corner of the section, and a polygon of n corners and
+  // h holes has n + 2h - 2 triangles.
+  const size_t cornerCount = (m_corners.size() - m_rings[firstRing].firstCorner) / 2;
+  m_pointCount += 6 * cornerCount;
+  m_triangleCount += 4 * cornerCount + 4 * ringCount - 8;
   m_faces.push_back({Kind::kStartCap, firstRing, ringCount});
   m_faces.push_back({Kind::kEndCap, firstRing, ringCount});
   return true;
 }
 
-bool PrismMesher::Mesh(const OnGrid& onGrid) {
-  MbGrid& grid = m_grid;
-  for (size_t index = 0; index < m_faces.size(); ++index) {
-    const MbFace& face = *m_shell->GetFace(index);
-    if (!face.GetSurface() || !face.IsPlanar()) return false;
-    if (!Outline(m_faces[index])) return false;
-    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), grid);
-    if (grid.triangles.empty() || grid.points.size() != m_gridCorners.size()) return false;
-    onGrid(grid, m_gridCorners);
+bool PrismMesher::MeshFace(size_t index) {
+  const MbFace& face = *m_shell->GetFace(index);
+  if (!face.GetSurface() || !face.IsPlanar()) return false;
+  const FaceRole& role = m_faces[index];
+  if (role.kind == Kind::kSide) {
+    if (!SideCorners(role)) return false;
+    m_planar.MeshQuadrangle(m_sidePoints, face.GetPlaneNormal(), m_grid);
+  } else {
+    if (!Outline(role)) return false;
+    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), m_grid);
+  }
+  return !m_grid.triangles.empty() && m_grid.points.size() == m_gridCorners.size();
+}
+
+// A side's outline is the loop start i, start i + 1, end i + 1, end i; false where it has an edge of no length.
+bool PrismMesher::SideCorners(const FaceRole& role) {
+  const Ring& ring = m_rings[role.ring];
+  const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
+  m_gridCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
+  for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_gridCorners[k]];
+  for (size_t k = 0; k < 4; ++k) {
+    if (m_sidePoints[k] == m_sidePoints[(k + 1) % 4]) return false;
   }
   return true;
 }
 
-// As the edge sampler outlines the face: each loop from the start of its first edge, which the loop's last edge
+// As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge
 // reaches again.
 // False where an edge has no length, which the sampler would leave out.
 bool PrismMesher::Outline(const FaceRole& role) {
@@ -78,12 +97,6 @@ bool PrismMesher::Outline(const FaceRole& role) {
   m_boundary.loopEnds.clear();
   m_boundary.edgeStarts.clear();
   m_gridCorners.clear();
-  if (role.kind == Kind::kSide) {
-    const Ring& ring = m_rings[role.ring];
-    const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
-    const uint32_t corners[] = {ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)};
-    return AddLoop(corners);
-  }
   for (uint32_t r = role.ring; r < role.ring + role.side; ++r) {
     const Ring& ring = m_rings[r];
     m_loopCorners.clear();

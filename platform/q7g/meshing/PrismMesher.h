@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -16,7 +15,6 @@ namespace q7g {
 class PrismMesher {
  public:
   using EdgeEnds = std::array<uint32_t, 2>;
-  using OnGrid = std::function<void(const MbGrid& grid, std::span<const uint32_t> cornerOfPoint)>;
 
   // False unless the solid has a prism layout that its shell fits, and no edge is to be split under the step.
   bool Start(const MbSolid& solid, const MbStepData& step);
@@ -24,10 +22,15 @@ class PrismMesher {
   // Each corner once: ring by ring, those at the start and then those at the end.
   std::span<const MbCartPoint3D> Corners() const { return m_corners; }
   size_t FaceCount() const { return m_faces.size(); }
-  // Hands over the grid of each face in order, with the corner of each grid point. False, after the faces before it,
-  // at the first face whose grid is not exactly its corners: none, one with points where its loops cross, or one
-  // with an edge of no length.
-  bool Mesh(const OnGrid& onGrid);
+  // The grid points and triangles of all faces together, when each face's grid is just its corners.
+  size_t PointCount() const { return m_pointCount; }
+  size_t TriangleCount() const { return m_triangleCount; }
+  // After a `Start` that held: meshes a face into `Grid()`, whose points are the corners `GridCorners()` names. False
+  // where its grid is not exactly its corners: none, one with points where its loops cross, or one with an edge of no
+  // length.
+  bool MeshFace(size_t index);
+  const MbGrid& Grid() const { return m_grid; }
+  std::span<const uint32_t> GridCorners() const { return m_gridCorners; }
   // In the order of first use, which is that of `GetEdges`.
   std::span<const EdgeEnds> Edges() const { return m_edges; }
 
@@ -46,6 +49,7 @@ class PrismMesher {
   };
 
   bool AddSection(const MbFaceShell& shell, std::span<const uint32_t> edgeCounts);
+  bool SideCorners(const FaceRole& role);
   bool Outline(const FaceRole& role);
   bool AddLoop(std::span<const uint32_t> corners);
 
@@ -54,10 +58,13 @@ class PrismMesher {
   std::vector<Ring> m_rings;
   std::vector<FaceRole> m_faces;
   std::vector<EdgeEnds> m_edges;
+  size_t m_pointCount = 0;
+  size_t m_triangleCount = 0;
   FaceBoundary m_boundary;
   MbGrid m_grid;
   std::vector<uint32_t> m_loopCorners;
   std::vector<uint32_t> m_gridCorners;
+  std::array<MbCartPoint3D, 4> m_sidePoints;
   PlanarMesher m_planar;
 };
 

@@ -158,6 +158,35 @@ void ClearMeshes(Tessellation& tessellation) {
   tessellation.edgeVertices.clear();
 }
 
+void ReserveForPrism(Tessellation& tessellation, const q7g::PrismMesher& mesher, bool withEdges) {
+  tessellation.faces.reserve(mesher.FaceCount());
+  tessellation.triangles.reserve(mesher.TriangleCount());
+  tessellation.faceVertices.reserve(mesher.PointCount());
+  tessellation.normals.reserve(mesher.PointCount());
+  if (!withEdges) return;
+  tessellation.edges.reserve(mesher.Edges().size());
+  tessellation.segments.reserve(mesher.Edges().size());
+  tessellation.edgeVertices.reserve(2 * mesher.Edges().size());
+}
+
+// As `AddGridTessellation` adds the grid of a prism's face, whose points are its corners, already narrowed: every
+// vertex so far has its normal, so none is left to complete.
+void AddPrismFace(Tessellation& tessellation, const MbGrid& grid, std::span<const uint32_t> cornerOfPoint,
+                  const std::vector<Point>& corners, std::vector<int32_t>& firstVertexOf) {
+  const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
+  const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
+  for (const uint32_t corner : cornerOfPoint) {
+    if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
+    tessellation.faceVertices.push_back(corners[corner]);
+  }
+  // A planar grid has one normal at every point.
+  tessellation.normals.insert(tessellation.normals.end(), grid.points.size(), Narrowed(grid.normals.front()));
+  for (const auto& [a, b, c] : grid.triangles) {
+    tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
+  }
+  tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
+}
+
 // Welding then joins each edge end to the first face vertex of its corner, and to no other.
 bool HaveKeysOfTheirOwn(const std::vector<Point>& corners) {
   std::vector<MbCartPoint3D> keys;
@@ -284,26 +313,28 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
                                        const MbStepData& step, q7g::PrismMesher& mesher) {
   if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
   std::vector<Point> corners;
+  corners.reserve(mesher.Corners().size());
   AppendNarrowed(corners, mesher.Corners(), mesher.Corners().size(), tessellation.origin);
   if (!HaveKeysOfTheirOwn(corners)) return false;
 
-  ReserveForFaces(tessellation, mesher.FaceCount(), withEdges);
+  ReserveForPrism(tessellation, mesher, withEdges);
   std::vector<int32_t> firstVertexOf(corners.size(), -1);
-  const bool meshed = mesher.Mesh([&](const MbGrid& grid, std::span<const uint32_t> cornerOfPoint) {
-    const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
-    AddGridTessellation(tessellation, grid);
-    for (int32_t i = 0; i < std::ssize(cornerOfPoint); ++i) {
-      if (firstVertexOf[cornerOfPoint[i]] < 0) firstVertexOf[cornerOfPoint[i]] = first + i;
+  for (size_t face = 0; face < mesher.FaceCount(); ++face) {
+    if (!mesher.MeshFace(face)) {
+      ClearMeshes(tessellation);
+      return false;
     }
-  });
-  if (!meshed || std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
+    AddPrismFace(tessellation, mesher.Grid(), mesher.GridCorners(), corners, firstVertexOf);
+  }
+  if (std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
     ClearMeshes(tessellation);
     return false;
   }
   if (!withEdges) return true;
   for (const auto& [a, b] : mesher.Edges()) {
     const auto segment = static_cast<uint32_t>(tessellation.segments.size());
-    tessellation.edgeVertices.insert(tessellation.edgeVertices.end(), {corners[a], corners[b]});
+    tessellation.edgeVertices.push_back(corners[a]);
+    tessellation.edgeVertices.push_back(corners[b]);
     tessellation.segments.push_back({firstVertexOf[a], firstVertexOf[b]});
     tessellation.edges.push_back({segment, segment + 1});
   }

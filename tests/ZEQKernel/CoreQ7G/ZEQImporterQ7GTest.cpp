@@ -135,6 +135,21 @@ struct PrismCase {
 std::vector<PrismCase> PrismCases() {
   const auto rectangle = [] { return RectangleContour({-150, -100}, {150, 100}); };
   const auto skew = MbPlacement3D({1e5, -3e4, 12.5}, MbVector3D(1, 2, 3).Normalized(), MbVector3D(3, 0, -1));
+  // Twelve corners on a circle of radius 100, so that each side is a rectangle whose diagonals tie but for rounding.
+  const auto dodecagon = [] {
+    return PolygonContour({{100, 0},
+                           {80, 60},
+                           {60, 80},
+                           {0, 100},
+                           {-60, 80},
+                           {-80, 60},
+                           {-100, 0},
+                           {-80, -60},
+                           {-60, -80},
+                           {0, -100},
+                           {60, -80},
+                           {80, -60}});
+  };
   return {
       {"Rectangle", {rectangle()}, MbPlacement3D(), {0, 0, 1}, 3000},
       {"L", {PolygonContour({{0, 0}, {100, 0}, {100, 10}, {10, 10}, {10, 80}, {0, 80}})}, skew, {0, 0, 1}, 2500},
@@ -175,6 +190,10 @@ std::vector<PrismCase> PrismCases() {
        MbPlacement3D({5, 6, 7}, {0, 0, 1}, {0, 1, 0}, true),
        {0, 0, 1},
        900},
+      {"CocircularCorners", {dodecagon()}, skew, {0, 0, 1}, 800},
+      {"SlantedCocircularCorners", {dodecagon()}, skew, MbVector3D(0.3, -0.2, 1), 800},
+      // Two sides so thin that no corner of theirs turns clearly.
+      {"NearlyFlatSides", {rectangle()}, MbPlacement3D(), MbVector3D(1, 0, 3e-5), 3000},
   };
 }
 
