@@ -262,23 +262,12 @@ class Stitcher {
     return !HasLooseSides();
   }
 
-  // Each face stands for two members of the sets, as it is and turned. Agreeing members join, and of the two sets that
-  // a part then has, the one of positive volume is chosen.
   void TurnFacesToAgree() {
-    DisjointSets agreeing(2 * m_faces.size());
+    std::vector<SharedSide> shared;
     for (const Side& side : m_sides) {
-      if (side.uses != 2) continue;
-      const uint32_t opposed = side.forwardSurplus != 0;
-      agreeing.Join(2 * side.faces[0], 2 * side.faces[1] + opposed);
-      agreeing.Join(2 * side.faces[0] + 1, 2 * side.faces[1] + (1 - opposed));
+      if (side.uses == 2) shared.push_back({{side.faces[0], side.faces[1]}, side.forwardSurplus != 0});
     }
-    std::vector<double> volumes(2 * m_faces.size());
-    for (uint32_t face = 0; face < m_faces.size(); ++face) {
-      const double volume = ConeVolume6(*m_faces[face], m_points[0]);
-      volumes[agreeing.Find(2 * face)] += volume;
-      volumes[agreeing.Find(2 * face + 1)] -= volume;
-    }
-    for (uint32_t face = 0; face < m_faces.size(); ++face) m_turned[face] = volumes[agreeing.Find(2 * face)] < 0;
+    m_turned = FacesToTurn(m_faces, shared, m_points[0]);
     CountDirections();
   }
 
@@ -315,6 +304,28 @@ std::vector<SPtr<MbFace>> PatchesForGaps(std::span<const SPtr<MbFace>> faces) {
   std::vector<SPtr<MbFace>> patches = stitcher.MakePatches();
   if (!(AreaWithinOutlines(patches) <= kSlightArea * AreaWithinOutlines(faces))) return {};
   return patches;
+}
+
+// Each face stands for two members of the sets, as it is and turned. Agreeing members join, and of the two sets that a
+// part then has, the one of positive volume is chosen. The sums run in the order of the faces, so they do not depend
+// on the order of the sides.
+std::vector<bool> FacesToTurn(std::span<const SPtr<MbFace>> faces, std::span<const SharedSide> sides,
+                              const MbCartPoint3D& apex) {
+  DisjointSets agreeing(2 * faces.size());
+  for (const SharedSide& side : sides) {
+    const uint32_t opposed = side.sameWay;
+    agreeing.Join(2 * side.faces[0], 2 * side.faces[1] + opposed);
+    agreeing.Join(2 * side.faces[0] + 1, 2 * side.faces[1] + (1 - opposed));
+  }
+  std::vector<double> volumes(2 * faces.size());
+  for (uint32_t face = 0; face < faces.size(); ++face) {
+    const double volume = ConeVolume6(*faces[face], apex);
+    volumes[agreeing.Find(2 * face)] += volume;
+    volumes[agreeing.Find(2 * face + 1)] -= volume;
+  }
+  std::vector<bool> turned(faces.size());
+  for (uint32_t face = 0; face < faces.size(); ++face) turned[face] = volumes[agreeing.Find(2 * face)] < 0;
+  return turned;
 }
 
 double ConeVolume6(const MbFace& polygon, const MbCartPoint3D& apex) {

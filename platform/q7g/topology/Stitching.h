@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <vector>
 
@@ -12,6 +13,17 @@ std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces);
 // Triangles that fill the gaps which polygon faces leave: none unless all gaps have three or four corners, and are
 // slight beside the faces. They may face either way.
 std::vector<SPtr<MbFace>> PatchesForGaps(std::span<const SPtr<MbFace>> faces);
+
+// A side of a shell that exactly two uses share: the faces of the uses, and whether they run the same way.
+struct SharedSide {
+  uint32_t faces[2] = {};
+  bool sameWay = false;
+};
+
+// Which faces to turn so that faces which share sides agree, each part of the shell taking the way in which it
+// encloses a positive volume about the apex. Sides that run the same way after the turns show faces that cannot agree.
+std::vector<bool> FacesToTurn(std::span<const SPtr<MbFace>> faces, std::span<const SharedSide> sides,
+                              const MbCartPoint3D& apex);
 
 // Six times the signed volume of the cone from the apex to a polygon face.
 double ConeVolume6(const MbFace& polygon, const MbCartPoint3D& apex);

@@ -320,6 +320,7 @@ void IfcFacetedBRepConverter::CollectEdgeData() {
         const auto [edge, isNew] = _vertToEdgesMap.Add(makeUEdge(_indices[position], IndexAfter(position, loop)));
         if (isNew) m_edges.emplace_back();
         m_sides[position] = {edge, m_edges[edge].useCount++};
+        m_edges[edge].forwardSurplus += _indices[position] < IndexAfter(position, loop) ? 1 : -1;
       }
     }
   }
@@ -365,6 +366,55 @@ std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFaces() const {
     faces.push_back(MakeSPtr<MbFace>(std::move(loops), face.pPlane, face.bSense));
   }
   return faces;
+}
+
+std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFacesTurnedToAgree() const {
+  std::vector<SPtr<MbFace>> faces = CreateFaces();
+  const auto usedTwice = [](const EdgeData& edge) { return edge.useCount == 2; };
+  const auto usedOneWay = [](const EdgeData& edge) { return edge.forwardSurplus != 0; };
+  if (faces.empty() || !std::ranges::all_of(m_edges, usedTwice) || std::ranges::none_of(m_edges, usedOneWay)) {
+    return faces;
+  }
+  const std::optional<std::vector<SharedSide>> sides = SharedSides();
+  if (!sides || !HasDistinctFinitePoints() ||
+      !std::ranges::all_of(faces, [](const SPtr<MbFace>& face) { return face->IsPolygon(); })) {
+    return faces;
+  }
+  // The first corner of the shell, as closing it takes it.
+  const MbCartPoint3D& apex = _points[_indices[LoopsOf(_faces.front()).front().indices.begin]];
+  const std::vector<bool> turned = FacesToTurn(faces, *sides, apex);
+  const auto agrees = [&](const SharedSide& side) {
+    return side.sameWay == (turned[side.faces[0]] != turned[side.faces[1]]);
+  };
+  // Faces that cannot agree are left to fail as they are.
+  if (!std::ranges::all_of(*sides, agrees)) return faces;
+  for (size_t face = 0; face < faces.size(); ++face) {
+    if (turned[face]) faces[face] = faces[face]->Reversed();
+  }
+  return faces;
+}
+
+bool IfcFacetedBRepConverter::HasDistinctFinitePoints() const {
+  PointIndex distinct(_points.size());
+  for (size_t index = 0; index < _points.size(); ++index) {
+    if (!_vertices[index]) continue;
+    if (!IsFinite(_points[index]) || !distinct.Add(_points[index]).second) return false;
+  }
+  return true;
+}
+
+std::optional<std::vector<SharedSide>> IfcFacetedBRepConverter::SharedSides() const {
+  std::vector<SharedSide> sides(m_edges.size());
+  for (uint32_t face = 0; face < _faces.size(); ++face) {
+    for (const FaceData::Loop& loop : LoopsOf(_faces[face])) {
+      if (loop.indices.size() < 3) return std::nullopt;
+      for (uint32_t position = loop.indices.begin; position < loop.indices.end; ++position) {
+        sides[m_sides[position].edge].faces[m_sides[position].earlierUses] = face;
+      }
+    }
+  }
+  for (size_t edge = 0; edge < m_edges.size(); ++edge) sides[edge].sameWay = m_edges[edge].forwardSurplus != 0;
+  return sides;
 }
 
 bool IfcFacetedBRepConverter::CheckOnlyTriangleLoops(size_t faceIndex) const {

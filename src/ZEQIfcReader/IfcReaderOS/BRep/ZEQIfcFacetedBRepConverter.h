@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "q7g/model/Mesh.h"
 #include "q7g/model/Solid.h"
 #include "q7g/surfaces/ElementarySurfaces.h"
+#include "q7g/topology/Stitching.h"
 #include "q7g/values/KeyIndex.h"
 
 namespace ZEQ {
@@ -42,6 +44,8 @@ class IfcFacetedBRepConverter {
   struct EdgeData {
     uint32_t useCount = 0;
     uint32_t firstKernelEdge = 0;
+    // The uses from the lower point less those from the higher.
+    int32_t forwardSurplus = 0;
   };
 
   explicit IfcFacetedBRepConverter(double millimetresPerUnit = 1);
@@ -60,6 +64,10 @@ class IfcFacetedBRepConverter {
   void CollectEdgeData();
   // One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
   std::vector<SPtr<MbFace>> CreateFaces() const;
+  // The faces of `CreateFaces`, turned as closing them into a shell turns them, where that is all closing does: where
+  // each edge has two uses and no two points coincide, the edges are the shell's sides. The shell then need not find
+  // its sides again by their points.
+  std::vector<SPtr<MbFace>> CreateFacesTurnedToAgree() const;
   void Reset();
 
   bool CheckOnlyTriangleLoops(size_t faceIndex) const;
@@ -114,6 +122,9 @@ class IfcFacetedBRepConverter {
   }
   const SPtr<MbVertex>& VertexAt(uint32_t index);
   MbLoop CreateLoop(const FaceData::Loop& loop) const;
+  bool HasDistinctFinitePoints() const;
+  // Nothing unless each loop has three points. Each edge must have two uses.
+  std::optional<std::vector<SharedSide>> SharedSides() const;
 
   double m_leastArea;
   std::vector<EdgeData> m_edges;

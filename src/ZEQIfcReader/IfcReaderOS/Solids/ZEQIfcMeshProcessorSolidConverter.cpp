@@ -23,7 +23,7 @@ void Dump(const SPtr<MbCollection>& collection, const std::string& folder) {
 }  // namespace
 
 SPtr<MbSolid> DefaultMeshProcessorConverter::operator()(const IfcFacetedBRepConverter& builder) const {
-  return CreateSolid(builder.CreateFaces());
+  return CreateSolid(builder.CreateFacesTurnedToAgree());
 }
 
 SPtr<MbSolid> IfcMeshProcessorSolidConverter::ConvertFacetedBRepSolid_Impl(

@@ -1,8 +1,12 @@
+#include <algorithm>
+
 #include "ZEQIfcReader/IfcReaderOS/BRep/ZEQIfcFacetedBRepConverter.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
+#include "ZEQKernel/CoreQ7G/ZEQUtilsQ7G.h"
 #include "ZEQKernel/Tessellation.h"
 #include "ifc/classes/IfcConnectedFaceSet.h"
 #include "ifc/classes/IfcPolyLoop.h"
+#include "q7g/topology/ShellIndex.h"
 #include "support/IfcSolids.h"
 
 namespace {
@@ -79,6 +83,118 @@ TEST(FacetedTessellation, TakesOnlyTheTrianglesOrAllFaces) {
   EXPECT_TRUE(all.segments.empty());
   ZEQ::ImporterQ7G::AddBRepTessellation(empty, builder, {}, true, true);
   EXPECT_TRUE(empty.faces.size() == 1 && empty.triangles.empty() && empty.segments.empty());
+}
+
+// Faces of points apart from the file's others, though these may lie at the same coordinates.
+class FacesOfOwnPoints {
+ public:
+  explicit FacesOfOwnPoints(GeometryFile& file) : m_file(file) {}
+
+  std::string Face(const GeometryFile::Polygon& polygon) {
+    std::vector<std::string> points;
+    for (const MbCartPoint3D& point : polygon) points.push_back(Point(point));
+    const std::string loop = m_file.Entity("POLYLOOP", {GeometryFile::List(points)});
+    return m_file.Entity("FACE", {GeometryFile::List({m_file.Entity("FACEOUTERBOUND", {loop, ".T."})})});
+  }
+
+ private:
+  std::string Point(const MbCartPoint3D& p) {
+    const auto [number, isNew] = m_points.Add(p);
+    const auto text = GeometryFile::Number;
+    if (isNew)
+      m_references.push_back(m_file.Entity("CARTESIANPOINT", {GeometryFile::List({text(p.x), text(p.y), text(p.z)})}));
+    return m_references[number];
+  }
+
+  GeometryFile& m_file;
+  PointIndex m_points;
+  std::vector<std::string> m_references;
+};
+
+// What a solid's faces are, to the bit: their surfaces and senses, the points and orientations of their uses, and
+// which uses share an edge.
+void ExpectSameShell(const MbSolid& made, const MbSolid& expected) {
+  ASSERT_EQ(made.IsClosed(), expected.IsClosed());
+  const auto& faces = made.GetShell()->GetFaces();
+  const auto& expectedFaces = expected.GetShell()->GetFaces();
+  ASSERT_EQ(faces.size(), expectedFaces.size());
+  const ShellIndex edges(faces), expectedEdges(expectedFaces);
+  for (size_t face = 0; face < faces.size(); ++face) {
+    SCOPED_TRACE(face);
+    EXPECT_EQ(faces[face]->GetSurface(), expectedFaces[face]->GetSurface());
+    EXPECT_EQ(faces[face]->IsSameSense(), expectedFaces[face]->IsSameSense());
+    EXPECT_TRUE(std::ranges::equal(edges.EdgesOfFace(face), expectedEdges.EdgesOfFace(face)));
+    const auto& loops = faces[face]->GetLoops();
+    const auto& expectedLoops = expectedFaces[face]->GetLoops();
+    ASSERT_EQ(loops.size(), expectedLoops.size());
+    for (size_t loop = 0; loop < loops.size(); ++loop) {
+      ASSERT_EQ(loops[loop].edges.size(), expectedLoops[loop].edges.size());
+      for (size_t use = 0; use < loops[loop].edges.size(); ++use) {
+        const MbOrientedEdge &one = loops[loop].edges[use], &other = expectedLoops[loop].edges[use];
+        EXPECT_EQ(one.orientation, other.orientation);
+        EXPECT_EQ(one.GetBegPoint(), other.GetBegPoint());
+        EXPECT_EQ(one.GetEndPoint(), other.GetEndPoint());
+      }
+    }
+  }
+}
+
+TEST(FacetedBuilder, TurnsFacesToAgreeAsClosingTheShellWould) {
+  const Polygons cube = GeometryFile::BoxFaces({{0, 0, 0}, {2, 2, 2}});
+  const auto turned = [&](std::initializer_list<size_t> faces) {
+    Polygons polygons = cube;
+    for (const size_t face : faces) std::ranges::reverse(polygons[face]);
+    return polygons;
+  };
+  // The top in two halves, whose middle splits a side of two other faces.
+  Polygons split = turned({3});
+  split[1] = {{0, 0, 2}, {0, 2, 2}, {1, 2, 2}, {1, 0, 2}};
+  split.push_back({{1, 0, 2}, {1, 2, 2}, {2, 2, 2}, {2, 0, 2}});
+  Polygons slanted = turned({0, 2});
+  slanted[1][2] = {2, 2, 2 + 1e-9};
+  // A second cube that touches the first at a corner.
+  Polygons touching = turned({3});
+  for (const GeometryFile::Polygon& face : GeometryFile::BoxFaces({{2, 2, 2}, {3, 3, 3}})) touching.push_back(face);
+  std::ranges::reverse(touching[7]);
+  const struct {
+    const char* name;
+    Polygons faces;
+    // Faces whose points the others share by coordinates only.
+    std::vector<size_t> ownPoints;
+    // Whether the converter's edges already close the faces it has turned.
+    bool closedByEdges;
+    bool closes;
+  } cases[] = {
+      {"faces that agree", cube, {}, true, true},
+      {"all faces inside out", turned({0, 1, 2, 3, 4, 5}), {}, true, true},
+      {"three faces inside out", turned({0, 2, 5}), {}, true, true},
+      {"one face inside out", turned({4}), {}, true, true},
+      {"a top split in two", split, {}, false, true},
+      {"two cubes that share a corner point by its coordinates", touching, {6, 7, 8, 9, 10, 11}, false, true},
+      {"a face of points of its own, which are welded", turned({0, 1}), {2}, true, true},
+      {"a corner slightly apart", slanted, {}, false, true},
+      {"an open shell", Polygons(cube.begin() + 1, cube.end()), {}, false, false},
+  };
+  for (const auto& [name, polygons, ownPoints, closedByEdges, closes] : cases) {
+    SCOPED_TRACE(name);
+    GeometryFile file;
+    FacesOfOwnPoints apart(file);
+    std::vector<std::string> faces;
+    for (size_t face = 0; face < polygons.size(); ++face) {
+      const bool own = std::ranges::find(ownPoints, face) != ownPoints.end();
+      faces.push_back(own ? apart.Face(polygons[face]) : file.Face(polygons[face]));
+    }
+    const std::string shell = file.Entity("CLOSEDSHELL", {GeometryFile::List(faces)});
+    IfcFacetedBRepConverter builder;
+    builder.CollectFaceData(file.Find<IfcConnectedFaceSet>(shell));
+    builder.WeldLoosePoints();
+    builder.CollectEdgeData();
+    const std::vector<SPtr<MbFace>> agreeing = builder.CreateFacesTurnedToAgree();
+    EXPECT_EQ(!ShellIndex(agreeing).HasBoundary(), closedByEdges);
+    const SPtr<MbSolid> solid = ZEQ::CreateSolid(agreeing);
+    EXPECT_EQ(solid->IsClosed(), closes);
+    ExpectSameShell(*solid, *ZEQ::CreateSolid(builder.CreateFaces()));
+  }
 }
 
 TEST(FacetedBuilder, GivesEachTriangleOfAGridItsOwnPoints) {
