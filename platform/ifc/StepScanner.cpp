@@ -44,7 +44,8 @@ const char* EndOfKeyword(const char* position) {
 }
 
 // A number without an exponent whose digits a double holds exactly, divided by an exact power of ten: IEEE division
-// rounds that quotient as correctly as the general parser rounds the number. Null for any other number.
+// rounds that quotient to nearest as correctly as the general parser rounds the number, where the processor rounds to
+// nearest. Null for any other number.
 const char* TakeExactDecimal(const char* digits, double& value) {
   constexpr int kMostDigits = 19;  // So that the digits fit into 64 bits.
   constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
@@ -114,7 +115,7 @@ std::optional<double> StepScanner::TakeNumber() {
   const char* digits = m_position + (first == '+' || first == '-');
   if (!IsDigit(digits[0]) && !(digits[0] == '.' && IsDigit(digits[1]))) return std::nullopt;
   double magnitude = 0;
-  const char* end = TakeExactDecimal(digits, magnitude);
+  const char* end = m_roundsToNearest ? TakeExactDecimal(digits, magnitude) : nullptr;
   m_position = end ? end : fast_float::from_chars(digits, m_end, magnitude).ptr;
   return first == '-' ? -magnitude : magnitude;
 }

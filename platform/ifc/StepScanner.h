@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cfenv>
 #include <climits>
 #include <cstdint>
 #include <optional>
@@ -15,7 +16,10 @@ namespace ifc {
 class StepScanner {
  public:
   // A zero byte must follow the text.
-  explicit StepScanner(std::string_view text) : m_position(text.data()), m_end(text.data() + text.size()) {}
+  explicit StepScanner(std::string_view text)
+      : m_position(text.data()),
+        m_end(text.data() + text.size()),
+        m_roundsToNearest(std::fegetround() == FE_TONEAREST) {}
 
   const char* Position() const { return m_position; }
   void MoveTo(const char* position) { m_position = position; }
@@ -83,6 +87,8 @@ class StepScanner {
 
   const char* m_position;
   const char* m_end;
+  // A quotient of the processor rounds to nearest only in that mode, which the host may have changed.
+  bool m_roundsToNearest;
 };
 
 // The value of a decimal digit; 10 or more for any other character.

@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
+#include <cfenv>
 #include <charconv>
 #include <cstdio>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "ifc/StepScanner.h"
 
@@ -110,6 +112,26 @@ TEST(StepScanner, TakesAPlainStringOnlyWhereTheGeneralPathAgrees) {
     EXPECT_EQ(*scanner.Position(), ',') << text;
     ifc::StepScanner general(text);
     EXPECT_EQ(general.TakeString(), *taken) << text;
+  }
+}
+
+// The host may have set another rounding mode on its thread; a file still reads as it does in the default one.
+TEST(StepScanner, ReadsNumbersAsTheNearestDoubleInAnyRoundingMode) {
+  const std::string numbers[] = {"0.1", "0.3", "-0.3", "2.675", "-8.91866649389607", "10.1706036745419", "1.E-1"};
+  const auto read = [](const std::string& number) {
+    const std::string text = number + ",";
+    return ifc::StepScanner(text).TakeNumber().value_or(0);
+  };
+  std::vector<double> nearest;
+  for (const std::string& number : numbers) nearest.push_back(read(number));
+  for (const int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    for (std::size_t i = 0; i < std::size(numbers); ++i) {
+      const double value = read(numbers[i]);
+      EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(nearest[i]))
+          << numbers[i] << ' ' << mode;
+    }
+    std::fesetround(FE_TONEAREST);
   }
 }
 
