@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cstdio>
+#include <span>
 
 #include "io/Crc32c.h"
 #include "q7g/image/GeometryImage.h"
@@ -15,14 +17,16 @@ namespace {
 // How far, in angle and relative to its size, a polygon's own plane may be from the plane of its face.
 constexpr double kImpliedAccuracy = 1e-12;
 
-bool HasImpliedPlane(const MbFace& face) {
-  if (face.GetLoops().empty() || !face.IsPolygon()) return false;
+// The writer has already asked each edge whether it is straight.
+bool HasImpliedPlane(const MbFace& face, bool hasStraightEdges) {
+  const MbPlane* plane = face.GetPlane();
+  if (face.GetLoops().empty() || !plane || !hasStraightEdges) return false;
   const MbLoop& outer = face.GetLoops().front();
   const MbVector3D winding = outer.GetWinding();
   const double area = winding.Length();
   if (!(area > Math::kNullLength)) return false;
-  const MbVector3D normal = face.GetPlaneNormal();
-  const double height = Dot(outer.edges.front().GetBegPoint() - face.GetPlane()->GetOrigin(), normal);
+  const MbVector3D normal = face.IsSameSense() ? plane->GetNormal() : -plane->GetNormal();
+  const double height = Dot(outer.edges.front().GetBegPoint() - plane->GetOrigin(), normal);
   constexpr double kSquared = kImpliedAccuracy * kImpliedAccuracy;
   return (winding / area - normal).Length2() <= kSquared && height * height <= kSquared * area;
 }
@@ -99,15 +103,18 @@ class ModelWriter {
       if (vertex->GetTolerance() != 0) m_bytes.Put(vertex->GetTolerance());
     }
     m_bytes.Count(numbers.Edges().size());
-    for (size_t i = 0; i < numbers.Edges().size(); ++i) Edge(*numbers.Edges()[i], numbers.VerticesOfEdge()[i]);
+    m_isStraight.resize(numbers.Edges().size());
+    for (size_t i = 0; i < numbers.Edges().size(); ++i) {
+      m_isStraight[i] = numbers.Edges()[i]->IsStraight();
+      Edge(*numbers.Edges()[i], numbers.VerticesOfEdge()[i], m_isStraight[i]);
+    }
     m_bytes.Count(faces.size());
-    const uint32_t* edgeOfUse = numbers.EdgeOfUse().data();
+    std::span<const uint32_t> edgeOfUse = numbers.EdgeOfUse();
     for (const SPtr<MbFace>& face : faces) Face(*face, edgeOfUse);
   }
 
-  void Edge(const MbCurveEdge& edge, const std::array<uint32_t, 2>& vertices) {
+  void Edge(const MbCurveEdge& edge, const std::array<uint32_t, 2>& vertices, bool isStraight) {
     const bool hasBuildType = edge.GetBuildType() != cbt_Ordinary;
-    const bool isStraight = edge.IsStraight();
     m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (isStraight ? 0 : kHasCurve) |
                  (hasBuildType ? kHasBuildType : 0));
     m_bytes.Count(vertices[0]);
@@ -117,15 +124,21 @@ class ModelWriter {
   }
 
   // Takes the edge numbers of the face's uses from `edgeOfUse`, and moves it past them.
-  void Face(const MbFace& face, const uint32_t*& edgeOfUse) {
-    const bool isImplied = HasImpliedPlane(face);
+  void Face(const MbFace& face, std::span<const uint32_t>& edgeOfUse) {
+    size_t useCount = 0;
+    for (const MbLoop& loop : face.GetLoops()) useCount += loop.edges.size();
+    const std::span<const uint32_t> uses = edgeOfUse.first(useCount);
+    edgeOfUse = edgeOfUse.subspan(useCount);
+    const bool isImplied =
+        HasImpliedPlane(face, std::ranges::all_of(uses, [&](uint32_t edge) { return m_isStraight[edge] != 0; }));
     m_bytes.Byte((face.IsSameSense() ? kSameSense : 0) | (isImplied ? kImpliedPlane : 0) |
                  (face.AttributesCount() > 0 ? kHasAttributes : 0));
     m_bytes.Count(face.GetLoops().size());
+    size_t next = 0;
     for (const MbLoop& loop : face.GetLoops()) {
       Require(!loop.edges.empty());
       m_bytes.Count(loop.edges.size());
-      for (const MbOrientedEdge& use : loop.edges) m_bytes.Count(uint64_t{*edgeOfUse++} * 2 + use.orientation);
+      for (const MbOrientedEdge& use : loop.edges) m_bytes.Count(uint64_t{uses[next++]} * 2 + use.orientation);
     }
     if (!isImplied) m_geometry.Surface(face.GetSurface().get());
     if (face.AttributesCount() > 0) Attributes(face);
@@ -149,6 +162,8 @@ class ModelWriter {
   }
 
   ByteWriter m_bytes;
+  // Whether each edge of the shell being written is straight, by its number.
+  std::vector<uint8_t> m_isStraight;
   SharedWriter m_shared{m_bytes};
   GeometryWriter m_geometry{m_bytes, m_shared};
 };

@@ -161,6 +161,27 @@ TEST(Image, RefusesWhatHasNoMeasure) {
   EXPECT_FALSE(ReadModelItems(WriteModelItems(doubling), read));
 }
 
+// The corners of a quarter disc bound a triangle in the disc's plane. Still the disc has a curved edge, so its image
+// keeps the plane itself, with its own origin and axes, rather than the one that the corners imply.
+TEST(Image, KeepsThePlaneOfAFlatFaceWithACurvedEdge) {
+  const auto o = MakeSPtr<MbVertex>(MbCartPoint3D(0, 0, 0)), p = MakeSPtr<MbVertex>(MbCartPoint3D(2, 0, 0)),
+             q = MakeSPtr<MbVertex>(MbCartPoint3D(0, 2, 0));
+  const auto arc = MakeSPtr<MbArc3D>(MbCartPoint3D(), MbVector3D(2, 0, 0), MbVector3D(0, 2, 0), Math::kPi / 2);
+  const std::vector<MbOrientedEdge> uses{{MakeSPtr<MbCurveEdge>(o, p), true},
+                                         {MakeSPtr<MbCurveEdge>(p, q, arc), true},
+                                         {MakeSPtr<MbCurveEdge>(q, o), true}};
+  const auto plane = MakeSPtr<MbPlane>(MbCartPoint3D(5, 5, 0), MbVector3D(0.6, 0.8, 0), MbVector3D(-0.8, 0.6, 0));
+  MbModel written, read;
+  written.AddItem(MakeSPtr<MbSolid>(
+      MakeSPtr<MbFaceShell>(std::vector{MakeSPtr<MbFace>(std::vector{MbLoop{uses}}, plane, true)}, false)));
+  ASSERT_TRUE(ReadModelItems(WriteModelItems(written), read));
+
+  const MbFace& face = *ItemAs<MbSolid>(read.GetItems().at(0).get())->GetShell()->GetFaces().at(0);
+  ASSERT_TRUE(face.IsPlanar());
+  EXPECT_EQ(face.GetPlane()->GetOrigin(), MbCartPoint3D(5, 5, 0));
+  EXPECT_EQ(face.GetPlane()->GetAxisX(), MbVector3D(0.6, 0.8, 0));
+}
+
 // A tetrahedron on the corners a, b, c and d, made in that order with the edges ab, ac, ad, bc, bd and cd. Its faces,
 // bcd, acb, abd and adc, first use the edges bc, cd, bd, ac, ab, ad, and so list the vertices b, c, d, a.
 TEST(Image, NumbersEdgesAndVerticesInTheOrderOfFirstUse) {
