@@ -65,6 +65,8 @@ class IfcElementPropertiesProvider {
   // With the project's unit for the value's class. Entities, enumerations and lists give a record without a value.
   IfcElementProperty createElementProperty(std::string name, const ifc::Value& value) const;
   IfcElementProperty createQuantityProperty(std::string_view prefix, const IfcPhysicalQuantity* quantity) const;
+  void addAttribute(std::string_view name, const ifc::Value& value, IfcElementPropertySet& set,
+                    PropertyAddStrategy& policy) const;
   // Single, bounded and reference values; any other property, and null, adds nothing.
   void addProperty(const IfcProperty* property, std::string_view prefix, IfcElementPropertySet& set,
                    PropertyAddStrategy& policy) const;

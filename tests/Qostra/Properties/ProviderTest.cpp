@@ -155,6 +155,17 @@ TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
   EXPECT_EQ(sets.at(kInformation).className, "IfcWall");
 }
 
+// An attribute that is a reference, an enumeration or unset has no value; only a policy that takes such gets it.
+TEST(PropertySets, OfAttributesHoldTheValuelessOnlyIfThePolicyTakesThem) {
+  Provided wall(kTyped + R"(
+    #1=IFCWALL('G',$,'Wall','',$,#3,$,'T',.STANDARD.); #3=IFCLOCALPLACEMENT($,#4);
+    #4=IFCAXIS2PLACEMENT3D(#5,$,$); #5=IFCCARTESIANPOINT((1.,2.,3.)); #50=IFCWALLTYPE(@guid);)");
+  EXPECT_EQ(TextOf(wall.Sets().at(kInformation)), "GlobalId='G' Name='Wall' Tag='T'");
+  EXPECT_EQ(TextOf(wall.Sets(AddEmptyPropertyStrategy()).at(kInformation)),
+            "GlobalId='G' OwnerHistory Name='Wall' Description='' ObjectType ObjectPlacement Representation Tag='T' "
+            "PredefinedType");
+}
+
 TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
   constexpr int kCount = 1000;
   AddEmptyPropertyStrategy policy;
