@@ -139,6 +139,8 @@ void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, P
 }
 
 const PropertySetMap& IfcElementPropertiesProvider::typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy) {
+  static const PropertySetMap kNone;
+  if (type.m_HasPropertySets.empty()) return kNone;  // As some exporters give each object a type of its own.
   forgetSharedUnlessMadeBy(policy);
   if (const auto made = m_typeSets.find(&type); made != m_typeSets.end()) return made->second;
   IfcElementPropertiesProvider ofType(m_units);

@@ -160,6 +160,7 @@ TEST(PropertySets, OfAttributesHoldTheValuelessOnlyIfThePolicyTakesThem) {
   Provided wall(kTyped + R"(
     #1=IFCWALL('G',$,'Wall','',$,#3,$,'T',.STANDARD.); #3=IFCLOCALPLACEMENT($,#4);
     #4=IFCAXIS2PLACEMENT3D(#5,$,$); #5=IFCCARTESIANPOINT((1.,2.,3.)); #50=IFCWALLTYPE(@guid);)");
+  EXPECT_THAT(wall.Sets(), ElementsAre(Key(kInformation)));  // Its type has no sets.
   EXPECT_EQ(TextOf(wall.Sets().at(kInformation)), "GlobalId='G' Name='Wall' Tag='T'");
   EXPECT_EQ(TextOf(wall.Sets(AddEmptyPropertyStrategy()).at(kInformation)),
             "GlobalId='G' OwnerHistory Name='Wall' Description='' ObjectType ObjectPlacement Representation Tag='T' "
