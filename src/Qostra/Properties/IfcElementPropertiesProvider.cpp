@@ -157,6 +157,8 @@ void IfcElementPropertiesProvider::forgetSharedUnlessMadeBy(const PropertyAddStr
   if (m_sharedPolicy == typeid(policy)) return;
   m_sharedSets.clear();
   m_typeSets.clear();
+  m_materialSets.clear();
+  m_seenSelects.clear();
   m_sharedPolicy = typeid(policy);
   m_sharedCount = 0;
 }
@@ -168,6 +170,8 @@ void IfcElementPropertiesProvider::makeRoomForShared(std::size_t propertyCount) 
   if (m_sharedCount <= kKeptProperties) return;
   m_sharedSets.clear();
   m_typeSets.clear();
+  m_materialSets.clear();
+  m_seenSelects.clear();
   m_sharedCount = propertyCount + 1;
 }
 

@@ -236,6 +236,22 @@ TEST(Materials, GiveOneSetEachAndFallBackOnTheType) {
   }
 }
 
+// The sets of a material are made once for all its objects, by a policy of one class; a taken name still counts.
+TEST(Materials, AreAlikeForEachOfTheirObjects) {
+  Provided walls(R"(#1=IFCWALL('G'); #20=IFCWALL('H'); #21=IFCWALL('I');
+    #60=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#1,#20),#2); #61=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#21),#2);
+    #2=IFCMATERIAL('Oak',$,''); #3=IFCPROPERTYSET(@guid,$,'Material',$,(#4)); #5=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#20),#50);
+    #4=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$); #6=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#3);
+    #50=IFCWALLTYPE(@guid); #51=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#50),#52); #52=IFCMATERIAL('Default');)");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 1).at("Material")), "Name='Oak'");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("Material")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 21).at("Material")), "Name='Oak'");
+    for (const int wall : {1, 21})
+      EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), wall).at("Material")), "Name='Oak' Category=''");
+  }
+}
+
 TEST(Sites, GetTheirAddressAndLocationAsSets) {
   Provided site(R"(
     #1=IFCSITE('G',$,$,$,$,#2,$,$,$,$,$,$,$,#5); #2=IFCLOCALPLACEMENT(@placement,#3); #3=IFCAXIS2PLACEMENT3D(#4);
