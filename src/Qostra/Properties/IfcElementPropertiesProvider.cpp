@@ -19,6 +19,12 @@ namespace {
 
 constexpr char kInformationSet[] = "Pset_ElementInformation";
 
+// The name as a key, so that looking it up makes no text.
+const std::string& InformationSetKey() {
+  static const std::string key = kInformationSet;
+  return key;
+}
+
 IfcElementPropertySet CreateNamedSet(const IfcRoot& root, std::string name) {
   return {.name = std::move(name), .description = root.m_Description.toString(), .className = root.className()};
 }
@@ -85,10 +91,10 @@ void IfcElementPropertiesProvider::fillElementSpecificProperties(const IfcObject
     if (const auto* address = As<IfcPostalAddress>(value)) {
       addPostAddress(address, std::string(name), policy);
     } else {
-      policy.Move(createElementProperty(std::string(name), value), set);
+      addAttribute(name, value, set, policy);
     }
   }
-  m_sets[kInformationSet] = std::move(set);
+  m_sets.insert_or_assign(InformationSetKey(), std::move(set));
 }
 
 void IfcElementPropertiesProvider::fillObjectProperties(const IfcObject* object, PropertyAddStrategy& policy) {
@@ -125,7 +131,7 @@ void IfcElementPropertiesProvider::fillSharedPropertySets(const IfcPropertySet* 
 void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, PropertyAddStrategy& policy) {
   const IfcTypeObject* type = ZEQ::TypeObjectOf(object);
   if (!type) return;
-  if (const auto [entry, isNew] = m_sets.try_emplace(kInformationSet); isNew) {
+  if (const auto [entry, isNew] = m_sets.try_emplace(InformationSetKey()); isNew) {
     entry->second = CreateNamedSet(*object, kInformationSet);
     addAttributes(*type, entry->second, policy);
   }
@@ -133,6 +139,8 @@ void IfcElementPropertiesProvider::fillTypeProperties(const IfcObject* object, P
 }
 
 const PropertySetMap& IfcElementPropertiesProvider::typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy) {
+  static const PropertySetMap kNone;
+  if (type.m_HasPropertySets.empty()) return kNone;  // As some exporters give each object a type of its own.
   forgetSharedUnlessMadeBy(policy);
   if (const auto made = m_typeSets.find(&type); made != m_typeSets.end()) return made->second;
   IfcElementPropertiesProvider ofType(m_units);
@@ -149,6 +157,8 @@ void IfcElementPropertiesProvider::forgetSharedUnlessMadeBy(const PropertyAddStr
   if (m_sharedPolicy == typeid(policy)) return;
   m_sharedSets.clear();
   m_typeSets.clear();
+  m_materialSets.clear();
+  m_seenSelects.clear();
   m_sharedPolicy = typeid(policy);
   m_sharedCount = 0;
 }
@@ -160,6 +170,8 @@ void IfcElementPropertiesProvider::makeRoomForShared(std::size_t propertyCount) 
   if (m_sharedCount <= kKeptProperties) return;
   m_sharedSets.clear();
   m_typeSets.clear();
+  m_materialSets.clear();
+  m_seenSelects.clear();
   m_sharedCount = propertyCount + 1;
 }
 
@@ -191,8 +203,7 @@ void IfcElementPropertiesProvider::addPostAddress(const IfcPostalAddress* addres
 
 void IfcElementPropertiesProvider::addAttributes(const BuildingEntity& entity, IfcElementPropertySet& set,
                                                  PropertyAddStrategy& policy) const {
-  for (const auto& [name, value] : entity.getAttributes())
-    policy.Move(createElementProperty(std::string(name), value), set);
+  for (const auto& [name, value] : entity.getAttributes()) addAttribute(name, value, set, policy);
 }
 
 std::optional<IfcElementPropertySet> IfcElementPropertiesProvider::getLocationElementProperties(

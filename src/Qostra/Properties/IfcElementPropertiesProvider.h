@@ -6,6 +6,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -65,6 +66,8 @@ class IfcElementPropertiesProvider {
   // With the project's unit for the value's class. Entities, enumerations and lists give a record without a value.
   IfcElementProperty createElementProperty(std::string name, const ifc::Value& value) const;
   IfcElementProperty createQuantityProperty(std::string_view prefix, const IfcPhysicalQuantity* quantity) const;
+  void addAttribute(std::string_view name, const ifc::Value& value, IfcElementPropertySet& set,
+                    PropertyAddStrategy& policy) const;
   // Single, bounded and reference values; any other property, and null, adds nothing.
   void addProperty(const IfcProperty* property, std::string_view prefix, IfcElementPropertySet& set,
                    PropertyAddStrategy& policy) const;
@@ -79,6 +82,14 @@ class IfcElementPropertiesProvider {
   void fillSharedPropertySets(const IfcPropertySet* propertySet, PropertyAddStrategy& policy);
   // The sets of the type's property sets, which its objects share.
   const PropertySetMap& typeSets(const IfcTypeObject& type, PropertyAddStrategy& policy);
+  // The sets of a material select, which its objects share, and their number.
+  struct MaterialSets {
+    PropertySetMap sets;
+    int count = 0;
+  };
+  const MaterialSets& materialSets(const BuildingEntity* select, PropertyAddStrategy& policy);
+  // As addMaterialSelect, for a select that several objects may share: its sets are made once for them.
+  int addSharedMaterialSelect(const BuildingEntity* select, PropertyAddStrategy& policy);
   void forgetSharedUnlessMadeBy(const PropertyAddStrategy& policy);
   void makeRoomForShared(std::size_t propertyCount);
   template <class Item>
@@ -86,10 +97,12 @@ class IfcElementPropertiesProvider {
 
   std::shared_ptr<const IfcUnitsHolder> m_units;
   PropertySetMap m_sets;
-  // What was made for one object and serves others, by a policy of one class: the sets of shared definitions and
-  // those of types, with the number of their properties.
+  // What was made for one object and serves others, by a policy of one class: the sets of shared definitions, of
+  // types and of materials, with the number of their properties.
   std::unordered_map<const IfcPropertySet*, IfcElementPropertySet> m_sharedSets;
   std::unordered_map<const IfcTypeObject*, PropertySetMap> m_typeSets;
+  std::unordered_map<const BuildingEntity*, MaterialSets> m_materialSets;
+  std::unordered_set<const BuildingEntity*> m_seenSelects;
   std::optional<std::type_index> m_sharedPolicy;
   std::size_t m_sharedCount = 0;
 };

@@ -108,9 +108,31 @@ int IfcElementPropertiesProvider::addAssociatedMaterials(const IfcObjectDefiniti
   int count = 0;
   for (const IfcRelAssociates* association : definition.m_HasAssociations) {
     const auto* materials = As<IfcRelAssociatesMaterial>(association);
-    if (materials) count += addMaterialSelect(materials->m_RelatingMaterial, policy);
+    if (materials) count += addSharedMaterialSelect(materials->m_RelatingMaterial, policy);
   }
   return count;
+}
+
+// A select's sets have names of their own, so that they are alike for each object that has none of those names yet.
+// They are kept from its second object on, since many selects serve one object alone.
+int IfcElementPropertiesProvider::addSharedMaterialSelect(const BuildingEntity* select, PropertyAddStrategy& policy) {
+  forgetSharedUnlessMadeBy(policy);
+  if (m_seenSelects.insert(select).second) return addMaterialSelect(select, policy);
+  const MaterialSets& made = materialSets(select, policy);
+  for (const auto& [name, set] : made.sets) m_sets.try_emplace(name, set);
+  return made.count;
+}
+
+const IfcElementPropertiesProvider::MaterialSets& IfcElementPropertiesProvider::materialSets(
+    const BuildingEntity* select, PropertyAddStrategy& policy) {
+  forgetSharedUnlessMadeBy(policy);
+  if (const auto made = m_materialSets.find(select); made != m_materialSets.end()) return made->second;
+  IfcElementPropertiesProvider ofSelect(m_units);
+  const int count = ofSelect.addMaterialSelect(select, policy);
+  std::size_t propertyCount = 0;
+  for (const auto& [name, set] : ofSelect.m_sets) propertyCount += set.properties.size();
+  makeRoomForShared(propertyCount);
+  return m_materialSets.emplace(select, MaterialSets{std::move(ofSelect.m_sets), count}).first->second;
 }
 
 int IfcElementPropertiesProvider::addMaterialSelect(const BuildingEntity* select, PropertyAddStrategy& policy) {

@@ -15,6 +15,8 @@ class PropertyAddStrategy {
   virtual ~PropertyAddStrategy() = default;
   virtual void Copy(const IfcElementProperty& property, IfcElementPropertySet& set) = 0;
   virtual void Move(IfcElementProperty&& property, IfcElementPropertySet& set) = 0;
+  // Whether a property without a value may enter a set; when not, one need not be made.
+  virtual bool TakesValueless() const = 0;
 };
 
 // Accepts every property that has a name.
@@ -22,6 +24,7 @@ class AddEmptyPropertyStrategy final : public PropertyAddStrategy {
  public:
   void Copy(const IfcElementProperty& property, IfcElementPropertySet& set) override;
   void Move(IfcElementProperty&& property, IfcElementPropertySet& set) override;
+  bool TakesValueless() const override { return true; }
 };
 
 // Accepts every property that has a name and a value other than the empty text.
@@ -29,6 +32,7 @@ class DoNotAddEmptyPropertyStrategy final : public PropertyAddStrategy {
  public:
   void Copy(const IfcElementProperty& property, IfcElementPropertySet& set) override;
   void Move(IfcElementProperty&& property, IfcElementPropertySet& set) override;
+  bool TakesValueless() const override { return false; }
 };
 
 // Replaces the property of the same name in its place, or appends.

@@ -35,8 +35,11 @@ std::vector<typename List::value_type> VectorOf(List list) {
   return {list.begin(), list.end()};
 }
 
+// Whether the value is one that a property can carry; references to other entities are not.
+bool IsPayload(const ifc::Value& value) { return Is<IfcValue>(value) || Is<IfcGloballyUniqueId>(value); }
+
 PropertyValue PayloadOf(const ifc::Value& value) {
-  if (!Is<IfcValue>(value) && !Is<IfcGloballyUniqueId>(value)) return {};
+  if (!IsPayload(value)) return {};
   if (Is<IfcCountMeasure>(value) || Is<IfcNumericMeasure>(value)) return IntIfExact(*value.real());
   if (Is<IfcComplexNumber>(value)) return VectorOf(As<IfcComplexNumber>(value));
   if (Is<IfcCompoundPlaneAngleMeasure>(value)) return VectorOf(As<IfcCompoundPlaneAngleMeasure>(value));
@@ -83,6 +86,12 @@ IfcElementProperty IfcElementPropertiesProvider::createElementProperty(std::stri
   const bool canHaveUnit = record.HasValue() && value.kind() != ifc::Kind::Text;
   if (canHaveUnit) record.unit = m_units->getUnit(value);
   return record;
+}
+
+void IfcElementPropertiesProvider::addAttribute(std::string_view name, const ifc::Value& value,
+                                                IfcElementPropertySet& set, PropertyAddStrategy& policy) const {
+  if (!IsPayload(value) && !policy.TakesValueless()) return;
+  policy.Move(createElementProperty(std::string(name), value), set);
 }
 
 IfcElementProperty IfcElementPropertiesProvider::createQuantityProperty(std::string_view prefix,

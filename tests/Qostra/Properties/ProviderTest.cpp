@@ -155,6 +155,18 @@ TEST(PropertySets, OfOneNameMergeAndTheElementWinsOverItsType) {
   EXPECT_EQ(sets.at(kInformation).className, "IfcWall");
 }
 
+// An attribute that is a reference, an enumeration or unset has no value; only a policy that takes such gets it.
+TEST(PropertySets, OfAttributesHoldTheValuelessOnlyIfThePolicyTakesThem) {
+  Provided wall(kTyped + R"(
+    #1=IFCWALL('G',$,'Wall','',$,#3,$,'T',.STANDARD.); #3=IFCLOCALPLACEMENT($,#4);
+    #4=IFCAXIS2PLACEMENT3D(#5,$,$); #5=IFCCARTESIANPOINT((1.,2.,3.)); #50=IFCWALLTYPE(@guid);)");
+  EXPECT_THAT(wall.Sets(), ElementsAre(Key(kInformation)));  // Its type has no sets.
+  EXPECT_EQ(TextOf(wall.Sets().at(kInformation)), "GlobalId='G' Name='Wall' Tag='T'");
+  EXPECT_EQ(TextOf(wall.Sets(AddEmptyPropertyStrategy()).at(kInformation)),
+            "GlobalId='G' OwnerHistory Name='Wall' Description='' ObjectType ObjectPlacement Representation Tag='T' "
+            "PredefinedType");
+}
+
 TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
   constexpr int kCount = 1000;
   AddEmptyPropertyStrategy policy;
@@ -221,6 +233,22 @@ TEST(Materials, GiveOneSetEachAndFallBackOnTheType) {
       if (name != kInformation) found += name + "(" + TextOf(set) + "); ";
     }
     EXPECT_EQ(found, expected);
+  }
+}
+
+// The sets of a material are made once for all its objects, by a policy of one class; a taken name still counts.
+TEST(Materials, AreAlikeForEachOfTheirObjects) {
+  Provided walls(R"(#1=IFCWALL('G'); #20=IFCWALL('H'); #21=IFCWALL('I');
+    #60=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#1,#20),#2); #61=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#21),#2);
+    #2=IFCMATERIAL('Oak',$,''); #3=IFCPROPERTYSET(@guid,$,'Material',$,(#4)); #5=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#20),#50);
+    #4=IFCPROPERTYSINGLEVALUE('P',$,IFCINTEGER(1),$); #6=IFCRELDEFINESBYPROPERTIES(@guid,$,$,$,(#20),#3);
+    #50=IFCWALLTYPE(@guid); #51=IFCRELASSOCIATESMATERIAL(@guid,$,$,$,(#50),#52); #52=IFCMATERIAL('Default');)");
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 1).at("Material")), "Name='Oak'");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 20).at("Material")), "P=1");
+    EXPECT_EQ(TextOf(walls.Sets(DoNotAddEmptyPropertyStrategy(), 21).at("Material")), "Name='Oak'");
+    for (const int wall : {1, 21})
+      EXPECT_EQ(TextOf(walls.Sets(AddEmptyPropertyStrategy(), wall).at("Material")), "Name='Oak' Category=''");
   }
 }
 
