@@ -79,11 +79,26 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
     Attributes = UnloggedTexts(object, type);
   }
 
-  AttrNames.reserve(Attributes.size() + 1);
-  AttrNames.emplace_back(kIdAttribute);
-  for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
+  m_names.clear();
+  m_namesFollowTexts = true;
 
   if (errors) LogBehindSummary(std::move(lines), kind, GlobalId, *errors);
+}
+
+std::vector<std::string> TIfcRecord::AttrNames() const {
+  if (!m_namesFollowTexts) return m_names;
+  std::vector<std::string> names;
+  names.reserve(Attributes.size() + 1);
+  names.emplace_back(kIdAttribute);
+  for (const auto& attribute : Attributes) names.push_back(attribute.first);
+  return names;
+}
+
+void TIfcRecord::AddAttribute(const std::string& name, const std::string& value) {
+  if (m_namesFollowTexts) m_names = AttrNames();
+  m_namesFollowTexts = false;
+  Attributes.Set(name, value);
+  m_names.push_back(name);
 }
 
 const std::string& TIfcRecord::GetAttribute(const std::string& name) const {
