@@ -126,8 +126,8 @@ class ElementBuilder {
   };
 
   template <class Entity>
-  std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) const {
-    return std::make_unique<TIfcElemImpl>(entity, m_errors);
+  std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) {
+    return std::make_unique<TIfcElemImpl>(entity, m_errors, &m_nameOrder);
   }
 
   SharedElement Keep(std::unique_ptr<TIfcElemImpl> record) {
@@ -189,6 +189,7 @@ class ElementBuilder {
   SharedElements& m_elements;
   ElementIndex& m_index;
   ErrorList* m_errors;
+  ZEQ::AttributeTexts::NameOrder m_nameOrder;
   size_t m_decomposedCount = 0;
   std::vector<PendingChild> m_pending;
   WalkPath<const IfcElement*> m_path;

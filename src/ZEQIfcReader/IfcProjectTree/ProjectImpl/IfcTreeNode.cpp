@@ -46,7 +46,8 @@ void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string&
 }
 
 // What the logged reading makes, but without the texts of the type that those of the object replace.
-ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type) {
+ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type,
+                                  ZEQ::AttributeTexts::NameOrder* order) {
   using ZEQ::AttributeTexts;
   std::vector<AttributeTexts::NamedText> texts;
   texts.reserve(ifc::InfoOf(object.type()).attributes.size() + 1 +
@@ -55,13 +56,13 @@ ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTy
   if (std::ranges::find(texts, std::string_view(kIdAttribute), &AttributeTexts::NamedText::first) == texts.end())
     texts.emplace_back(kIdAttribute, std::to_string(object.id()));
   if (type) ZEQ::appendMissingTexts(*type, texts);
-  return AttributeTexts(std::move(texts));
+  return order ? AttributeTexts(std::move(texts), *order) : AttributeTexts(std::move(texts));
 }
 
 }  // namespace
 
 void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
-                            ErrorList* errors) {
+                            ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order) {
   GlobalId = object.m_GlobalId.toString();
   IfcType = TypeNumberOf(object);
   TypeName = object.className();
@@ -76,7 +77,7 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
     Attributes.Set(kIdAttribute, std::to_string(object.id()));
     ZEQ::convertProperties(object, Attributes, &lines);
   } else {
-    Attributes = UnloggedTexts(object, type);
+    Attributes = UnloggedTexts(object, type, order);
   }
 
   m_names.clear();

@@ -55,8 +55,10 @@ struct TIfcRecord : IfcTreeNode {
   explicit TIfcRecord(const ZEQ::VariantMap& map);
 
   // Reads the identity and the attributes of `object` on top of those of the type of `typed`, which may be null.
-  // The representations must be in place. `kind` names the record in the line that sums up its errors.
-  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors);
+  // The representations must be in place. `kind` names the record in the line that sums up its errors. An order of
+  // names, if given, is the one kept from the record read before.
+  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors,
+                  ZEQ::AttributeTexts::NameOrder* order = nullptr);
 
   // The names as listed, unless they follow from the texts. A record read from IFC lists none of its own until a
   // text is added: its names would only copy those of its texts.
