@@ -73,7 +73,9 @@ void SortElements(ProjectNode& node) {
     const SharedElement element = link.lock();
     entries.push_back({{element->ifcType(), element->GetAttribute(nameAttribute)}, std::move(link)});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Elements of one class without names, as those of many a large file are, come in order already.
+  const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+  if (!std::ranges::is_sorted(entries, byKey)) std::stable_sort(entries.begin(), entries.end(), byKey);
   std::ranges::transform(entries, node.elements.begin(), [](Entry& entry) { return std::move(entry.link); });
 }
 
