@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <span>
 #include <string>
 #include <vector>
@@ -50,9 +51,15 @@ class BuildingModel {
   // The entities of class `T` and its subclasses in ascending order of id. Each call walks the whole model.
   template <class T>
   std::vector<const T*> All() const {
+    // Whether a type counts is worked out once for each type of the schema, not once for each entity.
+    std::array<bool, ifc::kTypeCount + 1> counts;
+    for (std::size_t type = 0; type < counts.size(); ++type)
+      counts[type] = ifc::IsA(static_cast<ifc::Type>(type), ifc::kTypeOf<T>);
+    const std::span<const BuildingEntity* const> entities = Entities();
     std::vector<const T*> found;
     for (std::size_t position = 0; position < m_types.size(); ++position) {
-      if (ifc::IsA(m_types[position], ifc::kTypeOf<T>)) found.push_back(static_cast<const T*>(Entities()[position]));
+      if (counts[static_cast<std::size_t>(m_types[position])])
+        found.push_back(static_cast<const T*>(entities[position]));
     }
     return found;
   }

@@ -40,9 +40,10 @@ bool HaveSameFlags(const Handle& first, const Handle& second, const Flags& flags
 // The second may list more names after those of the first, if their texts are empty.
 template <class Handle>
 bool HaveSameAttributes(const Handle& first, const Handle& second, std::initializer_list<std::string_view> ignored) {
-  const auto& firstNames = first.GetAttrNames();
-  if (std::ranges::mismatch(firstNames, second.GetAttrNames()).in1 != firstNames.end()) return false;
-  return std::ranges::all_of(second.GetAttrNames(), [&](const std::string& name) {
+  const std::vector<std::string> firstNames = first.GetAttrNames();
+  const std::vector<std::string> secondNames = second.GetAttrNames();
+  if (std::ranges::mismatch(firstNames, secondNames).in1 != firstNames.end()) return false;
+  return std::ranges::all_of(secondNames, [&](const std::string& name) {
     return first.GetAttribute(name) == second.GetAttribute(name) || std::ranges::count(ignored, name) > 0;
   });
 }

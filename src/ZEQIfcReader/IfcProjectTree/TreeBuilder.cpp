@@ -73,7 +73,9 @@ void SortElements(ProjectNode& node) {
     const SharedElement element = link.lock();
     entries.push_back({{element->ifcType(), element->GetAttribute(nameAttribute)}, std::move(link)});
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+  // Elements of one class without names, as those of many a large file are, come in order already.
+  const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
+  if (!std::ranges::is_sorted(entries, byKey)) std::stable_sort(entries.begin(), entries.end(), byKey);
   std::ranges::transform(entries, node.elements.begin(), [](Entry& entry) { return std::move(entry.link); });
 }
 
@@ -126,8 +128,8 @@ class ElementBuilder {
   };
 
   template <class Entity>
-  std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) const {
-    return std::make_unique<TIfcElemImpl>(entity, m_errors);
+  std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) {
+    return std::make_unique<TIfcElemImpl>(entity, m_errors, &m_nameOrder);
   }
 
   SharedElement Keep(std::unique_ptr<TIfcElemImpl> record) {
@@ -189,6 +191,7 @@ class ElementBuilder {
   SharedElements& m_elements;
   ElementIndex& m_index;
   ErrorList* m_errors;
+  ZEQ::AttributeTexts::NameOrder m_nameOrder;
   size_t m_decomposedCount = 0;
   std::vector<PendingChild> m_pending;
   WalkPath<const IfcElement*> m_path;

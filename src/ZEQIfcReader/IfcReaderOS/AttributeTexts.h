@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <numeric>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -17,13 +18,38 @@ class AttributeTexts {
   // A name that outlives the texts made of it, such as one of the schema, and its text.
   using NamedText = std::pair<std::string_view, std::string>;
 
+  // Remembers in which order the names of the last texts sort, so that texts that come with the same names in the
+  // same order, as those of objects of one class mostly do, are not sorted again. Names count as the same when they
+  // lie at the same place, so every name it is given must stay in place as long as it lives, as those of the schema
+  // do.
+  class NameOrder {
+   public:
+    // The positions of `texts` in ascending order of their names.
+    const std::vector<std::size_t>& Of(const std::vector<NamedText>& texts) {
+      const bool isRepeat = std::ranges::equal(texts, m_names, [](const NamedText& text, std::string_view name) {
+        return text.first.data() == name.data() && text.first.size() == name.size();
+      });
+      if (isRepeat) return m_positions;
+      m_names.clear();
+      for (const NamedText& text : texts) m_names.push_back(text.first);
+      m_positions.resize(texts.size());
+      std::iota(m_positions.begin(), m_positions.end(), 0);
+      std::ranges::sort(m_positions, {}, [&](std::size_t position) { return m_names[position]; });
+      return m_positions;
+    }
+
+   private:
+    std::vector<std::string_view> m_names;
+    std::vector<std::size_t> m_positions;
+  };
+
   AttributeTexts() = default;
   // The names must differ.
   explicit AttributeTexts(std::vector<NamedText> texts) {
-    std::ranges::sort(texts, {}, &NamedText::first);
-    m_entries.reserve(texts.size());
-    for (auto& [name, text] : texts) m_entries.emplace_back(name, std::move(text));
+    NameOrder order;
+    Take(texts, order);
   }
+  AttributeTexts(std::vector<NamedText> texts, NameOrder& order) { Take(texts, order); }
 
   const_iterator begin() const { return m_entries.begin(); }
   const_iterator end() const { return m_entries.end(); }
@@ -55,6 +81,13 @@ class AttributeTexts {
   }
 
  private:
+  void Take(std::vector<NamedText>& texts, NameOrder& order) {
+    m_entries.reserve(texts.size());
+    for (const std::size_t position : order.Of(texts)) {
+      m_entries.emplace_back(texts[position].first, std::move(texts[position].second));
+    }
+  }
+
   std::vector<Entry>::iterator LowerBound(std::string_view name) {
     return std::ranges::lower_bound(m_entries, name, {},
                                     [](const Entry& entry) -> std::string_view { return entry.first; });

@@ -66,6 +66,17 @@ TEST(StructureRecord, OnlySpatialElementsKeepRepresentationsAndThoseWithEveryIte
   EXPECT_FALSE(NodeNamed(tree, "Grid").data.HasRepresentation());
 }
 
+// The names of a record read from IFC follow its texts until one is added; then the added names come last.
+TEST(StructureRecord, ListsAddedNamesAfterThoseItWasReadWith) {
+  const auto tree = TreeOf("#21=IFCSPACE(Room); #23=IFCRELAGGREGATES(@guid,$,$,$,@storey,(#21));");
+  const TIfcStructure& room = NodeNamed(tree, "Room").data;
+  EXPECT_THAT(room.GetAttrNames(), ElementsAre("id", "GlobalId", "Name", "id"));
+  room.AddAttribute("Name", "Hall");
+  room.AddAttribute("Area", "12");
+  EXPECT_THAT(room.GetAttrNames(), ElementsAre("id", "GlobalId", "Name", "id", "Name", "Area"));
+  EXPECT_EQ(room.GetAttributesAsJson(), R"({"Area":"12","GlobalId":"Room","Name":"Hall","id":"21"})");
+}
+
 // Unlogged, the texts of the type that the element replaces are not made; the records are the same.
 TEST(ElementRecord, ItsAttributesOverlayThoseOfItsOnlyType) {
   const auto reader = ReaderOf(kShapes + std::string(R"(

@@ -42,6 +42,30 @@ TEST(SpatialTree, SortsProductsIntoNodesAndElements) {
   EXPECT_EQ(tree.ChildrenBegin(nullptr), tree.ChildrenEnd(nullptr));
 }
 
+// Elements of one class by name, and those of the same name as they came, whether or not they came in order.
+TEST(SpatialTree, SortsTheElementsOfAClassByName) {
+  const struct {
+    std::vector<std::string> names;
+    const char* globalIds;
+  } cases[] = {{{"'B'", "'A'", "'A'"}, "g1 g2 g0"},
+               {{"'A'", "'A'", "'B'"}, "g0 g1 g2"},
+               {{"'A'", "'B'", "'A'"}, "g0 g2 g1"},
+               {{"$", "$", "$"}, "g0 g1 g2"}};
+  for (const auto& [names, globalIds] : cases) {
+    SCOPED_TRACE(globalIds);
+    std::string lines = "#1=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#20,#21,#22),@storey);";
+    for (size_t index = 0; index < names.size(); ++index) {
+      lines += "#2" + std::to_string(index) + "=IFCBEAM('g" + std::to_string(index) + "',$," + names[index] + ");";
+    }
+    const auto tree = TreeOf(lines);
+    std::string found;
+    for (const ElementLink& link : NodeNamed(tree, "Storey").elements) {
+      found += (found.empty() ? "" : " ") + link.lock()->globalId();
+    }
+    EXPECT_EQ(found, globalIds);
+  }
+}
+
 TEST(SpatialTree, LinksOpeningsProjectionsAndPartsToTheirElement) {
   const auto tree = TreeOf(R"(
     #1=IFCWALL(Wall); #2=IFCBEAM(Stud); #3=IFCOPENINGELEMENT(Hole); #4=IFCPROJECTIONELEMENT(Ledge);

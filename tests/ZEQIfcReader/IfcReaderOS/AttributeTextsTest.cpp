@@ -79,6 +79,37 @@ TEST(AttributeTexts, OfAnEntityAreThoseOfItsAttributesInOrderOfNames) {
   EXPECT_EQ(texts.Find("Ta"), nullptr);
 }
 
+// One order serves texts of the same names in the same order again, and sorts any others afresh.
+TEST(AttributeTexts, AnOrderOfNamesIsKeptOnlyForTheSameNames) {
+  static constexpr std::string_view kTag = "Tag", kName = "Name", kId = "id";
+  static constexpr char kNameElsewhere[] = "Name";
+  const std::string_view nameAgain = kNameElsewhere;
+  const struct {
+    std::vector<std::string_view> names;
+    std::string sorted;
+  } cases[] = {
+      {{kTag, kName, kId}, "Name Tag id"},
+      {{kTag, kName, kId}, "Name Tag id"},
+      {{kId, kName, kTag}, "Name Tag id"},
+      {{kId, kTag, nameAgain}, "Name Tag id"},
+      {{kId, kTag}, "Tag id"},
+      {{kId, kTag, kName, nameAgain.substr(0, 2)}, "Na Name Tag id"},
+      {{}, ""},
+  };
+  AttributeTexts::NameOrder order;
+  for (const auto& [names, sorted] : cases) {
+    SCOPED_TRACE(sorted);
+    std::vector<AttributeTexts::NamedText> named;
+    for (const std::string_view name : names) named.emplace_back(name, "of " + std::string(name));
+    std::string keys;
+    for (const auto& [name, text] : AttributeTexts(std::move(named), order)) {
+      keys += (keys.empty() ? "" : " ") + name;
+      EXPECT_EQ(text, "of " + name);
+    }
+    EXPECT_EQ(keys, sorted);
+  }
+}
+
 TEST(AttributeTexts, ATimeStampReadsAsACalendarDate) {
   EXPECT_THAT(TextsOfFirstEntity("#1=IFCOWNERHISTORY($,$,$,$,$,$,$,1000000000);")["CreationDate"],
               testing::MatchesRegex("S.. Sep  [89] ..:..:40 2001\n"));

@@ -46,7 +46,8 @@ void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string&
 }
 
 // What the logged reading makes, but without the texts of the type that those of the object replace.
-ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type) {
+ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type,
+                                  ZEQ::AttributeTexts::NameOrder* order) {
   using ZEQ::AttributeTexts;
   std::vector<AttributeTexts::NamedText> texts;
   texts.reserve(ifc::InfoOf(object.type()).attributes.size() + 1 +
@@ -55,13 +56,13 @@ ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTy
   if (std::ranges::find(texts, std::string_view(kIdAttribute), &AttributeTexts::NamedText::first) == texts.end())
     texts.emplace_back(kIdAttribute, std::to_string(object.id()));
   if (type) ZEQ::appendMissingTexts(*type, texts);
-  return AttributeTexts(std::move(texts));
+  return order ? AttributeTexts(std::move(texts), *order) : AttributeTexts(std::move(texts));
 }
 
 }  // namespace
 
 void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
-                            ErrorList* errors) {
+                            ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order) {
   GlobalId = object.m_GlobalId.toString();
   IfcType = TypeNumberOf(object);
   TypeName = object.className();
@@ -76,14 +77,29 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
     Attributes.Set(kIdAttribute, std::to_string(object.id()));
     ZEQ::convertProperties(object, Attributes, &lines);
   } else {
-    Attributes = UnloggedTexts(object, type);
+    Attributes = UnloggedTexts(object, type, order);
   }
 
-  AttrNames.reserve(Attributes.size() + 1);
-  AttrNames.emplace_back(kIdAttribute);
-  for (const auto& attribute : Attributes) AttrNames.push_back(attribute.first);
+  m_names.clear();
+  m_namesFollowTexts = true;
 
   if (errors) LogBehindSummary(std::move(lines), kind, GlobalId, *errors);
+}
+
+std::vector<std::string> TIfcRecord::AttrNames() const {
+  if (!m_namesFollowTexts) return m_names;
+  std::vector<std::string> names;
+  names.reserve(Attributes.size() + 1);
+  names.emplace_back(kIdAttribute);
+  for (const auto& attribute : Attributes) names.push_back(attribute.first);
+  return names;
+}
+
+void TIfcRecord::AddAttribute(const std::string& name, const std::string& value) {
+  if (m_namesFollowTexts) m_names = AttrNames();
+  m_namesFollowTexts = false;
+  Attributes.Set(name, value);
+  m_names.push_back(name);
 }
 
 const std::string& TIfcRecord::GetAttribute(const std::string& name) const {

@@ -39,8 +39,12 @@ struct TIfcRecord : IfcTreeNode {
   unsigned ContextMappedItemCount(int contextId) const;
   std::vector<unsigned> GetContextReprItems(int contextId) const;
 
-  // For a record read from IFC: "id", then every name in ascending order, "id" again among them.
-  std::vector<std::string> AttrNames;
+  // For a record read from IFC: "id", then every name in ascending order, "id" again among them, then the names of
+  // texts added later, in the order they came.
+  std::vector<std::string> AttrNames() const;
+  // Adds a text, or replaces that of the same name, and lists its name last, even if it is listed already.
+  void AddAttribute(const std::string& name, const std::string& value);
+
   ZEQ::AttributeTexts Attributes;
   Representations IfcRepresentations;
   bool HasRepresentation = false;
@@ -51,8 +55,15 @@ struct TIfcRecord : IfcTreeNode {
   explicit TIfcRecord(const ZEQ::VariantMap& map);
 
   // Reads the identity and the attributes of `object` on top of those of the type of `typed`, which may be null.
-  // The representations must be in place. `kind` names the record in the line that sums up its errors.
-  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors);
+  // The representations must be in place. `kind` names the record in the line that sums up its errors. An order of
+  // names, if given, is the one kept from the record read before.
+  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors,
+                  ZEQ::AttributeTexts::NameOrder* order = nullptr);
+
+  // The names as listed, unless they follow from the texts. A record read from IFC lists none of its own until a
+  // text is added: its names would only copy those of its texts.
+  std::vector<std::string> m_names;
+  bool m_namesFollowTexts = false;
 };
 
 }  // namespace ifcapi

@@ -19,7 +19,7 @@ class RecordHandle : public Interface {
   ZEQ::IfcTypes::Enum ifcType() const { return record().IfcType; }
   const std::string& typeName() const { return record().TypeName; }
 
-  const std::vector<std::string>& GetAttrNames() const { return record().AttrNames; }
+  std::vector<std::string> GetAttrNames() const { return record().AttrNames(); }
   const std::string& GetAttribute(const std::string& name) const { return record().GetAttribute(name); }
   std::string GetAttributesAsJson() const { return m_record ? m_record->GetAttributesAsJson() : std::string(); }
 

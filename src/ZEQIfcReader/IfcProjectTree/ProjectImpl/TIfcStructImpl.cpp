@@ -34,9 +34,4 @@ void TIfcStructImpl::Clear() {
   Coverings.clear();
 }
 
-void TIfcStructImpl::AddAttribute(const std::string& name, const std::string& value) {
-  Attributes.Set(name, value);
-  AttrNames.push_back(name);
-}
-
 }  // namespace ifcapi

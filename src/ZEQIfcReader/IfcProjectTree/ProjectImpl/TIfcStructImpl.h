@@ -17,9 +17,6 @@ struct TIfcStructImpl : TIfcRecord {
   // Empties the links that come from inverse relationships.
   void Clear();
 
-  // Replaces an earlier value, but lists the name again.
-  void AddAttribute(const std::string& name, const std::string& value);
-
   const IfcObjectDefinition* SourceObject = nullptr;  // Valid only while the reader lives.
   ElementLinks ContainsElements;
   ElementLinks ReferencesElements;
