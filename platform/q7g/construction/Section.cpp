@@ -201,6 +201,9 @@ Section SectionPlan::Placed(const MbPlacement3D& placement) const {
   Section section{placement.GetOrigin(), placement.GetNormal(), {}};
   section.rings.reserve(rings.size());
   std::vector<RingPiece> pieces;
+  size_t mostPieces = 0;
+  for (const Contour& contour : rings) mostPieces = std::max(mostPieces, contour.pieces.size());
+  pieces.reserve(mostPieces);
   for (const Contour& contour : rings) {
     pieces.clear();
     for (const SPtr<MbCurve>& piece : contour.pieces)

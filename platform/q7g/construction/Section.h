@@ -5,6 +5,7 @@
 
 #include "q7g/surfaces/SweptData.h"
 #include "q7g/topology/Face.h"
+#include "q7g/values/PoolAllocator.h"
 
 // A piece of a contour in space, as much of it as its edge keeps: the ends, and the curve unless it is straight.
 struct RingPiece {
@@ -20,8 +21,9 @@ struct RingPiece {
 
 // The edges of one contour at one station of a sweep. Edge i runs from vertex i to the next.
 struct Ring {
-  std::vector<SPtr<MbVertex>> vertices;
-  std::vector<SPtr<MbCurveEdge>> edges;
+  // Most rings live only while their sweep is built, so their lists come from the pool.
+  std::vector<SPtr<MbVertex>, MbPoolAllocator<SPtr<MbVertex>>> vertices;
+  std::vector<SPtr<MbCurveEdge>, MbPoolAllocator<SPtr<MbCurveEdge>>> edges;
 
   // Through the pieces in order; a closed ring has as many vertices as edges, an open one has one more.
   static Ring Through(std::span<const RingPiece> pieces, bool closed);
@@ -42,7 +44,7 @@ struct Ring {
 struct Section {
   MbCartPoint3D origin;
   MbVector3D normal;
-  std::vector<Ring> rings;
+  std::vector<Ring, MbPoolAllocator<Ring>> rings;
 
   bool IsClosed() const { return rings.front().IsClosed(); }
   MbCube GetBox() const;

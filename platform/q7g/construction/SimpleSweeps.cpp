@@ -22,6 +22,7 @@ std::shared_ptr<const MbPrismLayout> LayoutOf(const std::vector<Section>& sectio
   layout->sections.reserve(sections.size());
   for (const Section& section : sections) {
     std::vector<uint32_t>& rings = layout->sections.emplace_back();
+    rings.reserve(section.rings.size());
     for (const Ring& ring : section.rings) {
       const auto isStraight = [](const SPtr<MbCurveEdge>& edge) { return !edge->GetCurve(); };
       if (!ring.IsClosed() || !std::ranges::all_of(ring.edges, isStraight)) return nullptr;

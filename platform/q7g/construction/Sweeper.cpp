@@ -172,8 +172,10 @@ Sweeper::Side Sweeper::SkinnedSide(std::span<const MbCurveEdge* const> stations)
 template <class RailOf, class SideOf>
 void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const SideOf& sideOf) {
   m_rails.clear();
+  m_rails.reserve(from.vertices.size());
   for (size_t i = 0; i < from.vertices.size(); ++i) m_rails.push_back(railOf(i));
-  m_faces.reserve(std::bit_ceil(m_faces.size() + from.edges.size() + 2));
+  const size_t needed = m_faces.size() + from.edges.size() + 2;
+  if (needed > m_faces.capacity()) m_faces.reserve(std::bit_ceil(needed));
   for (size_t i = 0; i < from.edges.size(); ++i) {
     Side side = sideOf(i);
     if (!side.surface) continue;
@@ -195,6 +197,10 @@ void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const
 }
 
 void Sweeper::Extrude(const Section& from, const Section& to, const MbVector3D& direction) {
+  // Room for the sides of all the rings and both caps at once, so that the faces are not moved from ring to ring.
+  size_t sides = 0;
+  for (const Ring& ring : from.rings) sides += ring.edges.size();
+  m_faces.reserve(m_faces.size() + sides + 2);
   for (size_t index = 0; index < from.rings.size(); ++index) {
     const Ring &start = from.rings[index], &end = to.rings[index];
     const auto railOf = [&](size_t i) {

@@ -40,7 +40,7 @@ class Sweeper {
 
   std::vector<SPtr<MbFace>> m_faces;
   // Those of the ring being joined, kept between rings for their room.
-  std::vector<SPtr<MbCurveEdge>> m_rails;
+  std::vector<SPtr<MbCurveEdge>, MbPoolAllocator<SPtr<MbCurveEdge>>> m_rails;
   bool m_closed = true;
   bool m_runsBackwards = false;
 };

@@ -1,8 +1,10 @@
 #include <thread>
+#include <vector>
 
 #include "q7g/values/Box.h"
 #include "q7g/values/ObjectPool.h"
 #include "q7g/values/Placement.h"
+#include "q7g/values/PoolAllocator.h"
 #include "q7g/values/RefCounted.h"
 #include "q7g/values/StepData.h"
 #include "support/GeometryMatchers.h"
@@ -50,6 +52,27 @@ TEST(SharedOwnership, ObjectsOutliveTheirPoolAndMayBeFreedOnAnyThread) {
   }
   outliving.reset();
   EXPECT_EQ(alive, 0);
+}
+
+TEST(SharedOwnership, PooledListsReuseFreedBlocksAndOutliveTheirPool) {
+  using List = std::vector<double, MbPoolAllocator<double>>;
+  List outliving;
+  {
+    const MbObjectPool pool;
+    const double* freed = List(5, 1.0).data();
+    // Five doubles and six share the 48-byte class.
+    EXPECT_EQ(List(6, 2.0).data(), freed);
+    // Past the largest class, and freed on a thread without a pool.
+    List large(1000, 3.0), small(3, 1.0);
+    std::thread([&] {
+      const List there = std::move(small);
+      large.resize(2000, 3.0);
+    }).join();
+    EXPECT_EQ(large[1999], 3.0);
+    outliving.assign(7, 4.0);
+  }
+  outliving.push_back(5.0);
+  EXPECT_EQ(outliving, List({4, 4, 4, 4, 4, 4, 4, 5}));
 }
 
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {
