@@ -19,57 +19,58 @@ constexpr int kDecimals = 16;
 constexpr std::size_t kLeastWidth = 33;
 constexpr std::size_t kGreatestWidth = 39;
 
-// Writes `value` with 16 decimals, rounded half to even, exactly as the general formatting does, into at most 37
-// characters and gives their end; null unless the value is finite and below 2^63. Since value = m 2^e,
-// value 10^16 = m 5^16 2^(e+16), which 128 bits hold.
-char* WriteSmallFixed(char* digits, double value) {
+// The 16 decimals of `fraction` as an integer, rounded half to even: a value below 1 is m 2^e with e below -52, and
+// m 5^16 2^(e+16), which 128 bits hold, is shifted right without a division. Since a fraction is at most 1 - 2^-53,
+// the decimals never round up to a whole unit.
+std::uint64_t DecimalsOf(double fraction) {
   constexpr int kMantissaBits = 52;
-  constexpr int kExponentBias = 1075;                          // Of a mantissa read as an integer.
-  constexpr std::uint64_t kFivePower = 152'587'890'625;        // 5^16
-  constexpr std::uint64_t kTenPower = 10'000'000'000'000'000;  // 10^16
-  constexpr std::size_t kRoom = 37;
-  if (!std::isfinite(value) || std::abs(value) >= 0x1p63) return nullptr;
-  const auto bits = std::bit_cast<std::uint64_t>(value);
-  const std::uint64_t field = bits >> kMantissaBits & 0x7ff;
+  constexpr int kExponentBias = 1075;                    // Of a mantissa read as an integer.
+  constexpr std::uint64_t kFivePower = 152'587'890'625;  // 5^16
+  const auto bits = std::bit_cast<std::uint64_t>(fraction);
+  const std::uint64_t field = bits >> kMantissaBits;
   const std::uint64_t mantissa =
       (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (field ? std::uint64_t{1} << kMantissaBits : 0);
-  const int shift = static_cast<int>(std::max<std::uint64_t>(field, 1)) - kExponentBias + kDecimals;
+  const int shift = kExponentBias - kDecimals - static_cast<int>(std::max<std::uint64_t>(field, 1));
+  if (mantissa == 0 || shift >= 100) return 0;  // Below half of the last decimal.
+  const unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kFivePower;
+  const unsigned __int128 one = static_cast<unsigned __int128>(1) << shift;
+  const unsigned __int128 rest = scaled & (one - 1);
+  auto decimals = static_cast<std::uint64_t>(scaled >> shift);
+  if (rest > one / 2 || (rest == one / 2 && (decimals & 1))) ++decimals;
+  return decimals;
+}
 
-  unsigned __int128 scaled = static_cast<unsigned __int128>(mantissa) * kFivePower;
-  if (shift >= 0) {
-    scaled <<= shift;
-  } else if (-shift >= 100) {
-    scaled = 0;  // Below half of the last decimal.
-  } else {
-    const unsigned __int128 one = static_cast<unsigned __int128>(1) << -shift;
-    const unsigned __int128 rest = scaled & (one - 1);
-    scaled >>= -shift;
-    if (rest > one / 2 || (rest == one / 2 && (scaled & 1))) ++scaled;
-  }
+// The 16 digits of decimals below 10^16, with leading zeros.
+char* WriteDecimals(char* out, std::uint64_t decimals) {
+  char digits[kDecimals];
+  char* end = std::to_chars(digits, std::end(digits), decimals).ptr;
+  char* first = std::fill_n(out, kDecimals - (end - digits), '0');
+  return std::copy(digits, end, first);
+}
 
-  char* end = digits;
+// Writes `value` as "%33.16f" does, padding included, into at most 37 characters and gives their end; null unless
+// the value is finite and below 2^63. The whole part of such a value, and so its fraction, are exact doubles.
+char* WriteSmallFixed(char* out, double value) {
+  if (!std::isfinite(value) || std::abs(value) >= 0x1p63) return nullptr;
+  const double magnitude = std::abs(value);
+  const auto units = static_cast<std::uint64_t>(magnitude);
+  const std::uint64_t decimals = DecimalsOf(magnitude - static_cast<double>(units));
+  char digits[20];
+  char* digitsEnd = std::to_chars(digits, std::end(digits), units).ptr;
+  const std::size_t size = std::signbit(value) + static_cast<std::size_t>(digitsEnd - digits) + 1 + kDecimals;
+  char* end = size < kLeastWidth ? std::fill_n(out, kLeastWidth - size, ' ') : out;
   if (std::signbit(value)) *end++ = '-';
-  end = std::to_chars(end, digits + kRoom, static_cast<std::uint64_t>(scaled / kTenPower)).ptr;
+  end = std::copy(digits, digitsEnd, end);
   *end++ = '.';
-  char* decimals = end;
-  end = std::to_chars(decimals, digits + kRoom, static_cast<std::uint64_t>(scaled % kTenPower)).ptr;
-  const auto written = end - decimals;
-  std::copy_backward(decimals, end, decimals + kDecimals);
-  std::fill(decimals, decimals + (kDecimals - written), '0');
-  return decimals + kDecimals;
+  return WriteDecimals(end, decimals);
 }
 
 // A real as "%33.16f" writes it into 40 bytes. Only a huge one needs the heap.
 class RealText {
  public:
   explicit RealText(double value) {
-    char digits[kGreatestWidth];
-    if (char* end = WriteSmallFixed(digits, value)) {
-      const auto size = static_cast<std::size_t>(end - digits);
-      const std::size_t padding = size < kLeastWidth ? kLeastWidth - size : 0;
-      std::fill_n(m_room, padding, ' ');
-      std::copy(digits, end, m_room + padding);
-      m_text = {m_room, padding + size};
+    if (const char* end = WriteSmallFixed(m_room, value)) {
+      m_text = {m_room, static_cast<std::size_t>(end - m_room)};
       return;
     }
     base::AppendNumber(m_large, value, std::chars_format::fixed, kDecimals);
