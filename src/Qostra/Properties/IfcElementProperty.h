@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -44,6 +45,9 @@ class PropertyList {
   const IfcElementProperty* Find(const std::string& name) const;
   void Append(IfcElementProperty&& property);
   void Append(const IfcElementProperty& property) { Append(IfcElementProperty(property)); }
+  // Replaces the first of the same name in its place, or appends.
+  void Put(IfcElementProperty&& property);
+  void Put(const IfcElementProperty& property) { Put(IfcElementProperty(property)); }
 
   const_iterator begin() const { return m_properties.begin(); }
   const_iterator end() const { return m_properties.end(); }
@@ -54,10 +58,13 @@ class PropertyList {
 
  private:
   std::size_t PositionOf(const std::string& name) const;
+  std::size_t PositionOf(const std::string& name, std::size_t filterBit) const;
+  void Append(IfcElementProperty&& property, std::size_t filterBit);
 
   std::vector<IfcElementProperty> m_properties;
   std::unordered_map<std::string, std::size_t> m_laterPositions;  // Of all but the first few, which are searched.
-  std::uint64_t m_nameLengths = 0;  // A bit for each length of a name modulo 64, so that most new names need no search.
+  // A bit of 512 for each name, from its characters, so that most new names need no search.
+  std::array<std::uint64_t, 8> m_nameFilter{};
 };
 
 struct IfcElementPropertySet {

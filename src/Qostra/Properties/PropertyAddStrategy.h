@@ -38,11 +38,7 @@ class DoNotAddEmptyPropertyStrategy final : public PropertyAddStrategy {
 // Replaces the property of the same name in its place, or appends.
 template <class Properties, class Property>
 void set_property(Properties& properties, Property&& property) {
-  if (auto* namesake = properties.Find(property.name)) {
-    *namesake = std::forward<Property>(property);
-  } else {
-    properties.Append(std::forward<Property>(property));
-  }
+  properties.Put(std::forward<Property>(property));
 }
 
 // The first (name, value) pair of that name, or an empty pair.

@@ -176,7 +176,7 @@ TEST(PropertySets, OfAnySizeReplaceANamesakeInItsPlace) {
   for (int i = 0; i < kCount; ++i) EXPECT_EQ(set.properties[i].value, PropertyValue(kCount + i));
 }
 
-// A name is looked for only among names of its length, modulo 64, wherever in the set they are.
+// A name is looked for only when a name of the set shares its bit of the filter, wherever in the set that is.
 TEST(PropertySets, FindANamesakeOfEveryLength) {
   AddEmptyPropertyStrategy policy;
   IfcElementPropertySet set;
