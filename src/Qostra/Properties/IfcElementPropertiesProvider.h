@@ -63,8 +63,10 @@ class IfcElementPropertiesProvider {
   void addMaterialProperties(const IfcMaterialDefinition* definition, IfcElementPropertySet& set,
                              PropertyAddStrategy& policy) const;
 
-  // With the project's unit for the value's class. Entities, enumerations and lists give a record without a value.
-  IfcElementProperty createElementProperty(std::string name, const ifc::Value& value) const;
+  // With the code of `ownUnit` if given, else the project's unit for the value's class; a text takes only its own
+  // unit. Entities, enumerations and lists give a record without a value, and so without a unit.
+  IfcElementProperty createElementProperty(std::string name, const ifc::Value& value,
+                                           const BuildingEntity* ownUnit = nullptr) const;
   IfcElementProperty createQuantityProperty(std::string_view prefix, const IfcPhysicalQuantity* quantity) const;
   void addAttribute(std::string_view name, const ifc::Value& value, IfcElementPropertySet& set,
                     PropertyAddStrategy& policy) const;

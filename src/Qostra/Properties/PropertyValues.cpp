@@ -40,14 +40,18 @@ bool IsPayload(const ifc::Value& value) { return Is<IfcValue>(value) || Is<IfcGl
 
 PropertyValue PayloadOf(const ifc::Value& value) {
   if (!IsPayload(value)) return {};
-  if (Is<IfcCountMeasure>(value) || Is<IfcNumericMeasure>(value)) return IntIfExact(*value.real());
-  if (Is<IfcComplexNumber>(value)) return VectorOf(As<IfcComplexNumber>(value));
-  if (Is<IfcCompoundPlaneAngleMeasure>(value)) return VectorOf(As<IfcCompoundPlaneAngleMeasure>(value));
   switch (value.kind()) {
-    case ifc::Kind::Real: return *value.real();
+    case ifc::Kind::Real:
+      if (Is<IfcCountMeasure>(value) || Is<IfcNumericMeasure>(value)) return IntIfExact(*value.real());
+      return *value.real();
     case ifc::Kind::Integer: return *value.integer();
     case ifc::Kind::Boolean: return value.boolean().IsTrue();
     case ifc::Kind::Logical: return LogicalOf(value.logical());
+    case ifc::Kind::Text: return std::string(*value.text());
+    case ifc::Kind::List:
+      if (Is<IfcComplexNumber>(value)) return VectorOf(As<IfcComplexNumber>(value));
+      if (Is<IfcCompoundPlaneAngleMeasure>(value)) return VectorOf(As<IfcCompoundPlaneAngleMeasure>(value));
+      return value.toString();
     default: return value.toString();
   }
 }
@@ -80,11 +84,15 @@ std::string Prefixed(std::string_view prefix, ifc::Text name) {
 
 }  // namespace
 
-IfcElementProperty IfcElementPropertiesProvider::createElementProperty(std::string name,
-                                                                       const ifc::Value& value) const {
+IfcElementProperty IfcElementPropertiesProvider::createElementProperty(std::string name, const ifc::Value& value,
+                                                                       const BuildingEntity* ownUnit) const {
   IfcElementProperty record(std::move(name), 0, PayloadOf(value));
-  const bool canHaveUnit = record.HasValue() && value.kind() != ifc::Kind::Text;
-  if (canHaveUnit) record.unit = m_units->getUnit(value);
+  if (!record.HasValue()) return record;
+  if (ownUnit) {
+    record.unit = IfcUnitsHolder::getUnit(ownUnit);
+  } else if (value.kind() != ifc::Kind::Text) {
+    record.unit = m_units->getUnit(value);
+  }
   return record;
 }
 
@@ -96,25 +104,21 @@ void IfcElementPropertiesProvider::addAttribute(std::string_view name, const ifc
 
 IfcElementProperty IfcElementPropertiesProvider::createQuantityProperty(std::string_view prefix,
                                                                         const IfcPhysicalQuantity* quantity) const {
-  IfcElementProperty record(Prefixed(prefix, quantity->m_Name), 0, {});
+  std::string name = Prefixed(prefix, quantity->m_Name);
   if (const auto amount = AmountOf(quantity)) {
     const IfcNamedUnit* unit = As<IfcPhysicalSimpleQuantity>(quantity)->m_Unit;
-    record.unit = unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClass);
-    record.value = PayloadOf(amount->value);
-  } else if (IsExactly<IfcPhysicalSimpleQuantity>(quantity)) {
-    record.value = 0;
+    return {std::move(name), unit ? IfcUnitsHolder::getUnit(unit) : m_units->getUnit(amount->measureClass),
+            PayloadOf(amount->value)};
   }
-  return record;
+  return {std::move(name), 0, IsExactly<IfcPhysicalSimpleQuantity>(quantity) ? PropertyValue(0) : PropertyValue()};
 }
 
 void IfcElementPropertiesProvider::addProperty(const IfcProperty* property, std::string_view prefix,
                                                IfcElementPropertySet& set, PropertyAddStrategy& policy) const {
   if (!property) return;
   std::string name = Prefixed(prefix, property->m_Name);
-  const auto add = [&](std::string recordName, const ifc::Value& value, const BuildingEntity* ownUnit) {
-    IfcElementProperty record = createElementProperty(std::move(recordName), value);
-    if (ownUnit && record.HasValue()) record.unit = IfcUnitsHolder::getUnit(ownUnit);
-    policy.Move(std::move(record), set);
+  const auto add = [&](std::string&& recordName, const ifc::Value& value, const BuildingEntity* ownUnit) {
+    policy.Move(createElementProperty(std::move(recordName), value, ownUnit), set);
   };
   if (const auto* single = As<IfcPropertySingleValue>(property)) {
     add(std::move(name), single->m_NominalValue, single->m_Unit);
