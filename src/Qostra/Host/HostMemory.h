@@ -59,9 +59,11 @@ class HostMemory {
   // Without a terminating NUL; null when empty.
   char* Bytes(std::string_view text) {
     if (text.empty()) return nullptr;
-    auto* copy = static_cast<char*>(m_arena.allocate(text.size(), 1));
-    return std::copy(text.begin(), text.end(), copy) - text.size();
+    return std::copy(text.begin(), text.end(), Room(text.size())) - text.size();
   }
+
+  // Room for `size` characters, to be written; never null.
+  char* Room(std::size_t size) { return static_cast<char*>(m_arena.allocate(std::max<std::size_t>(size, 1), 1)); }
 
  private:
   static constexpr std::size_t kTypicalNodeSize = 8192;

@@ -1,6 +1,7 @@
 #include "Qostra/Host/HostProperties.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -40,16 +41,36 @@ std::uint64_t DecimalsOf(double fraction) {
   return decimals;
 }
 
+// Eight digits of a number below 10^8, with leading zeros, two at a time.
+char* WriteEightDigits(char* out, std::uint32_t number) {
+  static constexpr auto kPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int pair = 0; pair < 100; ++pair) {
+      pairs[2 * pair] = static_cast<char>('0' + pair / 10);
+      pairs[2 * pair + 1] = static_cast<char>('0' + pair % 10);
+    }
+    return pairs;
+  }();
+  const auto put = [&](std::uint32_t pair) { out = std::copy_n(&kPairs[2 * pair], 2, out); };
+  const std::uint32_t high = number / 10'000;
+  const std::uint32_t low = number % 10'000;
+  put(high / 100);
+  put(high % 100);
+  put(low / 100);
+  put(low % 100);
+  return out;
+}
+
 // The 16 digits of decimals below 10^16, with leading zeros.
 char* WriteDecimals(char* out, std::uint64_t decimals) {
-  char digits[kDecimals];
-  char* end = std::to_chars(digits, std::end(digits), decimals).ptr;
-  char* first = std::fill_n(out, kDecimals - (end - digits), '0');
-  return std::copy(digits, end, first);
+  constexpr std::uint64_t kHalf = 100'000'000;
+  out = WriteEightDigits(out, static_cast<std::uint32_t>(decimals / kHalf));
+  return WriteEightDigits(out, static_cast<std::uint32_t>(decimals % kHalf));
 }
 
 // Writes `value` as "%33.16f" does, padding included, into at most 37 characters and gives their end; null unless
 // the value is finite and below 2^63. The whole part of such a value, and so its fraction, are exact doubles.
+constexpr std::size_t kSmallFixedWidth = 37;
 char* WriteSmallFixed(char* out, double value) {
   if (!std::isfinite(value) || std::abs(value) >= 0x1p63) return nullptr;
   const double magnitude = std::abs(value);
@@ -65,30 +86,14 @@ char* WriteSmallFixed(char* out, double value) {
   return WriteDecimals(end, decimals);
 }
 
-// A real as "%33.16f" writes it into 40 bytes. Only a huge one needs the heap.
-class RealText {
- public:
-  explicit RealText(double value) {
-    if (const char* end = WriteSmallFixed(m_room, value)) {
-      m_text = {m_room, static_cast<std::size_t>(end - m_room)};
-      return;
-    }
-    base::AppendNumber(m_large, value, std::chars_format::fixed, kDecimals);
-    if (m_large.size() < kLeastWidth) m_large.insert(0, kLeastWidth - m_large.size(), ' ');
-    if (m_large.size() > kGreatestWidth) m_large.resize(kGreatestWidth);
-    m_text = m_large;
-  }
-
-  RealText(const RealText&) = delete;
-  RealText& operator=(const RealText&) = delete;
-
-  std::string_view text() const { return m_text; }
-
- private:
-  char m_room[kGreatestWidth];
-  std::string m_large;
-  std::string_view m_text;
-};
+// Any real as "%33.16f" writes it into 40 bytes.
+std::string GeneralFixed(double value) {
+  std::string text;
+  base::AppendNumber(text, value, std::chars_format::fixed, kDecimals);
+  if (text.size() < kLeastWidth) text.insert(0, kLeastWidth - text.size(), ' ');
+  if (text.size() > kGreatestWidth) text.resize(kGreatestWidth);
+  return text;
+}
 
 std::string_view LogicalText(LogicalValue value) {
   switch (value) {
@@ -109,7 +114,11 @@ class ValueConverter {
   Result operator()(const std::string& text) const { return One(QOSTRA_VALUE_TEXT, base::TrimSpaces(text)); }
   Result operator()(int value) const { return One(QOSTRA_VALUE_INTEGER, std::to_string(value)); }
   Result operator()(long value) const { return One(QOSTRA_VALUE_INTEGER, std::to_string(value)); }
-  Result operator()(double value) const { return One(QOSTRA_VALUE_REAL, RealText(value).text()); }
+  Result operator()(double value) const {
+    char* room = m_memory.Room(kSmallFixedWidth);
+    if (const char* end = WriteSmallFixed(room, value)) return Own(QOSTRA_VALUE_REAL, {room, std::size_t(end - room)});
+    return One(QOSTRA_VALUE_REAL, GeneralFixed(value));
+  }
   Result operator()(const std::vector<std::string>& texts) const { return Many(QOSTRA_VALUE_TEXT_LIST, texts); }
   Result operator()(const std::vector<double>&) const {
     return m_memory.Record(TElementPropertyValue{QOSTRA_VALUE_OTHER});
@@ -130,8 +139,13 @@ class ValueConverter {
   };
 
   Result One(QostraValueKind kind, std::string_view text) const {
+    return Own(kind, {m_memory.Bytes(text), text.size()});
+  }
+
+  // With a text that the memory holds already.
+  Result Own(QostraValueKind kind, std::string_view text) const {
     Single* single = m_memory.Array<Single>(1);
-    single->text = m_memory.Bytes(text);
+    single->text = text.data();
     single->textLength = ToHostCount(text.size());
     single->value = {.kind = kind, .textCount = 1, .texts = &single->text, .textLengths = &single->textLength};
     return &single->value;
