@@ -64,6 +64,7 @@ char* WriteEightDigits(char* out, std::uint32_t number) {
 // The 16 digits of decimals below 10^16, with leading zeros.
 char* WriteDecimals(char* out, std::uint64_t decimals) {
   constexpr std::uint64_t kHalf = 100'000'000;
+  if (decimals == 0) return std::fill_n(out, kDecimals, '0');  // As most quantities are whole.
   out = WriteEightDigits(out, static_cast<std::uint32_t>(decimals / kHalf));
   return WriteEightDigits(out, static_cast<std::uint32_t>(decimals % kHalf));
 }
