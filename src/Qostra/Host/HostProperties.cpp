@@ -192,8 +192,18 @@ TElementPropertySet ConvertSet(std::string_view key, const IfcElementPropertySet
 
 // The type numbers are those of the IFC classes.
 int SetTypes::Of(std::string_view className) {
-  if (const auto known = m_numbers.find(className); known != m_numbers.end()) return known->second;
-  return m_numbers.emplace(className, static_cast<int>(ifc::FindType(className))).first->second;
+  constexpr std::size_t kSearchedCount = 16;
+  for (const auto& [name, number] : m_firstNumbers) {
+    if (name == className) return number;
+  }
+  if (const auto known = m_laterNumbers.find(className); known != m_laterNumbers.end()) return known->second;
+  const auto number = static_cast<int>(ifc::FindType(className));
+  if (m_firstNumbers.size() < kSearchedCount) {
+    m_firstNumbers.emplace_back(className, number);
+  } else {
+    m_laterNumbers.emplace(className, number);
+  }
+  return number;
 }
 
 int PropertiesToManaged(const PropertySetMap& sets, const TElementPropertySet*& out, SetTypes& types,

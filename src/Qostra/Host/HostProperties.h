@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "Qostra/Properties/IfcElementProperty.h"
 #include "Qostra/qostra.h"
@@ -12,7 +14,8 @@ namespace Qostra {
 
 class HostMemory;
 
-// The type numbers of the classes that sets come from, each looked up by its name once.
+// The type numbers of the classes that sets come from, each looked up by its name once. Most jobs meet only a few
+// classes, whose names are searched faster than they are hashed.
 class SetTypes {
  public:
   int Of(std::string_view className);
@@ -23,7 +26,8 @@ class SetTypes {
     std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
   };
 
-  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_numbers;
+  std::vector<std::pair<std::string, int>> m_firstNumbers;
+  std::unordered_map<std::string, int, NameHash, std::equal_to<>> m_laterNumbers;
 };
 
 // Builds the host's records of the sets, with every value as text, and returns their number. `out` is left alone when

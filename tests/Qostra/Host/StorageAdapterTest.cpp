@@ -93,7 +93,8 @@ TEST_F(StorageAdapter, LeavesOutThePropertiesThatNameTheObject) {
   EXPECT_THAT(node.propertySets.at("Other"), FieldsAre(QOSTRA_TYPE_NONE, ElementsAre(Key("Name"))));
 }
 
-// The sets of a node are labelled by looking up their class names, in any case, among the catalogue's types.
+// The sets of a node are labelled by looking up their class names, in any case, among the catalogue's types. The
+// second node finds each number among those that the first one looked up.
 TEST_F(StorageAdapter, LabelsEachSetWithTheNumberOfItsClass) {
   PropertySetMap sets;
   for (std::uint32_t number = 0; number <= ZEQ::IfcTypes::UNDEFINED; ++number) {
@@ -101,9 +102,11 @@ TEST_F(StorageAdapter, LabelsEachSetWithTheNumberOfItsClass) {
     const std::string spelling = number % 2 ? base::ToLowerCase(name) : name;
     sets[std::to_string(number)] = {.name = std::to_string(number), .properties = {{"P", "x"}}, .className = spelling};
   }
-  const Node& node = SendProperties(std::move(sets));
-  ASSERT_EQ(node.propertySets.size(), ZEQ::IfcTypes::UNDEFINED + 1);
-  for (const auto& [key, set] : node.propertySets) EXPECT_EQ(set.type, std::stoi(key)) << key;
+  for (int node = 0; node < 2; ++node) {
+    const auto& sent = SendProperties(sets).propertySets;
+    ASSERT_EQ(sent.size(), ZEQ::IfcTypes::UNDEFINED + 1);
+    for (const auto& [key, set] : sent) EXPECT_EQ(set.type, std::stoi(key)) << key;
+  }
 }
 
 TEST_F(StorageAdapter, ANodeFindsItsMeshesUnderTheirUuids) {
