@@ -59,11 +59,12 @@ TEST_F(StorageAdapter, SendsEveryKindOfValueAsText) {
 
 // Reals of moderate size take a shorter way to their text than others, which must give the same digits.
 TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
-  // Signs, ties, subnormals, a carry into the units, and the ends of the shorter way.
+  // Signs, ties, subnormals, a carry into the units, the ends of the shorter way, whole values, and decimals on
+  // either side of the eighth.
   // clang-format off
   const double kEdges[] = {0.0, -0.0, 0.1, -1.0 / 3, 2.5, 1e-17, -1e-20, 5e-324, 0x1p-17, 0x3p-17, -0x1p-18, 0x3p-54,
                            0.99999999999999999, 0x1p53 + 2, 0x1p63 - 1024, 1024 - 0x1p63, 0x1p63, -0x1p63, 1e30,
-                           1.7976931348623157e308};
+                           1.7976931348623157e308, 3000.0, -1e9, 1e-8, 0x1p-54, 12345678.87654321};
   // clang-format on
   std::vector<double> values(std::begin(kEdges), std::end(kEdges));
   std::uint64_t seed = 12345;
