@@ -53,13 +53,13 @@ class MergeKeys {
 
   // The number of the point's key, and whether the key is new.
   std::pair<uint32_t, bool> Add(const Point& point) {
-    // A key with a coordinate that is not a number equals no key, not even itself.
-    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
     if (2 * m_filled >= m_slots.size()) Resize(2 * m_slots.size());
     const Bits bits{std::bit_cast<uint32_t>(point.x), std::bit_cast<uint32_t>(point.y),
                     std::bit_cast<uint32_t>(point.z)};
     Slot& slot = Find(bits);
     if (slot.key != kNone) return {slot.key, false};
+    // A key with a coordinate that is not a number equals no key, not even itself, so the table never holds its bits.
+    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
     const auto added = m_keys.Add(MergeKey(point));
     slot = {bits, added.first};
     ++m_filled;
@@ -383,7 +383,8 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
-  MergeKeys keys(tessellation.faceVertices.size() / 2);
+  // A corner of a closed mesh is a vertex of three faces or more.
+  MergeKeys keys(tessellation.faceVertices.size() / 4);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
   for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {
