@@ -21,6 +21,9 @@ struct FaceBoundary {
 // edges must outlive the sampler.
 class EdgeSampler {
  public:
+  // A hollow section has 24 edges.
+  static constexpr size_t kUsualEdgeCount = 32;
+
   explicit EdgeSampler(const MbStepData& step, size_t expectedEdges = kUsualEdgeCount)
       : m_step(step), m_sampled(expectedEdges) {
     m_sampleEnds.reserve(expectedEdges);
@@ -41,9 +44,6 @@ class EdgeSampler {
   uint32_t Number(const MbCurveEdge& edge);
   void Append(std::span<const MbCartPoint3D> samples, bool forward, size_t loopStart, FaceBoundary& boundary);
   void AppendSegment(const MbCartPoint3D& begin, const MbCartPoint3D& end, size_t loopStart, FaceBoundary& boundary);
-
-  // A hollow section has 24 edges.
-  static constexpr size_t kUsualEdgeCount = 32;
 
   MbStepData m_step;
   MbCartPoint3D m_ends[2];

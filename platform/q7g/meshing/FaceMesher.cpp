@@ -32,7 +32,8 @@ MbVector3D WindingOf(const FaceBoundary& boundary) {
 
 }  // namespace
 
-FaceMesher::FaceMesher(const MbStepData& step) : m_edges(step) {
+FaceMesher::FaceMesher(const MbStepData& step, size_t expectedFaces)
+    : m_edges(step, std::max(EdgeSampler::kUsualEdgeCount, 2 * expectedFaces)) {
   m_boundary.points.reserve(kUsualPointCount);
   m_boundary.edgeStarts.reserve(kUsualPointCount);
 }

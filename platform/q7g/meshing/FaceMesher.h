@@ -33,7 +33,8 @@ class PlanarMesher {
 // contradict each other the loops hold, since they are what joins it to its neighbours.
 class FaceMesher {
  public:
-  explicit FaceMesher(const MbStepData& step);
+  // Faces of four sides each share a side with four others, so their edges are twice as many as they are.
+  explicit FaceMesher(const MbStepData& step, size_t expectedFaces = 0);
 
   // Replaces the content of the grid.
   void Mesh(const MbFace& face, MbGrid& grid);

@@ -76,7 +76,7 @@ void CalculateGrid(const MbSurface& surface, const MbStepData& step, MbGrid& gri
 
 void MeshShell(const MbFaceShell& shell, const MbStepData& step, const std::function<void(const MbGrid&)>& onGrid,
                const std::function<void(const MbPolygon3D&)>& onPolygon) {
-  q7g::FaceMesher mesher(step);
+  q7g::FaceMesher mesher(step, shell.GetFacesCount());
   q7g::EdgeSampler& edges = mesher.Edges();
   if (onGrid) {
     MbGrid grid;

@@ -112,6 +112,13 @@ bool MbFaceShell::CheckClosed() {
   return true;
 }
 
+bool MbFaceShell::CloseAgreeingPolygons() {
+  m_boxState = kNoBox;
+  m_closed = !m_faces.empty();
+  if (m_closed && ArePolygonsInsideOut(m_faces)) m_faces = MapFaces(m_faces, &MbFace::Reversed);
+  return m_closed;
+}
+
 bool MbFaceShell::IsPolygonal() const {
   return std::ranges::all_of(m_faces, [](const SPtr<MbFace>& face) { return face->IsPolygon(); });
 }

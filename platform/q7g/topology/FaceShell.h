@@ -29,6 +29,9 @@ class MbFaceShell final : public MbRefItem {
   // that lie on them, and faces are turned to agree with their neighbours. A closed shell of polygons is turned
   // outward. The faces keep their order and attributes, but may be new objects afterwards.
   bool CheckClosed();
+  // As `CheckClosed` for polygons of which each edge is known to have one use in each direction, without finding that
+  // out again: the shell is closed unless it has no faces.
+  bool CloseAgreeingPolygons();
 
   // Every face is a polygon.
   bool IsPolygonal() const;

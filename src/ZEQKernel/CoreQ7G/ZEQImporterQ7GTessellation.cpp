@@ -53,17 +53,12 @@ class MergeKeys {
 
   // The number of the point's key, and whether the key is new.
   std::pair<uint32_t, bool> Add(const Point& point) {
-    // A key with a coordinate that is not a number equals no key, not even itself.
-    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
     if (2 * m_filled >= m_slots.size()) Resize(2 * m_slots.size());
     const Bits bits{std::bit_cast<uint32_t>(point.x), std::bit_cast<uint32_t>(point.y),
                     std::bit_cast<uint32_t>(point.z)};
     Slot& slot = Find(bits);
     if (slot.key != kNone) return {slot.key, false};
-    const auto added = m_keys.Add(MergeKey(point));
-    slot = {bits, added.first};
-    ++m_filled;
-    return added;
+    return AddNew(point, bits, slot);
   }
 
  private:
@@ -78,6 +73,15 @@ class MergeKeys {
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr size_t kFewestSlots = 16;
 
+  // Kept apart, so that the common case of a point met before stays small.
+  [[gnu::noinline]] std::pair<uint32_t, bool> AddNew(const Point& point, const Bits& bits, Slot& slot) {
+    // A key with a coordinate that is not a number equals no key, not even itself, so the table never holds its bits.
+    if (std::isnan(point.x) || std::isnan(point.y) || std::isnan(point.z)) return m_keys.Add(MergeKey(point));
+    const auto added = m_keys.Add(MergeKey(point));
+    slot = {bits, added.first};
+    ++m_filled;
+    return added;
+  }
   Slot& Find(const Bits& bits) {
     const uint64_t hash =
         (uint64_t{bits.x} << 32 | bits.y) * 0x9E3779B97F4A7C15 ^ static_cast<uint64_t>(bits.z) * 0xC2B2AE3D27D4EB4F;
@@ -383,7 +387,8 @@ std::shared_ptr<Transformation> ImporterQ7G::ConvertTransformation(const MbMatri
 
 void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
-  MergeKeys keys(tessellation.faceVertices.size() / 2);
+  // A corner of a closed mesh is mostly a vertex of four faces or more.
+  MergeKeys keys(tessellation.faceVertices.size() / 4);
   std::vector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
   for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {

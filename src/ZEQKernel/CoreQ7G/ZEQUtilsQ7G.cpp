@@ -79,6 +79,13 @@ SPtr<MbSolid> CreateSolid(std::vector<SPtr<MbFace>> faces) {
   return MakeSPtr<MbSolid>(std::move(shell));
 }
 
+SPtr<MbSolid> CreateClosedSolid(std::vector<SPtr<MbFace>> faces) {
+  std::erase(faces, nullptr);
+  auto shell = MakeSPtr<MbFaceShell>(std::move(faces));
+  shell->CloseAgreeingPolygons();
+  return MakeSPtr<MbSolid>(std::move(shell));
+}
+
 SPtr<MbSolid> PackSolidsIntoOne(const Solids& solids) {
   const auto first = std::ranges::find_if(solids, [](const SPtr<MbSolid>& solid) { return solid != nullptr; });
   if (first == solids.end()) return nullptr;

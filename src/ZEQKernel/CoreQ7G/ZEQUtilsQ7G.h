@@ -37,6 +37,8 @@ bool IsSolidPolygonal(const MbSolid& solid);
 SPtr<MbSolid> CreateSolidFromFace(SPtr<MbFace> face, bool copy);
 // Closed if the faces close up.
 SPtr<MbSolid> CreateSolid(std::vector<SPtr<MbFace>> faces);
+// As `CreateSolid` for polygons of which each edge is known to have one use in each direction.
+SPtr<MbSolid> CreateClosedSolid(std::vector<SPtr<MbFace>> faces);
 
 SPtr<MbSolid> PackSolidsIntoOne(const std::vector<SPtr<MbSolid>>& solids);
 // With `extendedUnion`, solids that meet are fused. A list of two or more solids is emptied.

@@ -368,17 +368,16 @@ std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFaces() const {
   return faces;
 }
 
-std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFacesTurnedToAgree() const {
+IfcFacetedBRepConverter::AgreeingFaces IfcFacetedBRepConverter::CreateFacesTurnedToAgree() const {
   std::vector<SPtr<MbFace>> faces = CreateFaces();
   const auto usedTwice = [](const EdgeData& edge) { return edge.useCount == 2; };
   const auto usedOneWay = [](const EdgeData& edge) { return edge.forwardSurplus != 0; };
-  if (faces.empty() || !std::ranges::all_of(m_edges, usedTwice) || std::ranges::none_of(m_edges, usedOneWay)) {
-    return faces;
-  }
+  if (faces.empty() || !std::ranges::all_of(m_edges, usedTwice)) return {std::move(faces)};
+  if (std::ranges::none_of(m_edges, usedOneWay)) return {std::move(faces), true};
   const std::optional<std::vector<SharedSide>> sides = SharedSides();
   if (!sides || !HasDistinctFinitePoints() ||
       !std::ranges::all_of(faces, [](const SPtr<MbFace>& face) { return face->IsPolygon(); })) {
-    return faces;
+    return {std::move(faces)};
   }
   // The first corner of the shell, as closing it takes it.
   const MbCartPoint3D& apex = _points[_indices[LoopsOf(_faces.front()).front().indices.begin]];
@@ -387,11 +386,11 @@ std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFacesTurnedToAgree() co
     return side.sameWay == (turned[side.faces[0]] != turned[side.faces[1]]);
   };
   // Faces that cannot agree are left to fail as they are.
-  if (!std::ranges::all_of(*sides, agrees)) return faces;
+  if (!std::ranges::all_of(*sides, agrees)) return {std::move(faces)};
   for (size_t face = 0; face < faces.size(); ++face) {
     if (turned[face]) faces[face] = faces[face]->Reversed();
   }
-  return faces;
+  return {std::move(faces), true};
 }
 
 bool IfcFacetedBRepConverter::HasDistinctFinitePoints() const {

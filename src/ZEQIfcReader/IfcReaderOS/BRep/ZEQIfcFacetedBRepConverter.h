@@ -62,12 +62,18 @@ class IfcFacetedBRepConverter {
   // shell would do the same, but by building it a second time.
   void WeldLoosePoints();
   void CollectEdgeData();
-  // One face for each of `_faces`; none if `CollectEdgeData` has not seen them all.
+  // One face for each of `_faces`; none if `CollectEdgeData` has not seen them all. Each is a polygon.
   std::vector<SPtr<MbFace>> CreateFaces() const;
+
+  struct AgreeingFaces {
+    std::vector<SPtr<MbFace>> faces;
+    // Every edge has one use in each direction, so that the faces are closed by their edges alone.
+    bool closedByEdges = false;
+  };
   // The faces of `CreateFaces`, turned as closing them into a shell turns them, where that is all closing does: where
   // each edge has two uses and no two points coincide, the edges are the shell's sides. The shell then need not find
-  // its sides again by their points.
-  std::vector<SPtr<MbFace>> CreateFacesTurnedToAgree() const;
+  // its sides again by their points, nor, where they agree, find out again that they do.
+  AgreeingFaces CreateFacesTurnedToAgree() const;
   void Reset();
 
   bool CheckOnlyTriangleLoops(size_t faceIndex) const;

@@ -23,7 +23,8 @@ void Dump(const SPtr<MbCollection>& collection, const std::string& folder) {
 }  // namespace
 
 SPtr<MbSolid> DefaultMeshProcessorConverter::operator()(const IfcFacetedBRepConverter& builder) const {
-  return CreateSolid(builder.CreateFacesTurnedToAgree());
+  auto [faces, closedByEdges] = builder.CreateFacesTurnedToAgree();
+  return closedByEdges ? CreateClosedSolid(std::move(faces)) : CreateSolid(std::move(faces));
 }
 
 SPtr<MbSolid> IfcMeshProcessorSolidConverter::ConvertFacetedBRepSolid_Impl(

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "ZEQIfcReader/IfcReaderOS/BRep/ZEQIfcFacetedBRepConverter.h"
+#include "ZEQIfcReader/IfcReaderOS/Solids/ZEQIfcMeshProcessorSolidConverter.h"
 #include "ZEQKernel/CoreQ7G/ZEQImporterQ7G.h"
 #include "ZEQKernel/CoreQ7G/ZEQUtilsQ7G.h"
 #include "ZEQKernel/Tessellation.h"
@@ -189,9 +190,11 @@ TEST(FacetedBuilder, TurnsFacesToAgreeAsClosingTheShellWould) {
     builder.CollectFaceData(file.Find<IfcConnectedFaceSet>(shell));
     builder.WeldLoosePoints();
     builder.CollectEdgeData();
-    const std::vector<SPtr<MbFace>> agreeing = builder.CreateFacesTurnedToAgree();
-    EXPECT_EQ(!ShellIndex(agreeing).HasBoundary(), closedByEdges);
-    const SPtr<MbSolid> solid = ZEQ::CreateSolid(agreeing);
+    const IfcFacetedBRepConverter::AgreeingFaces agreeing = builder.CreateFacesTurnedToAgree();
+    EXPECT_EQ(!ShellIndex(agreeing.faces).HasBoundary(), closedByEdges);
+    EXPECT_EQ(agreeing.closedByEdges, closedByEdges);
+    // As the converter makes it, which does not look for the sides of a shell closed by its edges.
+    const SPtr<MbSolid> solid = ZEQ::solid::DefaultMeshProcessorConverter()(builder);
     EXPECT_EQ(solid->IsClosed(), closes);
     ExpectSameShell(*solid, *ZEQ::CreateSolid(builder.CreateFaces()));
   }
