@@ -63,7 +63,7 @@ class FirstUseNumbers {
       if (objects[slots[slot]] == object) return slots[slot];
     }
     objects[m_count] = object;
-    return slots[slot] = m_count++;
+    return slots[slot] = static_cast<uint32_t>(m_count++);
   }
   std::span<const T* const> Objects() const { return {m_objects.data(), m_count}; }
 
@@ -73,9 +73,10 @@ class FirstUseNumbers {
 
   Scratch<uint32_t, std::bit_ceil(2 * kFewUses + 2)> m_slots;
   Scratch<const T*, kFewUses> m_objects;
+  // Not of the slots' type, so that they need not be read again after each slot that is stored.
   size_t m_mask = 0;
-  int m_shift = 0;
-  uint32_t m_count = 0;
+  size_t m_shift = 0;
+  size_t m_count = 0;
 };
 
 class ShellNumbers {
