@@ -97,17 +97,29 @@ class ModelWriter {
 
     const std::vector<SPtr<MbFace>>& faces = solid.GetShell()->GetFaces();
     const ShellNumbers numbers(faces);
+    m_bytes.Reserve(RecordBytes(numbers, faces.size()));
     Vertices(numbers.Vertices());
     const std::span<const MbCurveEdge* const> edges = numbers.Edges();
     m_bytes.Count(edges.size());
     uint8_t* const isStraight = m_isStraight.Make(edges.size());
     for (size_t i = 0; i < edges.size(); ++i) {
-      isStraight[i] = edges[i]->IsStraight();
+      // Most edges have no curve, and need no call to tell that they are straight.
+      isStraight[i] = !edges[i]->GetCurve() || edges[i]->IsStraight();
       Edge(*edges[i], numbers.VerticesOfEdge()[i], isStraight[i]);
     }
     m_bytes.Count(faces.size());
     std::span<const uint32_t> edgeOfUse = numbers.EdgeOfUse();
     for (const SPtr<MbFace>& face : faces) Face(*face, edgeOfUse);
+  }
+
+  // The most that the shell's vertices, edges and faces take, where no vertex has a tolerance, no edge a curve, and
+  // each face has no surface of its own and one loop of fewer than 128 uses: the room that a polyhedron's records need.
+  static size_t RecordBytes(const ShellNumbers& numbers, size_t faceCount) {
+    const size_t vertexCount = numbers.Vertices().size(), edgeCount = numbers.Edges().size();
+    const size_t useCount = numbers.EdgeOfUse().size();
+    return CountBytes(vertexCount) + vertexCount * (3 * sizeof(double) + 1) + CountBytes(edgeCount) +
+           edgeCount * (1 + 2 * CountBytes(vertexCount)) + CountBytes(faceCount) + faceCount * 3 +
+           useCount * CountBytes(2 * edgeCount);
   }
 
   void Vertices(std::span<const MbVertex* const> vertices) {

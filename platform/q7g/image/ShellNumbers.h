@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -29,14 +30,14 @@ class Scratch {
 
   T* Make(size_t count) {
     if (count <= kInline) return m_data = m_inline.data();
-    m_heap.resize(count);
-    return m_data = m_heap.data();
+    m_heap.reset(new T[count]);
+    return m_data = m_heap.get();
   }
   T* data() const { return m_data; }
 
  private:
   std::array<T, kInline> m_inline;
-  std::vector<T> m_heap;
+  std::unique_ptr<T[]> m_heap;
   T* m_data = m_inline.data();
 };
 
