@@ -16,6 +16,45 @@ namespace q7g::image {
 constexpr uint8_t kMoreBytes = 0x80;
 constexpr int kBitsPerByte = 7;
 
+// The most bytes that a count takes.
+constexpr size_t kMostCountBytes = 10;
+
+constexpr size_t CountBytes(uint64_t value) {
+  size_t bytes = 1;
+  for (; value >= kMoreBytes; value >>= kBitsPerByte) ++bytes;
+  return bytes;
+}
+
+// Writes into room made beforehand, with no check of its own. A cursor lives in a register, where the writer's own
+// position would be read back from memory after every byte that it stores.
+class ByteCursor {
+ public:
+  explicit ByteCursor(uint8_t* next) : m_next(next) {}
+
+  void Byte(uint8_t value) { *m_next++ = value; }
+  void Count(uint64_t value) {
+    for (; value >= kMoreBytes; value >>= kBitsPerByte) Byte(static_cast<uint8_t>(value) | kMoreBytes);
+    Byte(static_cast<uint8_t>(value));
+  }
+  void Put(double value) {
+    Require(std::isfinite(value));
+    io::Store(m_next, value);
+    m_next += sizeof value;
+  }
+  void Put(const MbCartPoint3D& point) {
+    Require(std::isfinite(point.x) && std::isfinite(point.y) && std::isfinite(point.z));
+    io::Store(m_next, point.x);
+    io::Store(m_next + sizeof(double), point.y);
+    io::Store(m_next + 2 * sizeof(double), point.z);
+    m_next += 3 * sizeof(double);
+  }
+
+  uint8_t* End() const { return m_next; }
+
+ private:
+  uint8_t* m_next;
+};
+
 class ByteWriter {
  public:
   ByteWriter() : m_bytes(kFirstRoom), m_next(Start() + kHeaderSize), m_end(Start() + m_bytes.size()) {}
@@ -49,8 +88,9 @@ class ByteWriter {
   void Put(const MbAnyPoint auto& point) { Put(ToVector(point)); }
   void Put(const MbMatrix& m) { PutAll(m.GetOrigin(), m.GetRow(0), m.GetRow(1)); }
   void Put(const MbMatrix3D& m) {
-    Put(m != MbMatrix3D());
-    if (m != MbMatrix3D()) PutAll(m.GetOrigin(), m.GetRow(0), m.GetRow(1), m.GetRow(2));
+    const bool isMoved = m != MbMatrix3D();
+    Put(isMoved);
+    if (isMoved) PutAll(m.GetOrigin(), m.GetRow(0), m.GetRow(1), m.GetRow(2));
   }
   void Put(const MbPlacement3D& placement) { Put(placement.GetMatrixFrom()); }
   template <class T>
@@ -59,6 +99,19 @@ class ByteWriter {
     for (const T& value : values) Put(value);
   }
   void PutAll(const auto&... values) { (Put(values), ...); }
+
+  // Makes room for `count` more bytes at once, where the writer knows that much will follow, rather than growing
+  // twice as large step by step.
+  void Reserve(size_t count) {
+    if (count > static_cast<size_t>(m_end - m_next)) Resize(m_next - Start() + count);
+  }
+
+  // A cursor on room for at most `most` bytes; `Close` takes what it wrote.
+  ByteCursor Room(size_t most) {
+    if (most > static_cast<size_t>(m_end - m_next)) Grow(most);
+    return ByteCursor(m_next);
+  }
+  void Close(const ByteCursor& cursor) { m_next = cursor.End(); }
 
   // All that was written, after room for the header.
   std::vector<char> Take() {
@@ -76,9 +129,10 @@ class ByteWriter {
     if (count > static_cast<size_t>(m_end - m_next)) Grow(count);
     return std::exchange(m_next, m_next + count);
   }
-  void Grow(size_t count) {
+  void Grow(size_t count) { Resize(2 * (m_next - Start() + count)); }
+  void Resize(size_t room) {
     const size_t size = m_next - Start();
-    m_bytes.resize(2 * (size + count));
+    m_bytes.resize(room);
     m_next = Start() + size;
     m_end = Start() + m_bytes.size();
   }

@@ -97,28 +97,50 @@ class ModelWriter {
 
     const std::vector<SPtr<MbFace>>& faces = solid.GetShell()->GetFaces();
     const ShellNumbers numbers(faces);
-    m_bytes.Count(numbers.Vertices().size());
-    for (const MbVertex* vertex : numbers.Vertices()) {
-      m_bytes.PutAll(vertex->GetCartPoint(), vertex->GetTolerance() != 0);
-      if (vertex->GetTolerance() != 0) m_bytes.Put(vertex->GetTolerance());
-    }
-    m_bytes.Count(numbers.Edges().size());
-    m_isStraight.resize(numbers.Edges().size());
-    for (size_t i = 0; i < numbers.Edges().size(); ++i) {
-      m_isStraight[i] = numbers.Edges()[i]->IsStraight();
-      Edge(*numbers.Edges()[i], numbers.VerticesOfEdge()[i], m_isStraight[i]);
+    m_bytes.Reserve(RecordBytes(numbers, faces.size()));
+    Vertices(numbers.Vertices());
+    const std::span<const MbCurveEdge* const> edges = numbers.Edges();
+    m_bytes.Count(edges.size());
+    uint8_t* const isStraight = m_isStraight.Make(edges.size());
+    for (size_t i = 0; i < edges.size(); ++i) {
+      // Most edges have no curve, and need no call to tell that they are straight.
+      isStraight[i] = !edges[i]->GetCurve() || edges[i]->IsStraight();
+      Edge(*edges[i], numbers.VerticesOfEdge()[i], isStraight[i]);
     }
     m_bytes.Count(faces.size());
     std::span<const uint32_t> edgeOfUse = numbers.EdgeOfUse();
     for (const SPtr<MbFace>& face : faces) Face(*face, edgeOfUse);
   }
 
+  // The most that the shell's vertices, edges and faces take, where no vertex has a tolerance, no edge a curve, and
+  // each face has no surface of its own and one loop of fewer than 128 uses: the room that a polyhedron's records need.
+  static size_t RecordBytes(const ShellNumbers& numbers, size_t faceCount) {
+    const size_t vertexCount = numbers.Vertices().size(), edgeCount = numbers.Edges().size();
+    const size_t useCount = numbers.EdgeOfUse().size();
+    return CountBytes(vertexCount) + vertexCount * (3 * sizeof(double) + 1) + CountBytes(edgeCount) +
+           edgeCount * (1 + 2 * CountBytes(vertexCount)) + CountBytes(faceCount) + faceCount * 3 +
+           useCount * CountBytes(2 * edgeCount);
+  }
+
+  void Vertices(std::span<const MbVertex* const> vertices) {
+    m_bytes.Count(vertices.size());
+    for (const MbVertex* vertex : vertices) {
+      ByteCursor out = m_bytes.Room(3 * sizeof(double) + 1 + sizeof(double));
+      out.Put(vertex->GetCartPoint());
+      out.Byte(vertex->GetTolerance() != 0);
+      if (vertex->GetTolerance() != 0) out.Put(vertex->GetTolerance());
+      m_bytes.Close(out);
+    }
+  }
+
   void Edge(const MbCurveEdge& edge, const std::array<uint32_t, 2>& vertices, bool isStraight) {
     const bool hasBuildType = edge.GetBuildType() != cbt_Ordinary;
-    m_bytes.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (isStraight ? 0 : kHasCurve) |
-                 (hasBuildType ? kHasBuildType : 0));
-    m_bytes.Count(vertices[0]);
-    m_bytes.Count(vertices[1]);
+    ByteCursor out = m_bytes.Room(1 + 2 * kMostCountBytes);
+    out.Byte((edge.IsSameSense() ? kAlongCurve : 0) | (isStraight ? 0 : kHasCurve) |
+             (hasBuildType ? kHasBuildType : 0));
+    out.Count(vertices[0]);
+    out.Count(vertices[1]);
+    m_bytes.Close(out);
     if (!isStraight) m_geometry.Curve(edge.GetCurve().get());
     if (hasBuildType) m_bytes.Put(int32_t{edge.GetBuildType()});
   }
@@ -129,17 +151,20 @@ class ModelWriter {
     for (const MbLoop& loop : face.GetLoops()) useCount += loop.edges.size();
     const std::span<const uint32_t> uses = edgeOfUse.first(useCount);
     edgeOfUse = edgeOfUse.subspan(useCount);
+    const uint8_t* const isStraight = m_isStraight.data();
     const bool isImplied =
-        HasImpliedPlane(face, std::ranges::all_of(uses, [&](uint32_t edge) { return m_isStraight[edge] != 0; }));
-    m_bytes.Byte((face.IsSameSense() ? kSameSense : 0) | (isImplied ? kImpliedPlane : 0) |
-                 (face.AttributesCount() > 0 ? kHasAttributes : 0));
-    m_bytes.Count(face.GetLoops().size());
+        HasImpliedPlane(face, std::ranges::all_of(uses, [&](uint32_t edge) { return isStraight[edge] != 0; }));
+    ByteCursor out = m_bytes.Room(1 + kMostCountBytes * (1 + face.GetLoops().size() + useCount));
+    out.Byte((face.IsSameSense() ? kSameSense : 0) | (isImplied ? kImpliedPlane : 0) |
+             (face.AttributesCount() > 0 ? kHasAttributes : 0));
+    out.Count(face.GetLoops().size());
     size_t next = 0;
     for (const MbLoop& loop : face.GetLoops()) {
       Require(!loop.edges.empty());
-      m_bytes.Count(loop.edges.size());
-      for (const MbOrientedEdge& use : loop.edges) m_bytes.Count(uint64_t{uses[next++]} * 2 + use.orientation);
+      out.Count(loop.edges.size());
+      for (const MbOrientedEdge& use : loop.edges) out.Count(uint64_t{uses[next++]} * 2 + use.orientation);
     }
+    m_bytes.Close(out);
     if (!isImplied) m_geometry.Surface(face.GetSurface().get());
     if (face.AttributesCount() > 0) Attributes(face);
   }
@@ -163,7 +188,7 @@ class ModelWriter {
 
   ByteWriter m_bytes;
   // Whether each edge of the shell being written is straight, by its number.
-  std::vector<uint8_t> m_isStraight;
+  Scratch<uint8_t, kFewUses> m_isStraight;
   SharedWriter m_shared{m_bytes};
   GeometryWriter m_geometry{m_bytes, m_shared};
 };

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <optional>
+#include <span>
 
 #include "q7g/image/Bytes.h"
 #include "q7g/values/KeyIndex.h"
@@ -17,19 +20,44 @@ class SharedWriter {
   template <class T>
   void Write(const T* object, const auto& writeBody) {
     if (!object) return m_bytes.Count(kNull);
-    if (const uint32_t number = m_numbers.Find(object); number != m_numbers.kNone) {
-      return m_bytes.Count(kFirstNumber + number);
-    }
+    if (const uint32_t number = Find(object); number != kNone) return m_bytes.Count(kFirstNumber + number);
     Require(++m_depth <= kMostDepth);
     m_bytes.Count(kNew);
     writeBody(*object);
-    m_numbers.Add(object);
+    Add(object);
     --m_depth;
   }
 
  private:
+  using Numbers = KeyIndex<const MbRefItem*>;
+  static constexpr uint32_t kNone = Numbers::kNone;
+  // Most images hold a few shared objects, such as a solid and its instance: a list finds those sooner than a table
+  // that would have to be made for each image.
+  static constexpr uint32_t kFew = 8;
+
+  uint32_t Find(const MbRefItem* object) const {
+    if (m_count > kFew) return m_numbers->Find(object);
+    const auto few = std::span(m_few).first(m_count);
+    const auto found = std::ranges::find(few, object);
+    return found == few.end() ? kNone : static_cast<uint32_t>(found - few.begin());
+  }
+  void Add(const MbRefItem* object) {
+    if (m_count < kFew) {
+      m_few[m_count] = object;
+    } else {
+      if (m_count == kFew) {
+        m_numbers.emplace();
+        for (const MbRefItem* few : m_few) m_numbers->Add(few);
+      }
+      m_numbers->Add(object);
+    }
+    ++m_count;
+  }
+
   ByteWriter& m_bytes;
-  KeyIndex<const MbRefItem*> m_numbers;
+  std::array<const MbRefItem*, kFew> m_few{};
+  std::optional<Numbers> m_numbers;
+  uint32_t m_count = 0;
   uint32_t m_depth = 0;
 };
 

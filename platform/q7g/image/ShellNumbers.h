@@ -1,8 +1,10 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -13,68 +15,104 @@
 // this form only numbers, in tables sized once for the whole shell, since the writer does it for every solid.
 namespace q7g::image {
 
-// Numbers distinct objects from 0 in the order in which they are first added, up to the count given at the start. Fewer
+// The uses of edges in the shell of a plain member, such as the 72 of an I-section: up to so many, the writer's tables
+// take no memory from the heap.
+constexpr size_t kFewUses = 128;
+
+// Room for values whose count is known before the first: within the object for up to `kInline` of them, else on the
+// heap. The values are left as they are.
+template <class T, size_t kInline>
+class Scratch {
+ public:
+  Scratch() = default;
+  Scratch(const Scratch&) = delete;
+  Scratch& operator=(const Scratch&) = delete;
+
+  T* Make(size_t count) {
+    if (count <= kInline) return m_data = m_inline.data();
+    m_heap.reset(new T[count]);
+    return m_data = m_heap.get();
+  }
+  T* data() const { return m_data; }
+
+ private:
+  std::array<T, kInline> m_inline;
+  std::unique_ptr<T[]> m_heap;
+  T* m_data = m_inline.data();
+};
+
+// Numbers distinct objects from 0 in the order in which they are first added, up to the count given to `Reset`. Fewer
 // than half of the slots are ever taken, and there are two at least, so that the shift stays below 64.
 template <class T>
 class FirstUseNumbers {
  public:
-  FirstUseNumbers() = default;
-  explicit FirstUseNumbers(size_t mostObjects)
-      : m_slots(std::bit_ceil(2 * mostObjects + 2), kNone),
-        m_mask(m_slots.size() - 1),
-        m_shift(64 - std::countr_zero(m_slots.size())),
-        m_objects(mostObjects) {}
+  void Reset(size_t mostObjects) {
+    const size_t slotCount = std::bit_ceil(2 * mostObjects + 2);
+    std::fill_n(m_slots.Make(slotCount), slotCount, kNone);
+    m_objects.Make(mostObjects);
+    m_mask = slotCount - 1;
+    m_shift = 64 - std::countr_zero(slotCount);
+    m_count = 0;
+  }
 
   // The top bits of the product depend on all bits of the address, also where its lowest are the allocator's zeros.
   uint32_t Add(const T* object) {
+    uint32_t* const slots = m_slots.data();
+    const T** const objects = m_objects.data();
     size_t slot = (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift;
-    for (; m_slots[slot] != kNone; slot = (slot + 1) & m_mask) {
-      if (m_objects[m_slots[slot]] == object) return m_slots[slot];
+    for (; slots[slot] != kNone; slot = (slot + 1) & m_mask) {
+      if (objects[slots[slot]] == object) return slots[slot];
     }
-    m_objects[m_count] = object;
-    return m_slots[slot] = m_count++;
+    objects[m_count] = object;
+    return slots[slot] = static_cast<uint32_t>(m_count++);
   }
-  std::span<const T* const> Objects() const { return std::span(m_objects).first(m_count); }
+  std::span<const T* const> Objects() const { return {m_objects.data(), m_count}; }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
 
-  std::vector<uint32_t> m_slots;
+  Scratch<uint32_t, std::bit_ceil(2 * kFewUses + 2)> m_slots;
+  Scratch<const T*, kFewUses> m_objects;
+  // Not of the slots' type, so that they need not be read again after each slot that is stored.
   size_t m_mask = 0;
-  int m_shift = 0;
-  std::vector<const T*> m_objects;
-  uint32_t m_count = 0;
+  size_t m_shift = 0;
+  size_t m_count = 0;
 };
 
 class ShellNumbers {
  public:
   // The faces are not null.
-  explicit ShellNumbers(const std::vector<SPtr<MbFace>>& faces) : ShellNumbers(faces, UseCount(faces)) {}
+  explicit ShellNumbers(const std::vector<SPtr<MbFace>>& faces) {
+    const size_t useCount = UseCount(faces);
+    m_edges.Reset(useCount);
+    uint32_t* const edgeOfUse = m_edgeOfUse.Make(useCount);
+    size_t use = 0;
+    for (const SPtr<MbFace>& face : faces) {
+      for (const MbLoop& loop : face->GetLoops()) {
+        for (const MbOrientedEdge& oriented : loop.edges) edgeOfUse[use++] = m_edges.Add(oriented.edge.get());
+      }
+    }
+    m_useCount = useCount;
+    const std::span<const MbCurveEdge* const> edges = Edges();
+    m_vertices.Reset(2 * edges.size());
+    std::array<uint32_t, 2>* const verticesOfEdge = m_verticesOfEdge.Make(edges.size());
+    for (size_t edge = 0; edge < edges.size(); ++edge) {
+      verticesOfEdge[edge] = {m_vertices.Add(edges[edge]->GetBegVertex().get()),
+                              m_vertices.Add(edges[edge]->GetEndVertex().get())};
+    }
+  }
+  ShellNumbers(const ShellNumbers&) = delete;
+  ShellNumbers& operator=(const ShellNumbers&) = delete;
 
   std::span<const MbCurveEdge* const> Edges() const { return m_edges.Objects(); }
   std::span<const MbVertex* const> Vertices() const { return m_vertices.Objects(); }
   // The edge number of each use, face after face, loop after loop.
-  const std::vector<uint32_t>& EdgeOfUse() const { return m_edgeOfUse; }
+  std::span<const uint32_t> EdgeOfUse() const { return {m_edgeOfUse.data(), m_useCount}; }
   // The numbers of the begin and end vertex of each edge.
-  const std::vector<std::array<uint32_t, 2>>& VerticesOfEdge() const { return m_verticesOfEdge; }
+  std::span<const std::array<uint32_t, 2>> VerticesOfEdge() const { return {m_verticesOfEdge.data(), Edges().size()}; }
 
  private:
-  ShellNumbers(const std::vector<SPtr<MbFace>>& faces, size_t useCount) : m_edges(useCount), m_edgeOfUse(useCount) {
-    size_t use = 0;
-    for (const SPtr<MbFace>& face : faces) {
-      for (const MbLoop& loop : face->GetLoops()) {
-        for (const MbOrientedEdge& oriented : loop.edges) m_edgeOfUse[use++] = m_edges.Add(oriented.edge.get());
-      }
-    }
-    m_vertices = FirstUseNumbers<MbVertex>(2 * Edges().size());
-    m_verticesOfEdge.resize(Edges().size());
-    for (size_t edge = 0; edge < Edges().size(); ++edge) {
-      m_verticesOfEdge[edge] = {m_vertices.Add(Edges()[edge]->GetBegVertex().get()),
-                                m_vertices.Add(Edges()[edge]->GetEndVertex().get())};
-    }
-  }
-
   static size_t UseCount(const std::vector<SPtr<MbFace>>& faces) {
     size_t count = 0;
     for (const SPtr<MbFace>& face : faces) {
@@ -84,9 +122,10 @@ class ShellNumbers {
   }
 
   FirstUseNumbers<MbCurveEdge> m_edges;
-  std::vector<uint32_t> m_edgeOfUse;
+  Scratch<uint32_t, kFewUses> m_edgeOfUse;
+  size_t m_useCount = 0;
   FirstUseNumbers<MbVertex> m_vertices;
-  std::vector<std::array<uint32_t, 2>> m_verticesOfEdge;
+  Scratch<std::array<uint32_t, 2>, kFewUses> m_verticesOfEdge;
 };
 
 }  // namespace q7g::image

@@ -17,11 +17,18 @@ SPtr<MbSolid> HollowSection() {
   return Extruded({MbPlacement3D(), {RectangleContour({0, 0}, {4, 3}), RectangleContour({1, 1}, {3, 2})}}, {0, 0, 9});
 }
 
+// A prism on a polygon of 60 corners has 360 uses of edges, more than the writer numbers without the heap.
+SPtr<MbSolid> ManySidedPrism() {
+  std::vector<MbCartPoint> corners;
+  for (int i = 0; i < 60; ++i) corners.emplace_back(std::cos(i * Math::kTwoPi / 60), std::sin(i * Math::kTwoPi / 60));
+  return Extruded({MbPlacement3D(), PolygonContour(corners)}, {0, 0, 2});
+}
+
 // The image's numbers are those of the general index: a box, a tube with two loops on each cap, a cylinder with curved
-// edges and a seam, and a sphere whose poles are edges from a vertex to itself.
+// edges and a seam, a sphere whose poles are edges from a vertex to itself, and a prism with many sides.
 TEST(ShellNumbers, AreThoseOfTheShellIndex) {
   for (const SPtr<MbSolid>& solid :
-       {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(), CylinderSolid({}, {0, 0, 3}, 2), Sphere()}) {
+       {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(), CylinderSolid({}, {0, 0, 3}, 2), Sphere(), ManySidedPrism()}) {
     const std::vector<SPtr<MbFace>>& faces = solid->GetShell()->GetFaces();
     const ShellIndex index(faces);
     const q7g::image::ShellNumbers numbers(faces);
@@ -30,7 +37,7 @@ TEST(ShellNumbers, AreThoseOfTheShellIndex) {
     std::vector<uint32_t> edgeOfUse;
     for (size_t face = 0; face < faces.size(); ++face)
       std::ranges::copy(index.EdgesOfFace(face), back_inserter(edgeOfUse));
-    EXPECT_EQ(numbers.EdgeOfUse(), edgeOfUse);
+    EXPECT_TRUE(std::ranges::equal(numbers.EdgeOfUse(), edgeOfUse));
     ASSERT_EQ(numbers.VerticesOfEdge().size(), numbers.Edges().size());
     for (size_t edge = 0; edge < numbers.Edges().size(); ++edge) {
       const auto [begin, end] = numbers.VerticesOfEdge()[edge];
