@@ -125,10 +125,18 @@ bool IfcProjectTree::Fail(std::string_view reason) {
 }
 
 void IfcProjectTree::SetReader(std::shared_ptr<TIfcReader> reader) {
-  // The records outlive the model that they were read from.
-  for (const auto& element : Elements) RecordAccess::Of(*element)->SourceElement = nullptr;
+  // The records outlive the model that they were read from. Those of one class mostly bring the same names.
+  ZEQ::AttributeTexts::NameOrder order;
+  for (const auto& element : Elements) {
+    TIfcElemImpl& record = *RecordAccess::Of(*element);
+    record.MakeTexts(&order);
+    record.SourceElement = nullptr;
+  }
   for (const ProjectNode& node : Structures()) {
-    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->SourceObject = nullptr;
+    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) {
+      record->MakeTexts(&order);
+      record->SourceObject = nullptr;
+    }
   }
   LoadedPath.clear();
   Reader = std::move(reader);

@@ -63,15 +63,14 @@ void ReverseFrom(std::vector<Entry>& pending, size_t first) {
 // By class, then by name, then by arrival.
 void SortElements(ProjectNode& node) {
   struct Entry {
-    std::pair<IfcType::Enum, std::string_view> key;
+    std::pair<IfcType::Enum, std::string> key;
     ElementLink link;
   };
-  const std::string nameAttribute = "Name";
   std::vector<Entry> entries;
   entries.reserve(node.elements.size());
   for (ElementLink& link : node.elements) {
     const SharedElement element = link.lock();
-    entries.push_back({{element->ifcType(), element->GetAttribute(nameAttribute)}, std::move(link)});
+    entries.push_back({{element->ifcType(), element->GetAttribute("Name")}, std::move(link)});
   }
   // Elements of one class without names, as those of many a large file are, come in order already.
   const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
@@ -129,7 +128,7 @@ class ElementBuilder {
 
   template <class Entity>
   std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) {
-    return std::make_unique<TIfcElemImpl>(entity, m_errors, &m_nameOrder);
+    return std::make_unique<TIfcElemImpl>(entity, m_errors);
   }
 
   SharedElement Keep(std::unique_ptr<TIfcElemImpl> record) {
@@ -191,7 +190,6 @@ class ElementBuilder {
   SharedElements& m_elements;
   ElementIndex& m_index;
   ErrorList* m_errors;
-  ZEQ::AttributeTexts::NameOrder m_nameOrder;
   size_t m_decomposedCount = 0;
   std::vector<PendingChild> m_pending;
   WalkPath<const IfcElement*> m_path;

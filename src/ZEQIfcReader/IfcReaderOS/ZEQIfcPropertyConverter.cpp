@@ -108,6 +108,16 @@ void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts
   }
 }
 
+std::string attributeText(const BuildingEntity& entity, std::string_view name) {
+  for (const ifc::AttributeInfo& attribute : ifc::InfoOf(entity.type()).attributes) {
+    if (name != attribute.name) continue;
+    int errorCount = 0;
+    const ifc::Value value = entity.getAttribute(attribute);
+    if (std::string text = value ? AttributeText(value, errorCount) : std::string(); !text.empty()) return text;
+  }
+  return {};
+}
+
 std::string TimeSeriesToString(const IfcTimeSeries* series) {
   if (!series) return {};
   return series->m_Name.toString() + " (" + series->m_StartTime.toString() + " - " + series->m_EndTime.toString() +

@@ -66,7 +66,7 @@ TIfcRecord::TIfcRecord(const VariantMap& map)
   if (const VariantMap* attributes = MapOf(map("Attributes"))) {
     for (const auto& [name, value] : *attributes) {
       m_names.push_back(name);
-      Attributes.Add(name, TextOf(value));
+      m_texts.Edit().Add(name, TextOf(value));
     }
   }
   for (const Variant& entry : EntriesOf(map("IfcRepresentations"))) {

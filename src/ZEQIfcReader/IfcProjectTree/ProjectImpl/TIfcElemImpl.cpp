@@ -15,17 +15,17 @@ void AddRepresentation(const IfcRepresentation* representation, TIfcElemImpl& el
 
 }  // namespace
 
-TIfcElemImpl::TIfcElemImpl(const IfcElement* element, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order)
+TIfcElemImpl::TIfcElemImpl(const IfcElement* element, ErrorList* errors)
     : SourceElement(element), IsConnectionRealization(!element->m_IsConnectionRealization.empty()) {
   for (const IfcRepresentation* representation : RepresentationsOf(*element)) {
     if (Is3DRepresentation(*representation)) AddRepresentation(representation, *this);
   }
-  ReadObject(*element, element, kRecordKind, errors, order);
+  ReadObject(*element, element, kRecordKind, errors);
 }
 
-TIfcElemImpl::TIfcElemImpl(const IfcProduct* product, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order) {
+TIfcElemImpl::TIfcElemImpl(const IfcProduct* product, ErrorList* errors) {
   for (const IfcRepresentation* representation : RepresentationsOf(*product)) AddRepresentation(representation, *this);
-  ReadObject(*product, product, kRecordKind, errors, order);
+  ReadObject(*product, product, kRecordKind, errors);
 }
 
 void TIfcElemImpl::Clear() {

@@ -8,10 +8,10 @@ namespace ifcapi {
 // The record of one element. It owns its texts and nothing that it links to.
 struct TIfcElemImpl : TIfcRecord {
   TIfcElemImpl() = default;
-  // Keeps the representations that count as 3D geometry. Records read one after another may share an order of names.
-  TIfcElemImpl(const IfcElement* element, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order = nullptr);
+  // Keeps the representations that count as 3D geometry.
+  TIfcElemImpl(const IfcElement* element, ErrorList* errors);
   // For a product that is no element; keeps every representation.
-  TIfcElemImpl(const IfcProduct* product, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order = nullptr);
+  TIfcElemImpl(const IfcProduct* product, ErrorList* errors);
   explicit TIfcElemImpl(const ZEQ::VariantMap& map);
 
   // Adds the links that the map names by their positions in `elements`.

@@ -18,7 +18,7 @@ class TIfcElement final : public RecordHandle<TIfcElemImpl> {
   // The attribute "tag" without its first and last character, or else the GlobalId.
   std::string uniqId() const;
   // The STEP number, or else the GlobalId.
-  const std::string& uniqId2() const;
+  std::string uniqId2() const;
   std::string firstRepresentationTypeName() const;
 
   bool IsUniq() const { return record().IsUniq; }
