@@ -122,7 +122,7 @@ class ElementBuilder {
   struct PendingChild {
     const IfcElement* entity;
     SharedElement whole;
-    ElementLinks TIfcElemImpl::*list;
+    ElementLinks ElementLinkSet::*list;
     size_t depth;
   };
 
@@ -157,7 +157,7 @@ class ElementBuilder {
       auto record = Read(next.entity);
       record->Decomposes = next.whole;
       const SharedElement child = Index(Keep(std::move(record)));
-      (RecordAccess::Of(*next.whole)->*next.list).push_back(child);
+      (RecordAccess::Of(*next.whole)->EditLinks().*next.list).push_back(child);
       ++m_decomposedCount;
       QueueChildren(*next.entity, child, Children::All, next.depth + 1);
     }
@@ -170,7 +170,7 @@ class ElementBuilder {
 
     const size_t first = m_pending.size();
     for (const IfcRelVoidsElement* voids : element.m_HasOpenings) {
-      m_pending.push_back({voids->m_RelatedOpeningElement, whole, &TIfcElemImpl::Opennings, depth});
+      m_pending.push_back({voids->m_RelatedOpeningElement, whole, &ElementLinkSet::Opennings, depth});
     }
     if (children == Children::All) QueueProjectionsAndParts(element, whole, depth);
     ReverseFrom(m_pending, first);
@@ -178,11 +178,11 @@ class ElementBuilder {
 
   void QueueProjectionsAndParts(const IfcElement& element, const SharedElement& whole, size_t depth) {
     for (const IfcRelProjectsElement* projects : element.m_HasProjections) {
-      m_pending.push_back({projects->m_RelatedFeatureElement, whole, &TIfcElemImpl::Projections, depth});
+      m_pending.push_back({projects->m_RelatedFeatureElement, whole, &ElementLinkSet::Projections, depth});
     }
     for (const IfcRelAggregates* aggregation : element.m_IsDecomposedBy) {
       for (const IfcObjectDefinition* part : aggregation->m_RelatedObjects) {
-        m_pending.push_back({As<IfcElement>(part), whole, &TIfcElemImpl::DecomposedBy, depth});
+        m_pending.push_back({As<IfcElement>(part), whole, &ElementLinkSet::DecomposedBy, depth});
       }
     }
   }

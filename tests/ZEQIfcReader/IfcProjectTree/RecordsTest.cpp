@@ -173,9 +173,9 @@ TEST(RecordFromMap, LinksUsableIndicesOnly) {
   TIfcElemImpl element;
   element.SetRelationships({{"Opennings", indices}, {"DecomposedBy", 1}, {"Decomposes", true}, {"FillsVoids", 2.7}},
                            elements);
-  EXPECT_EQ(NamesOf(element.Opennings), "A B C -");
-  EXPECT_TRUE(element.DecomposedBy.empty() && element.Decomposes.expired());
-  EXPECT_EQ(NameOf(element.FillsVoids), "C");
+  EXPECT_EQ(NamesOf(element.Links().Opennings), "A B C -");
+  EXPECT_TRUE(element.Links().DecomposedBy.empty() && element.Decomposes.expired());
+  EXPECT_EQ(NameOf(element.Links().FillsVoids), "C");
 
   const ProjectNode node{};
   TIfcStructImpl structure;

@@ -29,12 +29,14 @@ TIfcElemImpl::TIfcElemImpl(const IfcProduct* product, ErrorList* errors) {
 }
 
 void TIfcElemImpl::Clear() {
-  FillsVoids.reset();
-  ReferencedInStructures.clear();
-  ProvidesBoundaries.clear();
-  ConnectedFrom.clear();
-  ConnectedTo.clear();
-  Coverings.clear();
+  if (!HasLinks()) return;
+  ElementLinkSet& links = EditLinks();
+  links.FillsVoids.reset();
+  links.ReferencedInStructures.clear();
+  links.ProvidesBoundaries.clear();
+  links.ConnectedFrom.clear();
+  links.ConnectedTo.clear();
+  links.Coverings.clear();
 }
 
 }  // namespace ifcapi

@@ -1,9 +1,26 @@
 #pragma once
 
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/OnDemand.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcStructure.h"
 #include "ifc/Forward.h"
 
 namespace ifcapi {
+
+// The links of an element that most elements lack: its openings, projections and parts, and those that come from
+// inverse relationships.
+struct ElementLinkSet {
+  NodeLinks ReferencedInStructures;
+  NodeLinks ProvidesBoundaries;
+  ElementLink FillsVoids;
+  ElementLinks Opennings;
+  ElementLinks Projections;
+  ElementLinks DecomposedBy;
+  ElementLinks ConnectedTo;
+  ElementLinks ConnectedFrom;
+  ElementLinks Coverings;
+  ElementLinks Interferes;
+  ElementLinks InterferedBy;
+};
 
 // The record of one element. It owns its texts and nothing that it links to.
 struct TIfcElemImpl : TIfcRecord {
@@ -20,24 +37,21 @@ struct TIfcElemImpl : TIfcRecord {
   // Empties the links that come from inverse relationships, except the interferences.
   void Clear();
 
+  // The element has none of these links until one is added, and then they take room.
+  bool HasLinks() const { return m_links.IsMade(); }
+  const ElementLinkSet& Links() const { return *m_links; }
+  ElementLinkSet& EditLinks() { return m_links.Edit(); }
+
   const IfcElement* SourceElement = nullptr;  // Valid only while the reader lives.
   const ProjectNode* ContainedInStructure = nullptr;
-  NodeLinks ReferencedInStructures;
-  NodeLinks ProvidesBoundaries;
-  ElementLink FillsVoids;
   ElementLink Decomposes;
-  ElementLinks Opennings;
-  ElementLinks Projections;
-  ElementLinks DecomposedBy;
-  ElementLinks ConnectedTo;
-  ElementLinks ConnectedFrom;
-  ElementLinks Coverings;
-  ElementLinks Interferes;
-  ElementLinks InterferedBy;
   bool HasPorts = false;
   bool HasStructuralMember = false;
   bool IsConnectionRealization = false;
   bool IsUniq = false;  // The last representation has only items of its own, which no other element can meet.
+
+ private:
+  OnDemand<ElementLinkSet> m_links;
 };
 
 }  // namespace ifcapi
