@@ -60,21 +60,36 @@ void ReverseFrom(std::vector<Entry>& pending, size_t first) {
   std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
 }
 
+using SortKey = std::pair<IfcType::Enum, std::string>;
+
+SortKey SortKeyOf(const ElementLink& link) {
+  const SharedElement element = link.lock();
+  return {element->ifcType(), element->GetAttribute("Name")};
+}
+
+// Elements of one class without names, as those of many a large file are, come in order already; this finds that out
+// without taking room for their keys.
+bool IsSorted(const std::vector<ElementLink>& links) {
+  SortKey previous;
+  for (auto link = links.begin(); link != links.end(); ++link) {
+    SortKey key = SortKeyOf(*link);
+    if (link != links.begin() && key < previous) return false;
+    previous = std::move(key);
+  }
+  return true;
+}
+
 // By class, then by name, then by arrival.
 void SortElements(ProjectNode& node) {
+  if (IsSorted(node.elements)) return;
   struct Entry {
-    std::pair<IfcType::Enum, std::string> key;
+    SortKey key;
     ElementLink link;
   };
   std::vector<Entry> entries;
   entries.reserve(node.elements.size());
-  for (ElementLink& link : node.elements) {
-    const SharedElement element = link.lock();
-    entries.push_back({{element->ifcType(), element->GetAttribute("Name")}, std::move(link)});
-  }
-  // Elements of one class without names, as those of many a large file are, come in order already.
-  const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-  if (!std::ranges::is_sorted(entries, byKey)) std::stable_sort(entries.begin(), entries.end(), byKey);
+  for (ElementLink& link : node.elements) entries.push_back({SortKeyOf(link), std::move(link)});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   std::ranges::transform(entries, node.elements.begin(), [](Entry& entry) { return std::move(entry.link); });
 }
 
@@ -99,6 +114,13 @@ class ElementBuilder {
       : m_elements(elements), m_index(index), m_errors(errors) {}
 
   size_t DecomposedCount() const { return m_decomposedCount; }
+
+  // Makes room in the node for that many more elements.
+  void Reserve(ProjectNode& node, size_t count) {
+    node.elements.reserve(node.elements.size() + count);
+    ElementLinks& contained = RecordAccess::Of(node.data)->ContainsElements;
+    contained.reserve(contained.size() + count);
+  }
 
   void AddContained(const IfcProduct& product, ProjectNode& node) {
     if (const auto* element = As<IfcElement>(&product)) {
@@ -247,6 +269,11 @@ class StructureBuilder {
   }
 
   void AddContents(ProjectNode& node, const IfcSpatialStructureElement& structure, size_t gridDepth) {
+    size_t count = 0;
+    for (const IfcRelContainedInSpatialStructure* containment : structure.m_ContainsElements) {
+      count += containment->m_RelatedElements.size();
+    }
+    m_elements.Reserve(node, count);
     for (const IfcRelContainedInSpatialStructure* containment : structure.m_ContainsElements) {
       for (const IfcProduct* product : containment->m_RelatedElements) {
         if (IsExactly<IfcGrid>(product)) {
