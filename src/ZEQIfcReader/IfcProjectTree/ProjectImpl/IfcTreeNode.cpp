@@ -56,7 +56,7 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 
   const IfcTypeObject* type = ZEQ::TypeObjectOf(typed);
   if (const auto* product = As<IfcTypeProduct>(type)) HasTypeRepresentation = !product->m_RepresentationMaps.empty();
-  m_names.clear();
+  m_names = {};
   m_namesFollowTexts = true;
   if (!errors) {
     m_texts = RecordTexts(object, type);
@@ -73,7 +73,7 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 }
 
 std::vector<std::string> TIfcRecord::AttrNames() const {
-  if (!m_namesFollowTexts) return m_names;
+  if (!m_namesFollowTexts) return *m_names;
   std::vector<std::string> names;
   m_texts.Visit([&names](const ZEQ::AttributeTexts& texts) {
     names.reserve(texts.size() + 1);
@@ -84,10 +84,10 @@ std::vector<std::string> TIfcRecord::AttrNames() const {
 }
 
 void TIfcRecord::AddAttribute(const std::string& name, const std::string& value) {
-  if (m_namesFollowTexts) m_names = AttrNames();
+  if (m_namesFollowTexts) m_names.Edit() = AttrNames();
   m_namesFollowTexts = false;
   m_texts.Edit().Set(name, value);
-  m_names.push_back(name);
+  m_names.Edit().push_back(name);
 }
 
 std::string TIfcRecord::GetAttributesAsJson() const {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/OnDemand.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/RecordTexts.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
@@ -50,8 +51,6 @@ struct TIfcRecord : IfcTreeNode {
   void MakeTexts(ZEQ::AttributeTexts::NameOrder* order) { m_texts.Make(order); }
 
   Representations IfcRepresentations;
-  bool HasRepresentation = false;
-  bool HasTypeRepresentation = false;
 
  protected:
   TIfcRecord() = default;
@@ -62,11 +61,16 @@ struct TIfcRecord : IfcTreeNode {
   // the texts wait for the object, which must then live until they are made or the record is copied.
   void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors);
 
+  RecordTexts m_texts;
   // The names as listed, unless they follow from the texts. A record read from IFC lists none of its own until a
   // text is added: its names would only copy those of its texts.
-  RecordTexts m_texts;
-  std::vector<std::string> m_names;
+  OnDemand<std::vector<std::string>> m_names;
   bool m_namesFollowTexts = false;
+
+ public:
+  // The flags come last, where those of a derived record can share their word.
+  bool HasRepresentation = false;
+  bool HasTypeRepresentation = false;
 };
 
 }  // namespace ifcapi

@@ -65,7 +65,7 @@ TIfcRecord::TIfcRecord(const VariantMap& map)
 
   if (const VariantMap* attributes = MapOf(map("Attributes"))) {
     for (const auto& [name, value] : *attributes) {
-      m_names.push_back(name);
+      m_names.Edit().push_back(name);
       m_texts.Edit().Add(name, TextOf(value));
     }
   }

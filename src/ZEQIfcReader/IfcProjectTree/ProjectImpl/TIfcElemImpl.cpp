@@ -16,7 +16,7 @@ void AddRepresentation(const IfcRepresentation* representation, TIfcElemImpl& el
 }  // namespace
 
 TIfcElemImpl::TIfcElemImpl(const IfcElement* element, ErrorList* errors)
-    : SourceElement(element), IsConnectionRealization(!element->m_IsConnectionRealization.empty()) {
+    : IsConnectionRealization(!element->m_IsConnectionRealization.empty()), SourceElement(element) {
   for (const IfcRepresentation* representation : RepresentationsOf(*element)) {
     if (Is3DRepresentation(*representation)) AddRepresentation(representation, *this);
   }

@@ -42,13 +42,14 @@ struct TIfcElemImpl : TIfcRecord {
   const ElementLinkSet& Links() const { return *m_links; }
   ElementLinkSet& EditLinks() { return m_links.Edit(); }
 
-  const IfcElement* SourceElement = nullptr;  // Valid only while the reader lives.
-  const ProjectNode* ContainedInStructure = nullptr;
-  ElementLink Decomposes;
+  // The flags come first, to share a word with those of the record.
   bool HasPorts = false;
   bool HasStructuralMember = false;
   bool IsConnectionRealization = false;
   bool IsUniq = false;  // The last representation has only items of its own, which no other element can meet.
+  const IfcElement* SourceElement = nullptr;  // Valid only while the reader lives.
+  const ProjectNode* ContainedInStructure = nullptr;
+  ElementLink Decomposes;
 
  private:
   OnDemand<ElementLinkSet> m_links;
