@@ -1,7 +1,6 @@
 #include "ZEQIfcReader/IfcProjectTree/TreeBuilder.h"
 
 #include <algorithm>
-#include <functional>
 #include <unordered_set>
 
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
@@ -326,10 +325,13 @@ size_t AddLostObjects(ProjectNode& root, const TIfcReader& reader, SharedElement
   AddLostStructures(root, target, reader, index, errors);
 
   // Openings come last: by then those of lost elements have been linked to them and are no longer lost.
-  auto candidates = reader.GetByType<IfcElement>();
-  std::stable_partition(candidates.begin(), candidates.end(), std::not_fn(VoidsAnElement));
+  const auto candidates = reader.GetByType<IfcElement>();
   ElementBuilder builder(elements, index, errors);
-  for (const IfcElement* element : candidates) builder.AddIfLost(*element, target);
+  for (const bool voids : {false, true}) {
+    for (const IfcElement* element : candidates) {
+      if (VoidsAnElement(element) == voids) builder.AddIfLost(*element, target);
+    }
+  }
   SortElements(target);
   return builder.DecomposedCount();
 }
