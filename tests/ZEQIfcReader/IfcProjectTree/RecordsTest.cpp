@@ -104,7 +104,8 @@ TEST(ElementRecord, GivesATextAloneAsTheLoggedRecordHasIt) {
     #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(One,$,$,$,$,'Own'); #22=IFCWALL(Two);
     #28=IFCWALL('Three',$,'',$,'Kind'); #23=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21,#22,#28),#20);
     #24=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#22),#20);)");
-  const std::vector<std::string> names{"Name", "Description", "ObjectType", "Tag", "GlobalId", "id", "Nothing"};
+  const std::vector<std::string> names{"Name", "Nam",      "Names", "Description", "ObjectType",
+                                       "Tag",  "GlobalId", "id",    "Nothing"};
   const auto textsOf = [&names](const IfcProjectTree& tree) {
     std::vector<std::string> texts;
     for (auto element = tree.ElementsBegin(); element != tree.ElementsEnd(); ++element) {
