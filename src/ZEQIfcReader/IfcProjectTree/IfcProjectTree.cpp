@@ -125,24 +125,26 @@ bool IfcProjectTree::Fail(std::string_view reason) {
 }
 
 void IfcProjectTree::SetReader(std::shared_ptr<TIfcReader> reader) {
-  // The records outlive the model that they were read from. Those of one class mostly bring the same names.
-  ZEQ::AttributeTexts::NameOrder order;
-  for (const auto& element : Elements) {
-    TIfcElemImpl& record = *RecordAccess::Of(*element);
-    record.MakeTexts(&order);
-    record.SourceElement = nullptr;
-  }
+  // The records outlive the model that they were read from.
+  MakeTexts();
+  for (const auto& element : Elements) RecordAccess::Of(*element)->SourceElement = nullptr;
   for (const ProjectNode& node : Structures()) {
-    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) {
-      record->MakeTexts(&order);
-      record->SourceObject = nullptr;
-    }
+    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->SourceObject = nullptr;
   }
   LoadedPath.clear();
   Reader = std::move(reader);
 }
 
 void IfcProjectTree::Close() { SetReader(nullptr); }
+
+// The records of one class mostly bring the same names.
+void IfcProjectTree::MakeTexts() {
+  ZEQ::AttributeTexts::NameOrder order;
+  for (const auto& element : Elements) RecordAccess::Of(*element)->MakeTexts(&order);
+  for (const ProjectNode& node : Structures()) {
+    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->MakeTexts(&order);
+  }
+}
 
 void IfcProjectTree::Clear() {
   UnboundedTree::DeleteNode(std::exchange(Root, nullptr), true);
