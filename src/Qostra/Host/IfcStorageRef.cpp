@@ -76,7 +76,7 @@ template <class Records>
 void SendKeys(const Records& records, QostraRemoveNodes remove) {
   if (records.empty()) return;
   HostMemory memory;
-  CallHost(remove, memory.Transform(records, [&](const auto& entry) { return memory.Text(entry.first); }),
+  CallHost(remove, memory.Transform(records, [&](const auto& entry) { return memory.Text(std::string(entry.first)); }),
            ToHostCount(records.size()));
 }
 
@@ -113,9 +113,7 @@ void IfcStorageRef::RemoveObjects(const std::map<std::string, IfcStructure>& str
   SendKeys(structures, m_host.remove);
 }
 
-void IfcStorageRef::RemoveObjects(const std::map<std::string, IfcElement>& elements) {
-  SendKeys(elements, m_host.remove);
-}
+void IfcStorageRef::RemoveObjects(const ElementMap& elements) { SendKeys(elements, m_host.remove); }
 
 void IfcStorageRef::UpdateAttributes(const std::map<std::string, std::string>& attributes) {
   for (const auto& [key, value] : attributes) {

@@ -26,7 +26,7 @@ class IfcStorageRef final : public IfcStorage {
   void UpdateSubTessellation(unsigned int id, unsigned int subIndex, const std::string& ownerGlobalId,
                              const std::shared_ptr<ZEQ::Tessellation>& tessellation) override;
   void RemoveObjects(const std::map<std::string, IfcStructure>& structures) override;
-  void RemoveObjects(const std::map<std::string, IfcElement>& elements) override;
+  void RemoveObjects(const std::map<std::string_view, FoundElement>& elements) override;
   void UpdateAttributes(const std::map<std::string, std::string>& attributes) override;
   void UpdateGeoData(const GeoData& geoData) override;
 

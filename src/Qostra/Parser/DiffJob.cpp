@@ -22,7 +22,8 @@ bool TakeMeshes(TessellationResult result, Record& record) {
 
 // A host knows an object by its GlobalId alone, so where a structure and an element share one, the structure keeps it.
 void LeaveOutElementsNamedLikeStructures(IfcObjects& file) {
-  std::erase_if(file.elements, [&file](const auto& entry) { return file.structures.contains(entry.first); });
+  std::erase_if(file.elements,
+                [&file](const auto& entry) { return file.structures.contains(std::string(entry.first)); });
 }
 
 }  // namespace
@@ -140,22 +141,22 @@ void DiffJob::SendElements(TessellationStage& stage) {
   for (std::size_t done = 1; done <= total; ++done) {
     const auto entry = m_new.elements.extract(m_new.elements.begin());
     const auto oldEntry = m_old.elements.extract(entry.key());
-    IfcElement& record = entry.mapped();
-    IfcElement* oldRecord = oldEntry ? &oldEntry.mapped() : nullptr;
-    record.propertySets = m_new.ReadProperties(entry.key());
+    const FoundElement* oldRecord = oldEntry ? &oldEntry.mapped() : nullptr;
+    IfcElement record{.parentGlobalId = std::string(entry.mapped().parentGlobalId), .element = entry.mapped().element};
+    record.propertySets = m_new.ReadProperties(record.element->globalId());
     if (!oldRecord || !IsElementUnchanged(*oldRecord, record)) SendElement(record, oldRecord, stage);
     m_progress.ReportTenths(QOSTRA_STAGE_TESSELLATING, done, total);
   }
 }
 
-bool DiffJob::IsElementUnchanged(const IfcElement& oldRecord, const IfcElement& record) {
+bool DiffJob::IsElementUnchanged(const FoundElement& oldRecord, const IfcElement& record) {
   const std::string& globalId = record.element->globalId();
   return !m_elementsOfChangedStructures.contains(globalId) && oldRecord.parentGlobalId == record.parentGlobalId &&
          m_comparison.is_equals(*oldRecord.element, *record.element) &&
          IfcPropertyDiffer().ArePropertiesEquals(m_old.ReadProperties(globalId), record.propertySets);
 }
 
-void DiffJob::SendElement(IfcElement& record, const IfcElement* oldRecord, TessellationStage& stage) {
+void DiffJob::SendElement(IfcElement& record, const FoundElement* oldRecord, TessellationStage& stage) {
   record.itemTypes = m_new.ReadItemTypes(*record.element);
   const bool hasSolids = TakeMeshes(stage.Tessellate(*record.element), record);
   if (!hasSolids && oldRecord && oldRecord->element->HasRepresentation()) RemoveSolids(record.element->globalId());
@@ -164,7 +165,7 @@ void DiffJob::SendElement(IfcElement& record, const IfcElement* oldRecord, Tesse
 
 void DiffJob::RemoveElements(const ElementMap& records) const {
   if (m_parser.storage) m_parser.storage->RemoveObjects(records);
-  for (const auto& [globalId, record] : records) RemoveSolids(globalId);
+  for (const auto& [globalId, record] : records) RemoveSolids(std::string(globalId));
 }
 
 void DiffJob::RemoveSolidsOf(const IfcStructure& oldRecord) const {

@@ -38,8 +38,8 @@ class DiffJob {
   void SendStructures(TessellationStage& stage);
 
   void SendElements(TessellationStage& stage);
-  bool IsElementUnchanged(const IfcElement& oldRecord, const IfcElement& record);
-  void SendElement(IfcElement& record, const IfcElement* oldRecord, TessellationStage& stage);
+  bool IsElementUnchanged(const FoundElement& oldRecord, const IfcElement& record);
+  void SendElement(IfcElement& record, const FoundElement* oldRecord, TessellationStage& stage);
   void RemoveElements(const ElementMap& records) const;
 
   void RemoveSolidsOf(const IfcStructure& oldRecord) const;

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "Qostra/Parser/MeshTessellation.h"
@@ -52,7 +53,15 @@ struct IfcElement {
   int state = 0;                               // QostraState bits.
 };
 
+// An element as the tree gives it, before it is sent. The GlobalIds are those of records of the tree, so an entry
+// must not outlive its tree.
+struct FoundElement {
+  std::string_view parentGlobalId;  // Of the containing structure, or of the element that this one is a part of.
+  std::shared_ptr<ifcapi::TIfcElement> element;
+};
+
 using StructureMap = std::map<std::string, IfcStructure>;
-using ElementMap = std::map<std::string, IfcElement>;
+// By the GlobalId of each element's record.
+using ElementMap = std::map<std::string_view, FoundElement>;
 
 }  // namespace Qostra

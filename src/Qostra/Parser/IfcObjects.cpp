@@ -81,7 +81,7 @@ void RecursiveFindElements(const std::vector<const ProjectNode*>& nodes, Element
     pending.pop_back();
     const auto element = link->lock();
     if (!element) continue;
-    records.try_emplace(element->globalId(), IfcElement{.parentGlobalId = *parentGlobalId, .element = element});
+    records.try_emplace(element->globalId(), FoundElement{.parentGlobalId = *parentGlobalId, .element = element});
     if (element->IsDecomposedBy() && wholes.insert(element.get()).second) {
       push(element->GetDecomposedBy(), element->globalId());
     }

@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace ZEQ {
 class Tessellation;
@@ -10,6 +11,7 @@ class Tessellation;
 
 namespace Qostra {
 
+struct FoundElement;
 struct GeoData;
 struct IfcElement;
 struct IfcStructure;
@@ -29,7 +31,7 @@ class IfcStorage {
   virtual void UpdateSubTessellation(unsigned int id, unsigned int subIndex, const std::string& ownerGlobalId,
                                      const std::shared_ptr<ZEQ::Tessellation>& tessellation) = 0;
   virtual void RemoveObjects(const std::map<std::string, IfcStructure>& structures) = 0;
-  virtual void RemoveObjects(const std::map<std::string, IfcElement>& elements) = 0;
+  virtual void RemoveObjects(const std::map<std::string_view, FoundElement>& elements) = 0;
   virtual void UpdateAttributes(const std::map<std::string, std::string>& attributes) = 0;
   virtual void UpdateGeoData(const GeoData& geoData) = 0;
 };

@@ -111,7 +111,12 @@ ObjectComparison::ObjectComparison(const Tree& first, const Tree& second)
     : m_shapes(std::make_unique<ifcapi::IfcRepresentationDiffer>(ReaderOf(first), ReaderOf(second))),
       m_haveSameUnits(UnitFactors(first) == UnitFactors(second)),
       m_firstContextId(JobContextOf(first)),
-      m_secondContextId(JobContextOf(second)) {}
+      m_secondContextId(JobContextOf(second)) {
+  // Pairs of elements are compared text by text, so both trees make theirs once for all.
+  if (!first || !second) return;
+  first->MakeTexts();
+  second->MakeTexts();
+}
 
 ObjectComparison::~ObjectComparison() = default;
 

@@ -11,6 +11,9 @@ namespace Qostra {
 TessellationStage::TessellationStage(const IfcParserImpl& parser, const IfcObjects& file)
     : m_translator(std::make_shared<ifcapi::IfcTranslator>(file.reader, false)),
       m_job(file.tree->GetNearest3DContextId(), m_translator->ParseStyles(), get_scale_factor(file.tree)),
-      m_creator(m_translator, parser.GetCreatorParams(), parser.storage, parser.solidStorage, parser.checkSolids) {}
+      m_creator(m_translator, parser.GetCreatorParams(), parser.storage, parser.solidStorage, parser.checkSolids) {
+  // Most elements bring an item of their own, so that the set grows to about their number.
+  m_job.sentMeshIds.reserve(file.elements.size());
+}
 
 }  // namespace Qostra

@@ -126,6 +126,7 @@ bool IfcProjectTree::Fail(std::string_view reason) {
 
 void IfcProjectTree::SetReader(std::shared_ptr<TIfcReader> reader) {
   // The records outlive the model that they were read from.
+  MakeTexts();
   for (const auto& element : Elements) RecordAccess::Of(*element)->SourceElement = nullptr;
   for (const ProjectNode& node : Structures()) {
     if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->SourceObject = nullptr;
@@ -135,6 +136,15 @@ void IfcProjectTree::SetReader(std::shared_ptr<TIfcReader> reader) {
 }
 
 void IfcProjectTree::Close() { SetReader(nullptr); }
+
+// The records of one class mostly bring the same names.
+void IfcProjectTree::MakeTexts() {
+  ZEQ::AttributeTexts::NameOrder order;
+  for (const auto& element : Elements) RecordAccess::Of(*element)->MakeTexts(&order);
+  for (const ProjectNode& node : Structures()) {
+    if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->MakeTexts(&order);
+  }
+}
 
 void IfcProjectTree::Clear() {
   UnboundedTree::DeleteNode(std::exchange(Root, nullptr), true);

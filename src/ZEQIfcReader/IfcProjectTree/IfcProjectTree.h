@@ -53,6 +53,9 @@ class IfcProjectTree {
 
   // Releases the reader and keeps everything else.
   void Close();
+  // Makes the texts of the records that wait for the reader's model, for a caller that reads all of them, perhaps
+  // more than once.
+  void MakeTexts();
   // Drops everything but the reader.
   void Clear();
   void ClearErrors() { Errors.clear(); }

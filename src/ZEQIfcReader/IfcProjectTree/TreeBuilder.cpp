@@ -1,7 +1,6 @@
 #include "ZEQIfcReader/IfcProjectTree/TreeBuilder.h"
 
 #include <algorithm>
-#include <functional>
 #include <unordered_set>
 
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
@@ -60,22 +59,36 @@ void ReverseFrom(std::vector<Entry>& pending, size_t first) {
   std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
 }
 
+using SortKey = std::pair<IfcType::Enum, std::string>;
+
+SortKey SortKeyOf(const ElementLink& link) {
+  const SharedElement element = link.lock();
+  return {element->ifcType(), element->GetAttribute("Name")};
+}
+
+// Elements of one class without names, as those of many a large file are, come in order already; this finds that out
+// without taking room for their keys.
+bool IsSorted(const std::vector<ElementLink>& links) {
+  SortKey previous;
+  for (auto link = links.begin(); link != links.end(); ++link) {
+    SortKey key = SortKeyOf(*link);
+    if (link != links.begin() && key < previous) return false;
+    previous = std::move(key);
+  }
+  return true;
+}
+
 // By class, then by name, then by arrival.
 void SortElements(ProjectNode& node) {
+  if (IsSorted(node.elements)) return;
   struct Entry {
-    std::pair<IfcType::Enum, std::string_view> key;
+    SortKey key;
     ElementLink link;
   };
-  const std::string nameAttribute = "Name";
   std::vector<Entry> entries;
   entries.reserve(node.elements.size());
-  for (ElementLink& link : node.elements) {
-    const SharedElement element = link.lock();
-    entries.push_back({{element->ifcType(), element->GetAttribute(nameAttribute)}, std::move(link)});
-  }
-  // Elements of one class without names, as those of many a large file are, come in order already.
-  const auto byKey = [](const Entry& a, const Entry& b) { return a.key < b.key; };
-  if (!std::ranges::is_sorted(entries, byKey)) std::stable_sort(entries.begin(), entries.end(), byKey);
+  for (ElementLink& link : node.elements) entries.push_back({SortKeyOf(link), std::move(link)});
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
   std::ranges::transform(entries, node.elements.begin(), [](Entry& entry) { return std::move(entry.link); });
 }
 
@@ -101,6 +114,13 @@ class ElementBuilder {
 
   size_t DecomposedCount() const { return m_decomposedCount; }
 
+  // Makes room in the node for that many more elements.
+  void Reserve(ProjectNode& node, size_t count) {
+    node.elements.reserve(node.elements.size() + count);
+    ElementLinks& contained = RecordAccess::Of(node.data)->ContainsElements;
+    contained.reserve(contained.size() + count);
+  }
+
   void AddContained(const IfcProduct& product, ProjectNode& node) {
     if (const auto* element = As<IfcElement>(&product)) {
       const SharedElement whole = Index(Place(Read(element), node));
@@ -123,13 +143,13 @@ class ElementBuilder {
   struct PendingChild {
     const IfcElement* entity;
     SharedElement whole;
-    ElementLinks TIfcElemImpl::*list;
+    ElementLinks ElementLinkSet::*list;
     size_t depth;
   };
 
   template <class Entity>
   std::unique_ptr<TIfcElemImpl> Read(const Entity* entity) {
-    return std::make_unique<TIfcElemImpl>(entity, m_errors, &m_nameOrder);
+    return std::make_unique<TIfcElemImpl>(entity, m_errors);
   }
 
   SharedElement Keep(std::unique_ptr<TIfcElemImpl> record) {
@@ -158,7 +178,7 @@ class ElementBuilder {
       auto record = Read(next.entity);
       record->Decomposes = next.whole;
       const SharedElement child = Index(Keep(std::move(record)));
-      (RecordAccess::Of(*next.whole)->*next.list).push_back(child);
+      (RecordAccess::Of(*next.whole)->EditLinks().*next.list).push_back(child);
       ++m_decomposedCount;
       QueueChildren(*next.entity, child, Children::All, next.depth + 1);
     }
@@ -171,7 +191,7 @@ class ElementBuilder {
 
     const size_t first = m_pending.size();
     for (const IfcRelVoidsElement* voids : element.m_HasOpenings) {
-      m_pending.push_back({voids->m_RelatedOpeningElement, whole, &TIfcElemImpl::Opennings, depth});
+      m_pending.push_back({voids->m_RelatedOpeningElement, whole, &ElementLinkSet::Opennings, depth});
     }
     if (children == Children::All) QueueProjectionsAndParts(element, whole, depth);
     ReverseFrom(m_pending, first);
@@ -179,11 +199,11 @@ class ElementBuilder {
 
   void QueueProjectionsAndParts(const IfcElement& element, const SharedElement& whole, size_t depth) {
     for (const IfcRelProjectsElement* projects : element.m_HasProjections) {
-      m_pending.push_back({projects->m_RelatedFeatureElement, whole, &TIfcElemImpl::Projections, depth});
+      m_pending.push_back({projects->m_RelatedFeatureElement, whole, &ElementLinkSet::Projections, depth});
     }
     for (const IfcRelAggregates* aggregation : element.m_IsDecomposedBy) {
       for (const IfcObjectDefinition* part : aggregation->m_RelatedObjects) {
-        m_pending.push_back({As<IfcElement>(part), whole, &TIfcElemImpl::DecomposedBy, depth});
+        m_pending.push_back({As<IfcElement>(part), whole, &ElementLinkSet::DecomposedBy, depth});
       }
     }
   }
@@ -191,7 +211,6 @@ class ElementBuilder {
   SharedElements& m_elements;
   ElementIndex& m_index;
   ErrorList* m_errors;
-  ZEQ::AttributeTexts::NameOrder m_nameOrder;
   size_t m_decomposedCount = 0;
   std::vector<PendingChild> m_pending;
   WalkPath<const IfcElement*> m_path;
@@ -249,6 +268,11 @@ class StructureBuilder {
   }
 
   void AddContents(ProjectNode& node, const IfcSpatialStructureElement& structure, size_t gridDepth) {
+    size_t count = 0;
+    for (const IfcRelContainedInSpatialStructure* containment : structure.m_ContainsElements) {
+      count += containment->m_RelatedElements.size();
+    }
+    m_elements.Reserve(node, count);
     for (const IfcRelContainedInSpatialStructure* containment : structure.m_ContainsElements) {
       for (const IfcProduct* product : containment->m_RelatedElements) {
         if (IsExactly<IfcGrid>(product)) {
@@ -301,10 +325,13 @@ size_t AddLostObjects(ProjectNode& root, const TIfcReader& reader, SharedElement
   AddLostStructures(root, target, reader, index, errors);
 
   // Openings come last: by then those of lost elements have been linked to them and are no longer lost.
-  auto candidates = reader.GetByType<IfcElement>();
-  std::stable_partition(candidates.begin(), candidates.end(), std::not_fn(VoidsAnElement));
+  const auto candidates = reader.GetByType<IfcElement>();
   ElementBuilder builder(elements, index, errors);
-  for (const IfcElement* element : candidates) builder.AddIfLost(*element, target);
+  for (const bool voids : {false, true}) {
+    for (const IfcElement* element : candidates) {
+      if (VoidsAnElement(element) == voids) builder.AddIfLost(*element, target);
+    }
+  }
   SortElements(target);
   return builder.DecomposedCount();
 }

@@ -6,12 +6,13 @@
 namespace ifcapi {
 namespace {
 
-using LinkList = ElementLinks TIfcElemImpl::*;
+using LinkList = ElementLinks ElementLinkSet::*;
 
-constexpr LinkList kDecompositionLists[] = {&TIfcElemImpl::DecomposedBy, &TIfcElemImpl::Opennings,
-                                            &TIfcElemImpl::Projections};
-constexpr LinkList kInverseLists[] = {&TIfcElemImpl::ConnectedTo, &TIfcElemImpl::ConnectedFrom,
-                                      &TIfcElemImpl::Coverings, &TIfcElemImpl::Interferes, &TIfcElemImpl::InterferedBy};
+constexpr LinkList kDecompositionLists[] = {&ElementLinkSet::DecomposedBy, &ElementLinkSet::Opennings,
+                                            &ElementLinkSet::Projections};
+constexpr LinkList kInverseLists[] = {&ElementLinkSet::ConnectedTo, &ElementLinkSet::ConnectedFrom,
+                                      &ElementLinkSet::Coverings, &ElementLinkSet::Interferes,
+                                      &ElementLinkSet::InterferedBy};
 
 // An element that waits to be copied, and the list of its whole in which the copy belongs.
 struct PendingCopy {
@@ -23,10 +24,12 @@ struct PendingCopy {
 // Empties the copy's lists, which still name the source's elements, so that those come off the stack in order.
 void QueueDecomposition(const std::shared_ptr<TIfcElement>& copy, std::vector<PendingCopy>& pending) {
   TIfcElemImpl& record = *RecordAccess::Of(*copy);
+  if (!record.HasLinks()) return;
+  ElementLinkSet& links = record.EditLinks();
   const size_t first = pending.size();
   for (const LinkList list : kDecompositionLists) {
-    for (const ElementLink& link : std::exchange(record.*list, {})) {
-      if (auto source = link.lock()) pending.push_back({std::move(source), copy, &(record.*list)});
+    for (const ElementLink& link : std::exchange(links.*list, {})) {
+      if (auto source = link.lock()) pending.push_back({std::move(source), copy, &(links.*list)});
     }
   }
   std::reverse(pending.begin() + static_cast<std::ptrdiff_t>(first), pending.end());
@@ -44,8 +47,8 @@ void Retarget(ElementLinks& links, const ElementIndex& index) {
   }
 }
 
-void LinkBack(const ElementLinks& links, NodeLinks TIfcElemImpl::*backLinks, const ProjectNode& node) {
-  for (const ElementLink& link : links) (RecordAccess::Of(*link.lock())->*backLinks).push_back(&node);
+void LinkBack(const ElementLinks& links, NodeLinks ElementLinkSet::*backLinks, const ProjectNode& node) {
+  for (const ElementLink& link : links) (RecordAccess::Of(*link.lock())->EditLinks().*backLinks).push_back(&node);
 }
 
 }  // namespace
@@ -116,10 +119,12 @@ std::pair<std::shared_ptr<TIfcElement>, size_t> IfcProjectTree::CopyDecomposedEl
 void IfcProjectTree::UpdateElementInversesFromIds(const ElementIndex& index) {
   for (const auto& element : Elements) {
     TIfcElemImpl& record = *RecordAccess::Of(*element);
-    record.FillsVoids = FindNamesake(record.FillsVoids, index);
-    for (const LinkList list : kInverseLists) Retarget(record.*list, index);
-    record.ReferencedInStructures.clear();
-    record.ProvidesBoundaries.clear();
+    if (!record.HasLinks()) continue;
+    ElementLinkSet& links = record.EditLinks();
+    links.FillsVoids = FindNamesake(links.FillsVoids, index);
+    for (const LinkList list : kInverseLists) Retarget(links.*list, index);
+    links.ReferencedInStructures.clear();
+    links.ProvidesBoundaries.clear();
   }
 }
 
@@ -129,8 +134,8 @@ void IfcProjectTree::UpdateStructInversesFromIds(const ElementIndex& index) cons
     Retarget(record.Coverings, index);
     Retarget(record.Boundary, index);
     Retarget(record.ReferencesElements, index);
-    LinkBack(record.Boundary, &TIfcElemImpl::ProvidesBoundaries, node);
-    LinkBack(record.ReferencesElements, &TIfcElemImpl::ReferencedInStructures, node);
+    LinkBack(record.Boundary, &ElementLinkSet::ProvidesBoundaries, node);
+    LinkBack(record.ReferencesElements, &ElementLinkSet::ReferencedInStructures, node);
   }
 }
 

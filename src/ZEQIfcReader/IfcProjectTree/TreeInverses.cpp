@@ -35,24 +35,32 @@ void LinkPartners(ifc::List<const Relationship*> relationships, Partner Relation
   for (const Relationship* relationship : relationships) LinkPartner(relationship->*partner, index, links);
 }
 
+// A record gets room for links only from an element that has relationships of these kinds.
 void LinkToElements(const IfcElement& source, const ElementIndex& index, TIfcElemImpl& record) {
-  LinkPartners(source.m_HasCoverings, &IfcRelCoversBldgElements::m_RelatedCoverings, index, record.Coverings);
-  LinkPartners(source.m_ConnectedTo, &IfcRelConnectsElements::m_RelatedElement, index, record.ConnectedTo);
-  LinkPartners(source.m_ConnectedFrom, &IfcRelConnectsElements::m_RelatingElement, index, record.ConnectedFrom);
-  LinkPartners(source.m_InterferesElements, &IfcRelInterferesElements::m_RelatedElement, index, record.Interferes);
+  const bool hasNone = source.m_HasCoverings.empty() && source.m_ConnectedTo.empty() &&
+                       source.m_ConnectedFrom.empty() && source.m_InterferesElements.empty() &&
+                       source.m_IsInterferedByElements.empty() && source.m_FillsVoids.empty();
+  if (hasNone) return;
+  ElementLinkSet& links = record.EditLinks();
+  LinkPartners(source.m_HasCoverings, &IfcRelCoversBldgElements::m_RelatedCoverings, index, links.Coverings);
+  LinkPartners(source.m_ConnectedTo, &IfcRelConnectsElements::m_RelatedElement, index, links.ConnectedTo);
+  LinkPartners(source.m_ConnectedFrom, &IfcRelConnectsElements::m_RelatingElement, index, links.ConnectedFrom);
+  LinkPartners(source.m_InterferesElements, &IfcRelInterferesElements::m_RelatedElement, index, links.Interferes);
   LinkPartners(source.m_IsInterferedByElements, &IfcRelInterferesElements::m_RelatingElement, index,
-               record.InterferedBy);
+               links.InterferedBy);
 
   ElementLinks openings;
   LinkPartners(source.m_FillsVoids, &IfcRelFillsElement::m_RelatingOpeningElement, index, openings);
-  if (!openings.empty()) record.FillsVoids = openings.back();
+  if (!openings.empty()) links.FillsVoids = openings.back();
 }
 
 void LinkToNodes(const IfcElement& source, const NodeIndex& nodes, TIfcElemImpl& record) {
+  if (source.m_ReferencedInStructures.empty() && source.m_ProvidesBoundaries.empty()) return;
+  ElementLinkSet& links = record.EditLinks();
   LinkPartners(source.m_ReferencedInStructures, &IfcRelReferencedInSpatialStructure::m_RelatingStructure, nodes,
-               record.ReferencedInStructures);
+               links.ReferencedInStructures);
   for (const IfcRelSpaceBoundary* boundary : source.m_ProvidesBoundaries) {
-    LinkPartner(As<IfcSpace>(boundary->m_RelatingSpace), nodes, record.ProvidesBoundaries);
+    LinkPartner(As<IfcSpace>(boundary->m_RelatingSpace), nodes, links.ProvidesBoundaries);
   }
 }
 
@@ -71,8 +79,9 @@ void IfcProjectTree::ClearInverses() {
   for (const auto& element : Elements) {
     TIfcElemImpl& record = *RecordAccess::Of(*element);
     record.Clear();
-    record.Interferes.clear();
-    record.InterferedBy.clear();
+    if (!record.HasLinks()) continue;
+    record.EditLinks().Interferes.clear();
+    record.EditLinks().InterferedBy.clear();
   }
   InversesLoaded = false;
 }

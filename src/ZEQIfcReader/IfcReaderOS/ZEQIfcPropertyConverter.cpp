@@ -56,6 +56,16 @@ std::string AttributeText(const ifc::Value& value, int& errorCount) {
   return text.empty() ? text : DecodedOrUnknown(std::move(text), errorCount);
 }
 
+// Compares without measuring the schema's name first, since a record asks for its texts by name often.
+bool IsNamed(const ifc::AttributeInfo& attribute, std::string_view name) {
+  const char* schemaName = attribute.name;
+  for (const char character : name) {
+    if (character == '\0' || *schemaName != character) return false;
+    ++schemaName;
+  }
+  return *schemaName == '\0';
+}
+
 std::string ClassTag(const ifc::Value& value) {
   using enum ifc::Type;
   for (const ifc::Type type :
@@ -106,6 +116,16 @@ void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts
     int errorCount = 0;
     if (std::string text = AttributeText(value, errorCount); !text.empty()) texts.emplace_back(name, std::move(text));
   }
+}
+
+std::string attributeText(const BuildingEntity& entity, std::string_view name) {
+  for (const ifc::AttributeInfo& attribute : ifc::InfoOf(entity.type()).attributes) {
+    if (!IsNamed(attribute, name)) continue;
+    int errorCount = 0;
+    const ifc::Value value = entity.getAttribute(attribute);
+    if (std::string text = value ? AttributeText(value, errorCount) : std::string(); !text.empty()) return text;
+  }
+  return {};
 }
 
 std::string TimeSeriesToString(const IfcTimeSeries* series) {

@@ -4,6 +4,7 @@
 #include <map>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
@@ -24,6 +25,9 @@ void convertProperties(const BuildingEntity& entity, AttributeTexts& texts, std:
 // Appends the name and text of each attribute of `entity` that `convertProperties` would store and that `texts` does
 // not name yet. It makes no text for the others.
 void appendMissingTexts(const BuildingEntity& entity, std::vector<AttributeTexts::NamedText>& texts);
+
+// The text that `convertProperties` would store for the attribute of that name; empty when it would store none.
+std::string attributeText(const BuildingEntity& entity, std::string_view name);
 
 // No series reads as no text.
 std::string TimeSeriesToString(const IfcTimeSeries* series);

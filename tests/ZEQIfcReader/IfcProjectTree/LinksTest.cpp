@@ -37,6 +37,7 @@ TEST(Inverses, AreLoadedAndClearedOnDemand) {
   tree.LoadInverses();
   EXPECT_TRUE(tree.HasInverses());
   EXPECT_EQ(LinksOf(tree), kAllLinks);
+  EXPECT_FALSE(RecordAccess::Of(ElementNamed(tree, "Stud"))->HasLinks());
   tree.ClearInverses();
   EXPECT_FALSE(tree.HasInverses());
   EXPECT_EQ(LinksOf(tree), kNoLinks);

@@ -97,6 +97,35 @@ TEST(ElementRecord, ItsAttributesOverlayThoseOfItsOnlyType) {
   }
 }
 
+// Unlogged, the texts wait for the model: one asked for alone is what all of them made together hold, as they are
+// made when the reader goes, and in a copy.
+TEST(ElementRecord, GivesATextAloneAsTheLoggedRecordHasIt) {
+  const std::string file = kShapes + std::string(R"(
+    #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(One,$,$,$,$,'Own'); #22=IFCWALL(Two);
+    #28=IFCWALL('Three',$,'',$,'Kind'); #23=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21,#22,#28),#20);
+    #24=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#22),#20);)");
+  const std::vector<std::string> names{"Name", "Nam",      "Names", "Description", "ObjectType",
+                                       "Tag",  "GlobalId", "id",    "Nothing"};
+  const auto textsOf = [&names](const IfcProjectTree& tree) {
+    std::vector<std::string> texts;
+    for (auto element = tree.ElementsBegin(); element != tree.ElementsEnd(); ++element) {
+      const TIfcElement copy = **element;
+      for (const std::string& name : names)
+        texts.push_back((*element)->GetAttribute(name) + "|" + copy.GetAttribute(name));
+      texts.push_back((*element)->GetAttributesAsJson() + copy.GetAttributesAsJson());
+    }
+    return texts;
+  };
+  const std::vector<std::string> expected = textsOf(IfcProjectTree(ReaderOf(file), true));
+  IfcProjectTree tree(ReaderOf(file), false);
+  EXPECT_EQ(textsOf(tree), expected);
+  // Its own name is empty, so it takes that of its type.
+  EXPECT_EQ(ElementNamed(tree, "Type").uniqId2(), "28");
+  EXPECT_EQ(ElementNamed(tree, "Type").GetAttribute("ObjectType"), "Kind");
+  tree.Close();  // The model goes with its reader.
+  EXPECT_EQ(textsOf(tree), expected);
+}
+
 TEST(Handles, CopyDeeplyAndAnswerWhenEmpty) {
   TIfcStructure original(new TIfcStructImpl);
   const TIfcStructure copy = original;
@@ -145,9 +174,9 @@ TEST(RecordFromMap, LinksUsableIndicesOnly) {
   TIfcElemImpl element;
   element.SetRelationships({{"Opennings", indices}, {"DecomposedBy", 1}, {"Decomposes", true}, {"FillsVoids", 2.7}},
                            elements);
-  EXPECT_EQ(NamesOf(element.Opennings), "A B C -");
-  EXPECT_TRUE(element.DecomposedBy.empty() && element.Decomposes.expired());
-  EXPECT_EQ(NameOf(element.FillsVoids), "C");
+  EXPECT_EQ(NamesOf(element.Links().Opennings), "A B C -");
+  EXPECT_TRUE(element.Links().DecomposedBy.empty() && element.Decomposes.expired());
+  EXPECT_EQ(NameOf(element.Links().FillsVoids), "C");
 
   const ProjectNode node{};
   TIfcStructImpl structure;

@@ -84,6 +84,9 @@ TEST(SpatialTree, LinksOpeningsProjectionsAndPartsToTheirElement) {
   EXPECT_EQ(NamesOf(wall.GetOpennings()), "Hole");
   EXPECT_EQ(NamesOf(wall.GetProjections()), "Ledge");
   EXPECT_EQ(NamesOf(wall.GetDecomposedBy()), "Stud Plate");
+  // Only an element with links has room for them.
+  EXPECT_TRUE(RecordAccess::Of(wall)->HasLinks());
+  EXPECT_FALSE(RecordAccess::Of(ElementNamed(tree, "Plate"))->HasLinks());
   const TIfcElement& notch = ElementNamed(tree, "Notch");
   EXPECT_TRUE(notch.IsOpenning());
   EXPECT_EQ(NameOf(notch.Decomposes()), "Stud");

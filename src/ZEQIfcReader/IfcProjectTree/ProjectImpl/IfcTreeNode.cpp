@@ -45,24 +45,10 @@ void LogBehindSummary(ErrorList lines, std::string_view kind, const std::string&
   errors.splice(errors.end(), lines);
 }
 
-// What the logged reading makes, but without the texts of the type that those of the object replace.
-ZEQ::AttributeTexts UnloggedTexts(const IfcObjectDefinition& object, const IfcTypeObject* type,
-                                  ZEQ::AttributeTexts::NameOrder* order) {
-  using ZEQ::AttributeTexts;
-  std::vector<AttributeTexts::NamedText> texts;
-  texts.reserve(ifc::InfoOf(object.type()).attributes.size() + 1 +
-                (type ? ifc::InfoOf(type->type()).attributes.size() : 0));
-  ZEQ::appendMissingTexts(object, texts);
-  if (std::ranges::find(texts, std::string_view(kIdAttribute), &AttributeTexts::NamedText::first) == texts.end())
-    texts.emplace_back(kIdAttribute, std::to_string(object.id()));
-  if (type) ZEQ::appendMissingTexts(*type, texts);
-  return order ? AttributeTexts(std::move(texts), *order) : AttributeTexts(std::move(texts));
-}
-
 }  // namespace
 
 void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind,
-                            ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order) {
+                            ErrorList* errors) {
   GlobalId = object.m_GlobalId.toString();
   IfcType = TypeNumberOf(object);
   TypeName = object.className();
@@ -70,52 +56,50 @@ void TIfcRecord::ReadObject(const IfcObjectDefinition& object, const IfcObject* 
 
   const IfcTypeObject* type = ZEQ::TypeObjectOf(typed);
   if (const auto* product = As<IfcTypeProduct>(type)) HasTypeRepresentation = !product->m_RepresentationMaps.empty();
-  ErrorList lines;
-  if (errors) {
-    lines = FindGaps(object, IfcRepresentations);
-    if (type) ZEQ::convertProperties(*type, Attributes, &lines);
-    Attributes.Set(kIdAttribute, std::to_string(object.id()));
-    ZEQ::convertProperties(object, Attributes, &lines);
-  } else {
-    Attributes = UnloggedTexts(object, type, order);
+  m_names = {};
+  m_namesFollowTexts = true;
+  if (!errors) {
+    m_texts = RecordTexts(object, type);
+    return;
   }
 
-  m_names.clear();
-  m_namesFollowTexts = true;
-
-  if (errors) LogBehindSummary(std::move(lines), kind, GlobalId, *errors);
+  ErrorList lines = FindGaps(object, IfcRepresentations);
+  ZEQ::AttributeTexts texts;
+  if (type) ZEQ::convertProperties(*type, texts, &lines);
+  texts.Set(kIdAttribute, std::to_string(object.id()));
+  ZEQ::convertProperties(object, texts, &lines);
+  m_texts = RecordTexts(std::move(texts));
+  LogBehindSummary(std::move(lines), kind, GlobalId, *errors);
 }
 
 std::vector<std::string> TIfcRecord::AttrNames() const {
-  if (!m_namesFollowTexts) return m_names;
+  if (!m_namesFollowTexts) return *m_names;
   std::vector<std::string> names;
-  names.reserve(Attributes.size() + 1);
-  names.emplace_back(kIdAttribute);
-  for (const auto& attribute : Attributes) names.push_back(attribute.first);
+  m_texts.Visit([&names](const ZEQ::AttributeTexts& texts) {
+    names.reserve(texts.size() + 1);
+    names.emplace_back(kIdAttribute);
+    for (const auto& text : texts) names.push_back(text.first);
+  });
   return names;
 }
 
 void TIfcRecord::AddAttribute(const std::string& name, const std::string& value) {
-  if (m_namesFollowTexts) m_names = AttrNames();
+  if (m_namesFollowTexts) m_names.Edit() = AttrNames();
   m_namesFollowTexts = false;
-  Attributes.Set(name, value);
-  m_names.push_back(name);
-}
-
-const std::string& TIfcRecord::GetAttribute(const std::string& name) const {
-  static const std::string none;
-  const std::string* text = Attributes.Find(name);
-  return text ? *text : none;
+  m_texts.Edit().Set(name, value);
+  m_names.Edit().push_back(name);
 }
 
 std::string TIfcRecord::GetAttributesAsJson() const {
   std::string json = "{";
-  for (const auto& [name, value] : Attributes) {
-    if (json.size() > 1) json += ',';
-    ZEQ::AppendJsonString(json, name);
-    json += ':';
-    ZEQ::AppendJsonString(json, WithoutControlCharacters(value));
-  }
+  m_texts.Visit([&json](const ZEQ::AttributeTexts& texts) {
+    for (const auto& [name, value] : texts) {
+      if (json.size() > 1) json += ',';
+      ZEQ::AppendJsonString(json, name);
+      json += ':';
+      ZEQ::AppendJsonString(json, WithoutControlCharacters(value));
+    }
+  });
   return json + '}';
 }
 

@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/OnDemand.h"
+#include "ZEQIfcReader/IfcProjectTree/ProjectImpl/RecordTexts.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcRepresentation.h"
-#include "ZEQIfcReader/IfcReaderOS/AttributeTexts.h"
 #include "ZEQIfcTypes/ZEQIfcTypes.h"
 #include "ifc/Forward.h"
 
@@ -29,7 +30,7 @@ struct IfcTreeNode {
 // What the records of elements and structures share: attributes as texts, and representations.
 struct TIfcRecord : IfcTreeNode {
   // The empty text when there is no such attribute.
-  const std::string& GetAttribute(const std::string& name) const;
+  std::string GetAttribute(std::string_view name) const { return m_texts.Find(name); }
 
   // One JSON object of texts. Control characters are dropped from the values.
   std::string GetAttributesAsJson() const;
@@ -45,25 +46,31 @@ struct TIfcRecord : IfcTreeNode {
   // Adds a text, or replaces that of the same name, and lists its name last, even if it is listed already.
   void AddAttribute(const std::string& name, const std::string& value);
 
-  ZEQ::AttributeTexts Attributes;
+  // Makes the texts that wait for the IFC object, which must still live. An order of names, if given, is the one
+  // kept from the record made before.
+  void MakeTexts(ZEQ::AttributeTexts::NameOrder* order) { m_texts.Make(order); }
+
   Representations IfcRepresentations;
-  bool HasRepresentation = false;
-  bool HasTypeRepresentation = false;
 
  protected:
   TIfcRecord() = default;
   explicit TIfcRecord(const ZEQ::VariantMap& map);
 
   // Reads the identity and the attributes of `object` on top of those of the type of `typed`, which may be null.
-  // The representations must be in place. `kind` names the record in the line that sums up its errors. An order of
-  // names, if given, is the one kept from the record read before.
-  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors,
-                  ZEQ::AttributeTexts::NameOrder* order = nullptr);
+  // The representations must be in place. `kind` names the record in the line that sums up its errors. Without a log
+  // the texts wait for the object, which must then live until they are made or the record is copied.
+  void ReadObject(const IfcObjectDefinition& object, const IfcObject* typed, std::string_view kind, ErrorList* errors);
 
+  RecordTexts m_texts;
   // The names as listed, unless they follow from the texts. A record read from IFC lists none of its own until a
   // text is added: its names would only copy those of its texts.
-  std::vector<std::string> m_names;
+  OnDemand<std::vector<std::string>> m_names;
   bool m_namesFollowTexts = false;
+
+ public:
+  // The flags come last, where those of a derived record can share their word.
+  bool HasRepresentation = false;
+  bool HasTypeRepresentation = false;
 };
 
 }  // namespace ifcapi

@@ -20,7 +20,7 @@ class RecordHandle : public Interface {
   const std::string& typeName() const { return record().TypeName; }
 
   std::vector<std::string> GetAttrNames() const { return record().AttrNames(); }
-  const std::string& GetAttribute(const std::string& name) const { return record().GetAttribute(name); }
+  std::string GetAttribute(std::string_view name) const { return record().GetAttribute(name); }
   std::string GetAttributesAsJson() const { return m_record ? m_record->GetAttributesAsJson() : std::string(); }
 
   bool HasRepresentation() const { return record().HasRepresentation; }

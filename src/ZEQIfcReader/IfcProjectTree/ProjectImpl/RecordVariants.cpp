@@ -65,8 +65,8 @@ TIfcRecord::TIfcRecord(const VariantMap& map)
 
   if (const VariantMap* attributes = MapOf(map("Attributes"))) {
     for (const auto& [name, value] : *attributes) {
-      m_names.push_back(name);
-      Attributes.Add(name, TextOf(value));
+      m_names.Edit().push_back(name);
+      m_texts.Edit().Add(name, TextOf(value));
     }
   }
   for (const Variant& entry : EntriesOf(map("IfcRepresentations"))) {
@@ -84,14 +84,15 @@ TIfcElemImpl::TIfcElemImpl(const VariantMap& map)
 TIfcStructImpl::TIfcStructImpl(const VariantMap& map) : TIfcRecord(map) {}
 
 void TIfcElemImpl::SetRelationships(const VariantMap& map, const SharedElements& elements) {
-  AppendElementLinks(map("DecomposedBy"), elements, DecomposedBy);
-  AppendElementLinks(map("Opennings"), elements, Opennings);
-  AppendElementLinks(map("Projections"), elements, Projections);
-  AppendElementLinks(map("Coverings"), elements, Coverings);
-  AppendElementLinks(map("ConnectedTo"), elements, ConnectedTo);
-  AppendElementLinks(map("ConnectedFrom"), elements, ConnectedFrom);
+  ElementLinkSet& links = EditLinks();
+  AppendElementLinks(map("DecomposedBy"), elements, links.DecomposedBy);
+  AppendElementLinks(map("Opennings"), elements, links.Opennings);
+  AppendElementLinks(map("Projections"), elements, links.Projections);
+  AppendElementLinks(map("Coverings"), elements, links.Coverings);
+  AppendElementLinks(map("ConnectedTo"), elements, links.ConnectedTo);
+  AppendElementLinks(map("ConnectedFrom"), elements, links.ConnectedFrom);
   SetElementLink(map("Decomposes"), elements, Decomposes);
-  SetElementLink(map("FillsVoids"), elements, FillsVoids);
+  SetElementLink(map("FillsVoids"), elements, links.FillsVoids);
 }
 
 void TIfcStructImpl::SetRelationships(const VariantMap& map, const ProjectNode* node, const SharedElements& elements) {
@@ -99,11 +100,11 @@ void TIfcStructImpl::SetRelationships(const VariantMap& map, const ProjectNode* 
     element->ContainedInStructure = node;
   }
   for (TIfcElemImpl* element : AppendStructureLinks(map("ReferencesElements"), elements, ReferencesElements)) {
-    element->ReferencedInStructures.push_back(node);
+    element->EditLinks().ReferencedInStructures.push_back(node);
   }
   AppendStructureLinks(map("CoveredBy"), elements, Coverings);
   for (TIfcElemImpl* element : AppendStructureLinks(map("BoundedBy"), elements, Boundary)) {
-    element->ProvidesBoundaries.push_back(node);
+    element->EditLinks().ProvidesBoundaries.push_back(node);
   }
 }
 

@@ -15,26 +15,28 @@ void AddRepresentation(const IfcRepresentation* representation, TIfcElemImpl& el
 
 }  // namespace
 
-TIfcElemImpl::TIfcElemImpl(const IfcElement* element, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order)
-    : SourceElement(element), IsConnectionRealization(!element->m_IsConnectionRealization.empty()) {
+TIfcElemImpl::TIfcElemImpl(const IfcElement* element, ErrorList* errors)
+    : IsConnectionRealization(!element->m_IsConnectionRealization.empty()), SourceElement(element) {
   for (const IfcRepresentation* representation : RepresentationsOf(*element)) {
     if (Is3DRepresentation(*representation)) AddRepresentation(representation, *this);
   }
-  ReadObject(*element, element, kRecordKind, errors, order);
+  ReadObject(*element, element, kRecordKind, errors);
 }
 
-TIfcElemImpl::TIfcElemImpl(const IfcProduct* product, ErrorList* errors, ZEQ::AttributeTexts::NameOrder* order) {
+TIfcElemImpl::TIfcElemImpl(const IfcProduct* product, ErrorList* errors) {
   for (const IfcRepresentation* representation : RepresentationsOf(*product)) AddRepresentation(representation, *this);
-  ReadObject(*product, product, kRecordKind, errors, order);
+  ReadObject(*product, product, kRecordKind, errors);
 }
 
 void TIfcElemImpl::Clear() {
-  FillsVoids.reset();
-  ReferencedInStructures.clear();
-  ProvidesBoundaries.clear();
-  ConnectedFrom.clear();
-  ConnectedTo.clear();
-  Coverings.clear();
+  if (!HasLinks()) return;
+  ElementLinkSet& links = EditLinks();
+  links.FillsVoids.reset();
+  links.ReferencedInStructures.clear();
+  links.ProvidesBoundaries.clear();
+  links.ConnectedFrom.clear();
+  links.ConnectedTo.clear();
+  links.Coverings.clear();
 }
 
 }  // namespace ifcapi

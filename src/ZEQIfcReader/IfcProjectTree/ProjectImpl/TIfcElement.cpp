@@ -3,13 +3,13 @@
 namespace ifcapi {
 
 std::string TIfcElement::uniqId() const {
-  const std::string& tag = GetAttribute("tag");
+  const std::string tag = GetAttribute("tag");
   if (tag.empty()) return globalId();
   return tag.size() > 2 ? tag.substr(1, tag.size() - 2) : std::string();
 }
 
-const std::string& TIfcElement::uniqId2() const {
-  const std::string& id = GetAttribute("id");
+std::string TIfcElement::uniqId2() const {
+  std::string id = GetAttribute("id");
   return id.empty() ? globalId() : id;
 }
 

@@ -18,7 +18,7 @@ class TIfcElement final : public RecordHandle<TIfcElemImpl> {
   // The attribute "tag" without its first and last character, or else the GlobalId.
   std::string uniqId() const;
   // The STEP number, or else the GlobalId.
-  const std::string& uniqId2() const;
+  std::string uniqId2() const;
   std::string firstRepresentationTypeName() const;
 
   bool IsUniq() const { return record().IsUniq; }
@@ -33,9 +33,9 @@ class TIfcElement final : public RecordHandle<TIfcElemImpl> {
   bool HasOpennings() const { return !GetOpennings().empty(); }
   bool HasProjections() const { return !GetProjections().empty(); }
   bool IsDecomposedBy() const { return !GetDecomposedBy().empty(); }
-  const ElementLinks& GetOpennings() const { return record().Opennings; }
-  const ElementLinks& GetProjections() const { return record().Projections; }
-  const ElementLinks& GetDecomposedBy() const { return record().DecomposedBy; }
+  const ElementLinks& GetOpennings() const { return record().Links().Opennings; }
+  const ElementLinks& GetProjections() const { return record().Links().Projections; }
+  const ElementLinks& GetDecomposedBy() const { return record().Links().DecomposedBy; }
   const ElementLink& Decomposes() const { return record().Decomposes; }
   const ProjectNode* ContainedInStructure() const { return record().ContainedInStructure; }
 
@@ -45,14 +45,14 @@ class TIfcElement final : public RecordHandle<TIfcElemImpl> {
   bool IsConnectedFrom() const { return !ConnectedFrom().empty(); }
   bool InterferesElements() const { return !GetInterferes().empty(); }
   bool IsInterferedByElements() const { return !GetInterferedBy().empty(); }
-  const ElementLinks& GetCoverings() const { return record().Coverings; }
-  const ElementLinks& ConnectedTo() const { return record().ConnectedTo; }
-  const ElementLinks& ConnectedFrom() const { return record().ConnectedFrom; }
-  const ElementLinks& GetInterferes() const { return record().Interferes; }
-  const ElementLinks& GetInterferedBy() const { return record().InterferedBy; }
-  const ElementLink& FillsVoids() const { return record().FillsVoids; }
-  const NodeLinks& ReferencedInStructures() const { return record().ReferencedInStructures; }
-  const NodeLinks& ProvidesBoundaries() const { return record().ProvidesBoundaries; }
+  const ElementLinks& GetCoverings() const { return record().Links().Coverings; }
+  const ElementLinks& ConnectedTo() const { return record().Links().ConnectedTo; }
+  const ElementLinks& ConnectedFrom() const { return record().Links().ConnectedFrom; }
+  const ElementLinks& GetInterferes() const { return record().Links().Interferes; }
+  const ElementLinks& GetInterferedBy() const { return record().Links().InterferedBy; }
+  const ElementLink& FillsVoids() const { return record().Links().FillsVoids; }
+  const NodeLinks& ReferencedInStructures() const { return record().Links().ReferencedInStructures; }
+  const NodeLinks& ProvidesBoundaries() const { return record().Links().ProvidesBoundaries; }
 
  private:
   int m_number = 0;
