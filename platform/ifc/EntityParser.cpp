@@ -95,14 +95,15 @@ const BuildingEntity* EntityParser::ReadEntity(int id) {
 }
 
 EntityParser::KnownName* EntityParser::TakeClassName() {
-  KnownName* expected = m_previousClass ? m_previousClass->next : nullptr;
-  KnownName* known = expected && m_scanner.TakeExactKeyword(expected->name) ? expected : nullptr;
+  auto& followers = m_previousClass->followers;
+  const auto isNext = [&](const KnownName* follower) { return follower && m_scanner.TakeExactKeyword(follower->name); };
+  KnownName* known = isNext(followers[0]) ? followers[0] : isNext(followers[1]) ? followers[1] : nullptr;
   if (!known) {
     const std::string_view name = m_scanner.TakeKeyword();
     if (name.empty()) return nullptr;
     known = &LookUp(name);
-    if (m_previousClass) m_previousClass->next = known;
   }
+  if (followers[0] != known) followers = {known, followers[0]};
   m_previousClass = known;
   return known;
 }
@@ -144,7 +145,8 @@ EntityParser::ClassPlan EntityParser::MakePlan(const KnownName& known) {
 EntityParser::Shape EntityParser::ShapeOf(const AttributeInfo& attribute) {
   const Kind kind = InfoOf(attribute.type).kind;
   const bool isReference = kind == Kind::Entity || kind == Kind::Select;
-  if (attribute.listDepth == 1) return isReference ? Shape::References : kind == Kind::Real ? Shape::Reals : Shape::Other;
+  if (attribute.listDepth == 1)
+    return isReference ? Shape::References : kind == Kind::Real ? Shape::Reals : Shape::Other;
   if (attribute.listDepth > 1) return Shape::Other;
   if (isReference) return Shape::Reference;
   if (kind == Kind::Text) return Shape::Text;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <map>
 #include <set>
 #include <utility>
@@ -52,12 +53,13 @@ class EntityParser {
     std::string_view name;
     Type type = Type::UNDEFINED;
     const LegacyClass* legacy = nullptr;
-    KnownName* next = nullptr;         // The class of the entity that last followed one of this class.
+    // The classes of the entities that last followed one of this class, the latest first.
+    std::array<KnownName*, 2> followers{};
     const ClassPlan* plan = nullptr;  // Once an entity of the class was read.
   };
   static constexpr int kNameCacheBits = 10;
 
-  // Entities come in runs and cycles of classes, so the class that followed the previous one last time is tried
+  // Entities come in runs and cycles of classes, so the two classes that followed the previous one last are tried
   // first, without scanning and hashing the name. Null if no name stands next.
   KnownName* TakeClassName();
   KnownName& LookUp(std::string_view name);
@@ -73,7 +75,7 @@ class EntityParser {
   bool ReadAttributes(const BuildingEntity& entity, const ClassPlan& plan);
   // Reads a value of one of the common shapes into its slot without the general value path. False, having taken
   // nothing, for any other value, which the general path then reads. `first` is the character that it starts with.
-  bool TakeCommonValue(Slot& slot, Shape shape, char first);
+  [[gnu::always_inline]] inline bool TakeCommonValue(Slot& slot, Shape shape, char first);
   // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
   bool TakeCommonList(Slot& slot, Shape shape);
   template <class Item, class TakeItem>
@@ -109,7 +111,8 @@ class EntityParser {
   ErrorLog& m_errors;
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
-  KnownName* m_previousClass = nullptr;
+  KnownName m_beforeFirstClass;  // Its followers are the classes that the data sections start with.
+  KnownName* m_previousClass = &m_beforeFirstClass;
   std::map<std::pair<Type, const LegacyClass*>, ClassPlan> m_plans;
   std::set<std::string_view> m_unknownClasses;
   bool m_hasMetEmptyAttribute = false;

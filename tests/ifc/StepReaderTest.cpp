@@ -164,17 +164,21 @@ TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
   }
 }
 
-// The class that followed last time is tried first; a name that only starts like it, or is written in another
-// letter case, must still be read as what it is.
+// The two classes that followed last time are tried first; a name that only starts like one of them, or is written
+// in another letter case, must still be read as what it is. The loops from #12 on are followed by the two kinds of
+// bound in turn, so that each bound is the second guess.
 TEST(StepReader, ReadsEachClassNameWhateverFollowedLastTime) {
   const auto model = Read(
       "#1=IFCCARTESIANPOINT((0.,0.,0.));#2=IFCPOLYLOOP((#1,#1,#1));#3=IFCFACEBOUND(#2,.T.);#4=IFCFACE((#3));"
       "#5=IFCPOLYLOOP((#1,#1,#1));#6=IfcFaceBound(#5,.F.);#7=IFCFACEBOUND(#5,.T.);#8=IFCFACEBOUND(#5,.T.);"
-      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));");
+      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));"
+      "#12=IFCPOLYLOOP((#1,#1,#1));#13=IFCFACEOUTERBOUND(#12,.T.);#14=IFCPOLYLOOP((#1,#1,#1));"
+      "#15=IFCFACEBOUND(#14,.T.);#16=IFCPOLYLOOP((#1,#1,#1));#17=IFCFACEOUTERBOUND(#16,.T.);"
+      "#18=IFCPOLYLOOP((#1,#1,#1));#19=IFCFACEBOUND(#18,.T.);");
   EXPECT_THAT(model->Errors(), IsEmpty());
-  for (const int id : {3, 6, 7, 8}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
+  for (const int id : {3, 6, 7, 8, 15, 19}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
   for (const int id : {4, 9, 11}) EXPECT_TRUE(IsExactly<IfcFace>(model->Find(id))) << id;
-  EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(10)));
+  for (const int id : {10, 13, 17}) EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(id))) << id;
   EXPECT_EQ(TextOf(*model, 6, "Orientation"), "false");
 }
 
