@@ -172,7 +172,7 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const ClassPlan&
     const auto& [attribute, shape] = plan.At(index++);
     const char first = m_scanner.Peek();
     if (first == '$' || first == '*') {
-      m_scanner.Take(first);
+      m_scanner.TakePeeked();
     } else if (first == ',' || first == ')') {
       // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
@@ -223,7 +223,7 @@ bool EntityParser::TakeCommonValue(Slot& slot, Shape shape, char first) {
 }
 
 bool EntityParser::TakeCommonList(Slot& slot, Shape shape) {
-  m_scanner.Take('(');
+  m_scanner.TakePeeked();
   if (shape == Shape::Reals) {
     return TakeItems(slot, m_pendingReals, [&](double& item) {
       const auto number = m_scanner.TakeNumber();

@@ -42,6 +42,9 @@ class StepScanner {
     return *m_position;
   }
 
+  // Takes the character that `Peek` gave, which must not be zero.
+  void TakePeeked() { ++m_position; }
+
   bool Take(char symbol) {
     if (Peek() != symbol) return false;
     ++m_position;
