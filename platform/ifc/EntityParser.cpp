@@ -148,7 +148,7 @@ EntityParser::Shape EntityParser::ShapeOf(const AttributeInfo& attribute) {
   if (attribute.listDepth == 1)
     return isReference ? Shape::References : kind == Kind::Real ? Shape::Reals : Shape::Other;
   if (attribute.listDepth > 1) return Shape::Other;
-  if (isReference) return Shape::Reference;
+  if (isReference) return kind == Kind::Select ? Shape::Select : Shape::Reference;
   if (kind == Kind::Text) return Shape::Text;
   if (kind == Kind::Real) return Shape::Real;
   return kind == Kind::Boolean || kind == Kind::Logical ? Shape::Truth : Shape::Other;
@@ -169,14 +169,15 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const ClassPlan&
   Slot* const slots = SlotsOf(entity);
   std::size_t index = 0;
   do {
-    const auto& [attribute, shape] = plan.At(index++);
+    const ParameterPlan& parameter = plan.At(index++);
+    const AttributeInfo* attribute = parameter.attribute;
     const char first = m_scanner.Peek();
     if (first == '$' || first == '*') {
       m_scanner.TakePeeked();
     } else if (first == ',' || first == ')') {
       // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
-    } else if (shape != Shape::Other && TakeCommonValue(slots[attribute->slot], shape, first)) {
+    } else if (parameter.shape != Shape::Other && TakeCommonValue(slots[attribute->slot], parameter, first)) {
       continue;
     } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
       return false;
@@ -185,41 +186,67 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const ClassPlan&
   return m_scanner.Take(')');
 }
 
-bool EntityParser::TakeCommonValue(Slot& slot, Shape shape, char first) {
+bool EntityParser::TakeCommonPlainValue(Slot& value, Kind kind) {
+  if (kind == Kind::Text) {
+    const auto plain = m_scanner.TakePlainString();
+    if (plain) value = m_arena.StoreText(*plain);
+    return plain.has_value();
+  }
+  if (kind == Kind::Real) {
+    const auto number = m_scanner.TakeNumber();
+    const bool isSound = number && std::isfinite(*number);
+    if (isSound) value = std::bit_cast<Slot>(Real(*number));
+    return isSound;
+  }
+  if (kind != Kind::Boolean && kind != Kind::Logical) return false;
+  const auto name = m_scanner.TakeEnumerator();
+  if (name != "T" && name != "F") return false;
+  value = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
+  return true;
+}
+
+bool EntityParser::TakeCommonValue(Slot& slot, const ParameterPlan& parameter, char first) {
   const char* start = m_scanner.Position();
-  switch (shape) {
+  switch (parameter.shape) {
     case Shape::References:
     case Shape::Reals:
-      if (first == '(' && TakeCommonList(slot, shape)) return true;
+      if (first == '(' && TakeCommonList(slot, parameter.shape)) return true;
       break;
     case Shape::Reference:
-      if (const auto id = first == '#' ? m_scanner.TakeId() : std::nullopt; id && *id != StepScanner::kIdOutOfRange) {
-        slot = UnlinkedReference(*id);
-        return true;
+    case Shape::Select:
+      if (first == '#') {
+        if (const auto id = m_scanner.TakeId(); id && *id != StepScanner::kIdOutOfRange) {
+          slot = UnlinkedReference(*id);
+          return true;
+        }
+      } else if (first == 'I' && parameter.shape == Shape::Select) {
+        if (TakeCommonTypedValue(slot, parameter.attribute->type)) return true;
       }
       break;
     case Shape::Text:
-      if (const auto plain = m_scanner.TakePlainString()) {
-        slot = m_arena.StoreText(*plain);
-        return true;
-      }
+      if (TakeCommonPlainValue(slot, Kind::Text)) return true;
       break;
     case Shape::Real:
-      if (const auto number = m_scanner.TakeNumber(); number && std::isfinite(*number)) {
-        slot = std::bit_cast<Slot>(Real(*number));
-        return true;
-      }
+      if (TakeCommonPlainValue(slot, Kind::Real)) return true;
       break;
     case Shape::Truth:
-      if (const auto name = first == '.' ? m_scanner.TakeEnumerator() : std::nullopt; name == "T" || name == "F") {
-        slot = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
-        return true;
-      }
+      if (first == '.' && TakeCommonPlainValue(slot, Kind::Logical)) return true;
       break;
     case Shape::Other: break;
   }
   m_scanner.MoveTo(start);
   return false;
+}
+
+bool EntityParser::TakeCommonTypedValue(Slot& slot, Type select) {
+  const KnownName* written = m_lastTypedValue;
+  if (!written || !IsA(written->type, select) || !m_scanner.TakeExactKeyword(written->name) || !m_scanner.Take('(')) {
+    return false;
+  }
+  Slot value = 0;
+  if (!TakeCommonPlainValue(value, InfoOf(written->type).kind) || !m_scanner.Take(')')) return false;
+  slot = Box(written->type, value);
+  return true;
 }
 
 bool EntityParser::TakeCommonList(Slot& slot, Shape shape) {
@@ -294,7 +321,9 @@ Slot EntityParser::ReadValue(Type type, int listDepth) {
 }
 
 Slot EntityParser::ReadTypedValue(Type expected) {
-  const Type written = LookUp(m_scanner.TakeKeyword()).type;
+  const KnownName& known = LookUp(m_scanner.TakeKeyword());
+  m_lastTypedValue = &known;
+  const Type written = known.type;
   const Kind kind = InfoOf(written).kind;
   const bool isChoice = InfoOf(expected).kind == Kind::Select;
   const bool fits = isChoice ? IsA(written, expected) : kind == InfoOf(expected).kind;

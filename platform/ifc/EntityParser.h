@@ -29,8 +29,8 @@ class EntityParser {
 
  private:
   // The commonest forms of a parameter, which the attribute loop stores itself: a reference, a plain text, a number,
-  // ".T." or ".F.", and a flat list of references or numbers.
-  enum class Shape : std::uint8_t { Other, Reference, Text, Real, Truth, References, Reals };
+  // ".T." or ".F.", and a flat list of references or numbers. A select may also hold a typed value of such a form.
+  enum class Shape : std::uint8_t { Other, Reference, Select, Text, Real, Truth, References, Reals };
 
   // How a parameter of a statement is read, worked out once for each class.
   struct ParameterPlan {
@@ -75,7 +75,12 @@ class EntityParser {
   bool ReadAttributes(const BuildingEntity& entity, const ClassPlan& plan);
   // Reads a value of one of the common shapes into its slot without the general value path. False, having taken
   // nothing, for any other value, which the general path then reads. `first` is the character that it starts with.
-  [[gnu::always_inline]] inline bool TakeCommonValue(Slot& slot, Shape shape, char first);
+  [[gnu::always_inline]] inline bool TakeCommonValue(Slot& slot, const ParameterPlan& parameter, char first);
+  // A typed value of the type that the general path met last, such as "IFCLABEL('a')", that fits the select and holds
+  // a value of a common form. It may take something when it fails.
+  bool TakeCommonTypedValue(Slot& slot, Type select);
+  // Reads a plain text, a number, or ".T." or ".F.", as `kind` asks.
+  [[gnu::always_inline]] inline bool TakeCommonPlainValue(Slot& value, Kind kind);
   // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
   bool TakeCommonList(Slot& slot, Shape shape);
   template <class Item, class TakeItem>
@@ -111,7 +116,8 @@ class EntityParser {
   ErrorLog& m_errors;
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
-  KnownName m_beforeFirstClass;  // Its followers are the classes that the data sections start with.
+  const KnownName* m_lastTypedValue = nullptr;  // The type of the typed value that the general path read last.
+  KnownName m_beforeFirstClass;                 // Its followers are the classes that the data sections start with.
   KnownName* m_previousClass = &m_beforeFirstClass;
   std::map<std::pair<Type, const LegacyClass*>, ClassPlan> m_plans;
   std::set<std::string_view> m_unknownClasses;

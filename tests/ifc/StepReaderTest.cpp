@@ -164,6 +164,41 @@ TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
   }
 }
 
+// A typed value in a select takes a short path where its type is the one read last, as in runs of properties; the
+// second of two alike entities takes it, and both must read alike.
+TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"IFCLABEL('x'),$", "x", nullptr},
+      {"IFCLABEL ( 'x' ) ,$", "x", nullptr},
+      {"IFCLABEL('it''s'),$", "it's", nullptr},
+      {"IFCLABEL($),$", "", nullptr},
+      {"IFCBOOLEAN(.T.),$", "true", nullptr},
+      {"IFCBOOLEAN(.F.),$", "false", nullptr},
+      {"IFCLOGICAL(.U.),$", "unknown", nullptr},
+      {"IFCREAL(2.5),$", "2.5", nullptr},
+      {"IFCLENGTHMEASURE(-25E-1),$", "-2.5", nullptr},
+      {"IFCINTEGER(3),$", "3", nullptr},
+      {"IFCREAL(1.E999),$", "", "NominalValue has a number out of range"},
+      {"IFCREAL('a'),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLENGTHMEASURE(.T.),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLABEL('x'),IFCLABEL('y')", "x", "Unit has a value of the wrong type"},
+  };
+  for (const auto& [values, text, message] : cases) {
+    const std::string parameters = std::string("$,") + values;
+    const auto model =
+        Read("#1=IFCPROPERTYSINGLEVALUE('a'," + parameters + ");\n#2=IFCPROPERTYSINGLEVALUE('b'," + parameters + ");");
+    EXPECT_EQ(TextOf(*model, 1, "NominalValue"), text) << values;
+    EXPECT_EQ(TextOf(*model, 2, "NominalValue"), text) << values;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#1=IfcPropertySingleValue: " + std::string(message)),
+                                               HasSubstr("#2=IfcPropertySingleValue: " + std::string(message))))
+          << values;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << values;
+    }
+  }
+}
+
 // The two classes that followed last time are tried first; a name that only starts like one of them, or is written
 // in another letter case, must still be read as what it is. The loops from #12 on are followed by the two kinds of
 // bound in turn, so that each bound is the second guess.
