@@ -151,6 +151,7 @@ EntityParser::Shape EntityParser::ShapeOf(const AttributeInfo& attribute) {
   if (isReference) return kind == Kind::Select ? Shape::Select : Shape::Reference;
   if (kind == Kind::Text) return Shape::Text;
   if (kind == Kind::Real) return Shape::Real;
+  if (kind == Kind::Enumeration) return Shape::Enumerator;
   return kind == Kind::Boolean || kind == Kind::Logical ? Shape::Truth : Shape::Other;
 }
 
@@ -231,6 +232,13 @@ bool EntityParser::TakeCommonValue(Slot& slot, const ParameterPlan& parameter, c
       break;
     case Shape::Truth:
       if (first == '.' && TakeCommonPlainValue(slot, Kind::Logical)) return true;
+      break;
+    case Shape::Enumerator:
+      if (const FoundEnumerator& found = FoundIn(parameter.attribute->type);
+          first == '.' && found.enumeration == parameter.attribute->type && m_scanner.TakeEnumerator() == found.name) {
+        slot = std::bit_cast<Slot>(Integer(found.index));
+        return true;
+      }
       break;
     case Shape::Other: break;
   }
@@ -395,7 +403,11 @@ Slot EntityParser::ReadEnumerator(Type type) {
   const auto enumerators = InfoOf(type).enumerators;
   const auto found =
       std::ranges::find_if(enumerators, [&](const char* known) { return EqualsIgnoringCase(known, *name); });
-  if (found != enumerators.end()) return std::bit_cast<Slot>(Integer(static_cast<int>(found - enumerators.begin())));
+  if (found != enumerators.end()) {
+    const auto index = static_cast<int>(found - enumerators.begin());
+    FoundIn(type) = {type, *name, index};
+    return std::bit_cast<Slot>(Integer(index));
+  }
   const bool hasOtherEnumerators = m_version == SchemaVersion::Ifc2x3 || m_version == SchemaVersion::Later;
   return hasOtherEnumerators ? 0 : Fail(kUnknownEnumerator);
 }

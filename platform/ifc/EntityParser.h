@@ -29,8 +29,9 @@ class EntityParser {
 
  private:
   // The commonest forms of a parameter, which the attribute loop stores itself: a reference, a plain text, a number,
-  // ".T." or ".F.", and a flat list of references or numbers. A select may also hold a typed value of such a form.
-  enum class Shape : std::uint8_t { Other, Reference, Select, Text, Real, Truth, References, Reals };
+  // ".T." or ".F.", an enumerator found before, and a flat list of references or numbers. A select may also hold a
+  // typed value of such a form.
+  enum class Shape : std::uint8_t { Other, Reference, Select, Text, Real, Truth, Enumerator, References, Reals };
 
   // How a parameter of a statement is read, worked out once for each class.
   struct ParameterPlan {
@@ -117,7 +118,18 @@ class EntityParser {
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
   const KnownName* m_lastTypedValue = nullptr;  // The type of the typed value that the general path read last.
-  KnownName m_beforeFirstClass;                 // Its followers are the classes that the data sections start with.
+
+  // The enumerator that the general path found last in an enumeration, as it is written; one to a few enumerations.
+  struct FoundEnumerator {
+    Type enumeration = Type::UNDEFINED;
+    std::string_view name;
+    int index = 0;
+  };
+  std::array<FoundEnumerator, 16> m_foundEnumerators;
+  FoundEnumerator& FoundIn(Type enumeration) {
+    return m_foundEnumerators[static_cast<std::size_t>(enumeration) % m_foundEnumerators.size()];
+  }
+  KnownName m_beforeFirstClass;  // Its followers are the classes that the data sections start with.
   KnownName* m_previousClass = &m_beforeFirstClass;
   std::map<std::pair<Type, const LegacyClass*>, ClassPlan> m_plans;
   std::set<std::string_view> m_unknownClasses;

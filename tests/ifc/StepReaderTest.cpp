@@ -199,6 +199,27 @@ TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
   }
 }
 
+// An enumerator written as it was found last in its enumeration takes a short path; any other spelling takes the
+// general one.
+TEST(StepReader, ReadsEachEnumeratorAlikeWhereverItWasFoundBefore) {
+  const auto model = Read(
+      "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#2=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);"
+      "#3=IFCSIUNIT(*,.lengthunit.,.milli.,.METRE.);#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);"
+      "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#6=IFCSIUNIT(*,.NOSUCHUNIT.,.MILLI.,.METRE.);"
+      "#7=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);");
+  const std::tuple<int, const char*, const char*, const char*> units[] = {
+      {1, "LENGTHUNIT", "MILLI", "METRE"}, {2, "LENGTHUNIT", "MILLI", "METRE"}, {3, "LENGTHUNIT", "MILLI", "METRE"},
+      {4, "AREAUNIT", "", "SQUARE_METRE"}, {5, "LENGTHUNIT", "MILLI", "METRE"}, {6, "", "MILLI", "METRE"},
+      {7, "AREAUNIT", "", "SQUARE_METRE"},
+  };
+  for (const auto& [id, unitType, prefix, name] : units) {
+    EXPECT_EQ(TextOf(*model, id, "UnitType"), unitType) << id;
+    EXPECT_EQ(TextOf(*model, id, "Prefix"), prefix) << id;
+    EXPECT_EQ(TextOf(*model, id, "Name"), name) << id;
+  }
+  EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#6=IfcSIUnit: UnitType has an unknown enumerator")));
+}
+
 // The two classes that followed last time are tried first; a name that only starts like one of them, or is written
 // in another letter case, must still be read as what it is. The loops from #12 on are followed by the two kinds of
 // bound in turn, so that each bound is the second guess.
