@@ -60,6 +60,17 @@ class EntityParser {
   };
   static constexpr int kNameCacheBits = 10;
 
+  // The enumerator that the general path found last in an enumeration, as it is written. Enumerations whose numbers
+  // leave the same remainder share one.
+  struct FoundEnumerator {
+    Type enumeration = Type::UNDEFINED;
+    std::string_view name;
+    int index = 0;
+  };
+  FoundEnumerator& FoundIn(Type enumeration) {
+    return m_foundEnumerators[static_cast<std::size_t>(enumeration) % m_foundEnumerators.size()];
+  }
+
   // Entities come in runs and cycles of classes, so the two classes that followed the previous one last are tried
   // first, without scanning and hashing the name. Null if no name stands next.
   KnownName* TakeClassName();
@@ -77,13 +88,13 @@ class EntityParser {
   // Reads a value of one of the common shapes into its slot without the general value path. False, having taken
   // nothing, for any other value, which the general path then reads. `first` is the character that it starts with.
   [[gnu::always_inline]] inline bool TakeCommonValue(Slot& slot, const ParameterPlan& parameter, char first);
-  // A typed value of the type that the general path met last, such as "IFCLABEL('a')", that fits the select and holds
-  // a value of a common form. It may take something when it fails.
+  // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
+  bool TakeCommonList(Slot& slot, Shape shape);
+  // The same for a typed value of the type that the general path met last, such as "IFCLABEL('a')", that fits the
+  // select. It may take something when it fails.
   bool TakeCommonTypedValue(Slot& slot, Type select);
   // Reads a plain text, a number, or ".T." or ".F.", as `kind` asks.
   [[gnu::always_inline]] inline bool TakeCommonPlainValue(Slot& value, Kind kind);
-  // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
-  bool TakeCommonList(Slot& slot, Shape shape);
   template <class Item, class TakeItem>
   bool TakeItems(Slot& slot, std::vector<Item>& pending, TakeItem takeItem);
   void ReportEmptyAttribute(const BuildingEntity& entity, const AttributeInfo& attribute);
@@ -118,17 +129,7 @@ class EntityParser {
   const char* m_problem = nullptr;
   std::vector<KnownName> m_nameCache{std::size_t{1} << kNameCacheBits};
   const KnownName* m_lastTypedValue = nullptr;  // The type of the typed value that the general path read last.
-
-  // The enumerator that the general path found last in an enumeration, as it is written; one to a few enumerations.
-  struct FoundEnumerator {
-    Type enumeration = Type::UNDEFINED;
-    std::string_view name;
-    int index = 0;
-  };
   std::array<FoundEnumerator, 16> m_foundEnumerators;
-  FoundEnumerator& FoundIn(Type enumeration) {
-    return m_foundEnumerators[static_cast<std::size_t>(enumeration) % m_foundEnumerators.size()];
-  }
   KnownName m_beforeFirstClass;  // Its followers are the classes that the data sections start with.
   KnownName* m_previousClass = &m_beforeFirstClass;
   std::map<std::pair<Type, const LegacyClass*>, ClassPlan> m_plans;
