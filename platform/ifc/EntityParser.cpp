@@ -81,29 +81,29 @@ EntityParser::EntityParser(StepScanner& scanner, const FileHeader& header, Arena
       m_hasMetEmptyAttribute(hasNamedEmptyAttribute) {}
 
 const BuildingEntity* EntityParser::ReadEntity(int id) {
-  const KnownName* known = TakeClassName();
+  KnownName* known = TakeClassName();
   if (!known || !m_scanner.Take('(')) return nullptr;
   // The entry of the cache may change while the attributes are read.
   const std::string_view name = known->name;
-  const LegacyClass* legacy = known->legacy;
-  Type type = legacy ? legacy->type : known->type;
-  if (InfoOf(type).kind != Kind::Entity) type = Type::UNDEFINED;
+  const bool isLegacy = known->legacy != nullptr;
+  const ClassPlan& plan = PlanOf(*known);
 
-  const BuildingEntity* entity = NewEntity(type, id);
-  if (!ReadAttributes(*entity, legacy) || !m_scanner.Take(';')) return nullptr;
-  if (type == Type::UNDEFINED && !legacy) ReportUnknownClass(id, name);
+  const BuildingEntity* entity = NewEntity(plan.type, id, plan.size);
+  if (!ReadAttributes(*entity, plan) || !m_scanner.Take(';')) return nullptr;
+  if (plan.type == Type::UNDEFINED && !isLegacy) ReportUnknownClass(id, name);
   return entity;
 }
 
-const EntityParser::KnownName* EntityParser::TakeClassName() {
-  KnownName* expected = m_previousClass ? m_previousClass->next : nullptr;
-  KnownName* known = expected && m_scanner.TakeExactKeyword(expected->name) ? expected : nullptr;
+EntityParser::KnownName* EntityParser::TakeClassName() {
+  auto& followers = m_previousClass->followers;
+  const auto isNext = [&](const KnownName* follower) { return follower && m_scanner.TakeExactKeyword(follower->name); };
+  KnownName* known = isNext(followers[0]) ? followers[0] : isNext(followers[1]) ? followers[1] : nullptr;
   if (!known) {
     const std::string_view name = m_scanner.TakeKeyword();
     if (name.empty()) return nullptr;
     known = &LookUp(name);
-    if (m_previousClass) m_previousClass->next = known;
   }
+  if (followers[0] != known) followers = {known, followers[0]};
   m_previousClass = known;
   return known;
 }
@@ -118,9 +118,45 @@ void EntityParser::Learn(KnownName& known, std::string_view name) {
   known = {name, FindType(name), m_version == SchemaVersion::Ifc2x3 ? FindLegacyClass(name) : nullptr};
 }
 
-const BuildingEntity* EntityParser::NewEntity(Type type, int id) {
-  return new (m_arena.Allocate(sizeof(BuildingEntity) + InfoOf(type).slotCount * sizeof(Slot)))
-      BuildingEntity(type, id);
+const EntityParser::ClassPlan& EntityParser::PlanOf(KnownName& known) {
+  if (!known.plan) {
+    const auto key = std::pair(known.type, known.legacy);
+    auto found = m_plans.find(key);
+    if (found == m_plans.end()) found = m_plans.emplace(key, MakePlan(known)).first;
+    known.plan = &found->second;
+  }
+  return *known.plan;
+}
+
+EntityParser::ClassPlan EntityParser::MakePlan(const KnownName& known) {
+  ClassPlan plan;
+  const Type type = known.legacy ? known.legacy->type : known.type;
+  if (InfoOf(type).kind == Kind::Entity) plan.type = type;
+  plan.size = SizeOf(plan.type);
+  const auto attributes = InfoOf(plan.type).attributes;
+  const std::size_t count = known.legacy ? known.legacy->positions.size() : attributes.size();
+  for (std::size_t index = 0; index < count; ++index) {
+    const AttributeInfo* attribute = AttributeAt(attributes, known.legacy, index);
+    plan.parameters.push_back({attribute, attribute ? ShapeOf(*attribute) : Shape::Other});
+  }
+  return plan;
+}
+
+EntityParser::Shape EntityParser::ShapeOf(const AttributeInfo& attribute) {
+  const Kind kind = InfoOf(attribute.type).kind;
+  const bool isReference = kind == Kind::Entity || kind == Kind::Select;
+  if (attribute.listDepth == 1)
+    return isReference ? Shape::References : kind == Kind::Real ? Shape::Reals : Shape::Other;
+  if (attribute.listDepth > 1) return Shape::Other;
+  if (isReference) return kind == Kind::Select ? Shape::Select : Shape::Reference;
+  if (kind == Kind::Text) return Shape::Text;
+  if (kind == Kind::Real) return Shape::Real;
+  if (kind == Kind::Enumeration) return Shape::Enumerator;
+  return kind == Kind::Boolean || kind == Kind::Logical ? Shape::Truth : Shape::Other;
+}
+
+const BuildingEntity* EntityParser::NewEntity(Type type, int id, std::size_t size) {
+  return new (m_arena.Allocate(size)) BuildingEntity(type, id);
 }
 
 void EntityParser::ReportUnknownClass(int id, std::string_view name) {
@@ -129,19 +165,20 @@ void EntityParser::ReportUnknownClass(int id, std::string_view name) {
   }
 }
 
-bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClass* legacy) {
+bool EntityParser::ReadAttributes(const BuildingEntity& entity, const ClassPlan& plan) {
   if (m_scanner.Take(')')) return true;
-  const auto attributes = InfoOf(entity.type()).attributes;
+  Slot* const slots = SlotsOf(entity);
   std::size_t index = 0;
   do {
-    const AttributeInfo* attribute = AttributeAt(attributes, legacy, index++);
+    const ParameterPlan& parameter = plan.At(index++);
+    const AttributeInfo* attribute = parameter.attribute;
     const char first = m_scanner.Peek();
     if (first == '$' || first == '*') {
-      m_scanner.Take(first);
+      m_scanner.TakePeeked();
     } else if (first == ',' || first == ')') {
       // Some writers leave nothing between two commas where `$` belongs.
       if (attribute) ReportEmptyAttribute(entity, *attribute);
-    } else if (attribute && TakeCommonValue(entity, *attribute, first)) {
+    } else if (parameter.shape != Shape::Other && TakeCommonValue(slots[attribute->slot], parameter, first)) {
       continue;
     } else if (!(attribute ? ReadAttribute(entity, *attribute) : m_scanner.SkipParameter())) {
       return false;
@@ -150,51 +187,85 @@ bool EntityParser::ReadAttributes(const BuildingEntity& entity, const LegacyClas
   return m_scanner.Take(')');
 }
 
-bool EntityParser::TakeCommonValue(const BuildingEntity& entity, const AttributeInfo& attribute, char first) {
-  if (attribute.listDepth > 1) return false;
-  const Kind kind = InfoOf(attribute.type).kind;
-  const char* start = m_scanner.Position();
-  Slot& slot = SlotsOf(entity)[attribute.slot];
-  if (attribute.listDepth == 1) {
-    if (first == '(' && TakeCommonList(slot, kind)) return true;
-  } else if (kind == Kind::Entity || kind == Kind::Select) {
-    const auto id = first == '#' ? m_scanner.TakeId() : std::nullopt;
-    if (id && *id != StepScanner::kIdOutOfRange) {
-      slot = UnlinkedReference(*id);
-      return true;
-    }
-  } else if (kind == Kind::Text) {
-    if (const auto plain = m_scanner.TakePlainString()) {
-      slot = m_arena.StoreText(*plain);
-      return true;
-    }
-  } else if (kind == Kind::Real) {
+bool EntityParser::TakeCommonPlainValue(Slot& value, Kind kind) {
+  if (kind == Kind::Text) {
+    const auto plain = m_scanner.TakePlainString();
+    if (plain) value = m_arena.StoreText(*plain);
+    return plain.has_value();
+  }
+  if (kind == Kind::Real) {
     const auto number = m_scanner.TakeNumber();
-    if (number && std::isfinite(*number)) {
-      slot = std::bit_cast<Slot>(Real(*number));
-      return true;
-    }
-  } else if (kind == Kind::Boolean || kind == Kind::Logical) {
-    const auto name = first == '.' ? m_scanner.TakeEnumerator() : std::nullopt;
-    if (name == "T" || name == "F") {
-      slot = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
-      return true;
-    }
+    const bool isSound = number && std::isfinite(*number);
+    if (isSound) value = std::bit_cast<Slot>(Real(*number));
+    return isSound;
+  }
+  if (kind != Kind::Boolean && kind != Kind::Logical) return false;
+  const auto name = m_scanner.TakeEnumerator();
+  if (name != "T" && name != "F") return false;
+  value = std::bit_cast<Slot>(Logical(name == "T" ? Truth::True : Truth::False));
+  return true;
+}
+
+bool EntityParser::TakeCommonValue(Slot& slot, const ParameterPlan& parameter, char first) {
+  const char* start = m_scanner.Position();
+  switch (parameter.shape) {
+    case Shape::References:
+    case Shape::Reals:
+      if (first == '(' && TakeCommonList(slot, parameter.shape)) return true;
+      break;
+    case Shape::Reference:
+    case Shape::Select:
+      if (first == '#') {
+        if (const auto id = m_scanner.TakeId(); id && *id != StepScanner::kIdOutOfRange) {
+          slot = UnlinkedReference(*id);
+          return true;
+        }
+      } else if (first == 'I' && parameter.shape == Shape::Select) {
+        if (TakeCommonTypedValue(slot, parameter.attribute->type)) return true;
+      }
+      break;
+    case Shape::Text:
+      if (TakeCommonPlainValue(slot, Kind::Text)) return true;
+      break;
+    case Shape::Real:
+      if (TakeCommonPlainValue(slot, Kind::Real)) return true;
+      break;
+    case Shape::Truth:
+      if (first == '.' && TakeCommonPlainValue(slot, Kind::Logical)) return true;
+      break;
+    case Shape::Enumerator:
+      if (const FoundEnumerator& found = FoundIn(parameter.attribute->type);
+          first == '.' && found.enumeration == parameter.attribute->type && m_scanner.TakeEnumerator() == found.name) {
+        slot = std::bit_cast<Slot>(Integer(found.index));
+        return true;
+      }
+      break;
+    case Shape::Other: break;
   }
   m_scanner.MoveTo(start);
   return false;
 }
 
-bool EntityParser::TakeCommonList(Slot& slot, Kind itemKind) {
-  m_scanner.Take('(');
-  if (itemKind == Kind::Real) {
+bool EntityParser::TakeCommonTypedValue(Slot& slot, Type select) {
+  const KnownName* written = m_lastTypedValue;
+  if (!written || !IsA(written->type, select) || !m_scanner.TakeExactKeyword(written->name) || !m_scanner.Take('(')) {
+    return false;
+  }
+  Slot value = 0;
+  if (!TakeCommonPlainValue(value, InfoOf(written->type).kind) || !m_scanner.Take(')')) return false;
+  slot = Box(written->type, value);
+  return true;
+}
+
+bool EntityParser::TakeCommonList(Slot& slot, Shape shape) {
+  m_scanner.TakePeeked();
+  if (shape == Shape::Reals) {
     return TakeItems(slot, m_pendingReals, [&](double& item) {
       const auto number = m_scanner.TakeNumber();
       item = number.value_or(0);
       return number && std::isfinite(*number);
     });
   }
-  if (itemKind != Kind::Entity && itemKind != Kind::Select) return false;
   return TakeItems(slot, m_pendingSlots, [&](Slot& item) {
     const auto id = m_scanner.TakeId();
     item = id ? UnlinkedReference(*id) : 0;
@@ -258,7 +329,9 @@ Slot EntityParser::ReadValue(Type type, int listDepth) {
 }
 
 Slot EntityParser::ReadTypedValue(Type expected) {
-  const Type written = LookUp(m_scanner.TakeKeyword()).type;
+  const KnownName& known = LookUp(m_scanner.TakeKeyword());
+  m_lastTypedValue = &known;
+  const Type written = known.type;
   const Kind kind = InfoOf(written).kind;
   const bool isChoice = InfoOf(expected).kind == Kind::Select;
   const bool fits = isChoice ? IsA(written, expected) : kind == InfoOf(expected).kind;
@@ -330,7 +403,11 @@ Slot EntityParser::ReadEnumerator(Type type) {
   const auto enumerators = InfoOf(type).enumerators;
   const auto found =
       std::ranges::find_if(enumerators, [&](const char* known) { return EqualsIgnoringCase(known, *name); });
-  if (found != enumerators.end()) return std::bit_cast<Slot>(Integer(static_cast<int>(found - enumerators.begin())));
+  if (found != enumerators.end()) {
+    const auto index = static_cast<int>(found - enumerators.begin());
+    FoundIn(type) = {type, *name, index};
+    return std::bit_cast<Slot>(Integer(index));
+  }
   const bool hasOtherEnumerators = m_version == SchemaVersion::Ifc2x3 || m_version == SchemaVersion::Later;
   return hasOtherEnumerators ? 0 : Fail(kUnknownEnumerator);
 }

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstdint>
+#include <cstring>
 
 #include "base/Ascii.h"
 
@@ -36,6 +37,22 @@ const char* EndOfRun(const std::array<bool, UCHAR_MAX + 1>& admits, const char* 
   while (admitted(0) && admitted(1) && admitted(2) && admitted(3)) position += 4;
   while (admitted(0)) ++position;
   return position;
+}
+
+// Compares eight characters at a time, the last eight of a longer text among them, since most class names are longer
+// than that and a call of memcmp would cost more than the comparison.
+bool HasSameCharacters(const char* text, const char* other, std::size_t size) {
+  const auto sameWord = [&](std::size_t offset) {
+    std::uint64_t a, b;
+    std::memcpy(&a, text + offset, sizeof a);
+    std::memcpy(&b, other + offset, sizeof b);
+    return a == b;
+  };
+  if (size < 8) return std::equal(text, text + size, other);
+  for (std::size_t offset = 0; offset + 8 < size; offset += 8) {
+    if (!sameWord(offset)) return false;
+  }
+  return sameWord(size - 8);
 }
 
 const char* EndOfKeyword(const char* position) {
@@ -103,10 +120,12 @@ std::string_view StepScanner::TakeKeyword() {
 
 bool StepScanner::TakeExactKeyword(std::string_view keyword) {
   Peek();
-  if (!Rest().starts_with(keyword) || kKeywordCharacters[static_cast<unsigned char>(m_position[keyword.size()])]) {
+  const std::size_t size = keyword.size();
+  if (Rest().size() < size || kKeywordCharacters[static_cast<unsigned char>(m_position[size])] ||
+      !HasSameCharacters(m_position, keyword.data(), size)) {
     return false;
   }
-  m_position += keyword.size();
+  m_position += size;
   return true;
 }
 

@@ -42,6 +42,9 @@ class StepScanner {
     return *m_position;
   }
 
+  // Takes the character that `Peek` gave, which must not be zero.
+  void TakePeeked() { ++m_position; }
+
   bool Take(char symbol) {
     if (Peek() != symbol) return false;
     ++m_position;
@@ -96,13 +99,16 @@ inline unsigned DigitValue(char c) { return static_cast<unsigned>(static_cast<un
 
 inline std::optional<int> StepScanner::TakeId() {
   if (Peek() != '#' || !base::IsDigit(m_position[1])) return std::nullopt;
-  // Once past INT_MAX the id stays just above it, however many digits follow.
-  constexpr std::uint64_t kTooLarge = std::uint64_t{INT_MAX} + 1;
-  std::uint64_t id = 0;
   const char* digit = m_position + 1;
-  for (unsigned value; (value = DigitValue(*digit)) < 10; ++digit) id = std::min(id * 10 + value, kTooLarge);
+  while (*digit == '0') ++digit;
+  // The sum may wrap around beyond ten significant digits, but such an id is out of range anyway.
+  constexpr int kMostDigits = 10;
+  const char* significant = digit;
+  std::uint64_t id = 0;
+  for (unsigned value; (value = DigitValue(*digit)) < 10; ++digit) id = id * 10 + value;
+  const bool isOutOfRange = digit - significant > kMostDigits || id > INT_MAX;
   m_position = digit;
-  return id == kTooLarge ? kIdOutOfRange : static_cast<int>(id);
+  return isOutOfRange ? kIdOutOfRange : static_cast<int>(id);
 }
 
 }  // namespace ifc

@@ -164,17 +164,77 @@ TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
   }
 }
 
-// The class that followed last time is tried first; a name that only starts like it, or is written in another
-// letter case, must still be read as what it is.
+// A typed value in a select takes a short path where its type is the one read last, as in runs of properties; the
+// second of two alike entities takes it, and both must read alike.
+TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
+  const std::tuple<const char*, const char*, const char*> cases[] = {
+      {"IFCLABEL('x'),$", "x", nullptr},
+      {"IFCLABEL ( 'x' ) ,$", "x", nullptr},
+      {"IFCLABEL('it''s'),$", "it's", nullptr},
+      {"IFCLABEL($),$", "", nullptr},
+      {"IFCBOOLEAN(.T.),$", "true", nullptr},
+      {"IFCBOOLEAN(.F.),$", "false", nullptr},
+      {"IFCLOGICAL(.U.),$", "unknown", nullptr},
+      {"IFCREAL(2.5),$", "2.5", nullptr},
+      {"IFCLENGTHMEASURE(-25E-1),$", "-2.5", nullptr},
+      {"IFCINTEGER(3),$", "3", nullptr},
+      {"IFCREAL(1.E999),$", "", "NominalValue has a number out of range"},
+      {"IFCREAL('a'),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLENGTHMEASURE(.T.),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLABEL('x'),IFCLABEL('y')", "x", "Unit has a value of the wrong type"},
+  };
+  for (const auto& [values, text, message] : cases) {
+    const std::string parameters = std::string("$,") + values;
+    const auto model =
+        Read("#1=IFCPROPERTYSINGLEVALUE('a'," + parameters + ");\n#2=IFCPROPERTYSINGLEVALUE('b'," + parameters + ");");
+    EXPECT_EQ(TextOf(*model, 1, "NominalValue"), text) << values;
+    EXPECT_EQ(TextOf(*model, 2, "NominalValue"), text) << values;
+    if (message) {
+      EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#1=IfcPropertySingleValue: " + std::string(message)),
+                                               HasSubstr("#2=IfcPropertySingleValue: " + std::string(message))))
+          << values;
+    } else {
+      EXPECT_THAT(model->Errors(), IsEmpty()) << values;
+    }
+  }
+}
+
+// An enumerator written as it was found last in its enumeration takes a short path; any other spelling takes the
+// general one.
+TEST(StepReader, ReadsEachEnumeratorAlikeWhereverItWasFoundBefore) {
+  const auto model = Read(
+      "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#2=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);"
+      "#3=IFCSIUNIT(*,.lengthunit.,.milli.,.METRE.);#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);"
+      "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#6=IFCSIUNIT(*,.NOSUCHUNIT.,.MILLI.,.METRE.);"
+      "#7=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);");
+  const std::tuple<int, const char*, const char*, const char*> units[] = {
+      {1, "LENGTHUNIT", "MILLI", "METRE"}, {2, "LENGTHUNIT", "MILLI", "METRE"}, {3, "LENGTHUNIT", "MILLI", "METRE"},
+      {4, "AREAUNIT", "", "SQUARE_METRE"}, {5, "LENGTHUNIT", "MILLI", "METRE"}, {6, "", "MILLI", "METRE"},
+      {7, "AREAUNIT", "", "SQUARE_METRE"},
+  };
+  for (const auto& [id, unitType, prefix, name] : units) {
+    EXPECT_EQ(TextOf(*model, id, "UnitType"), unitType) << id;
+    EXPECT_EQ(TextOf(*model, id, "Prefix"), prefix) << id;
+    EXPECT_EQ(TextOf(*model, id, "Name"), name) << id;
+  }
+  EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#6=IfcSIUnit: UnitType has an unknown enumerator")));
+}
+
+// The two classes that followed last time are tried first; a name that only starts like one of them, or is written
+// in another letter case, must still be read as what it is. The loops from #12 on are followed by the two kinds of
+// bound in turn, so that each bound is the second guess.
 TEST(StepReader, ReadsEachClassNameWhateverFollowedLastTime) {
   const auto model = Read(
       "#1=IFCCARTESIANPOINT((0.,0.,0.));#2=IFCPOLYLOOP((#1,#1,#1));#3=IFCFACEBOUND(#2,.T.);#4=IFCFACE((#3));"
       "#5=IFCPOLYLOOP((#1,#1,#1));#6=IfcFaceBound(#5,.F.);#7=IFCFACEBOUND(#5,.T.);#8=IFCFACEBOUND(#5,.T.);"
-      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));");
+      "#9=IFCFACE((#8));#10=IFCFACEOUTERBOUND(#5,.T.);#11=IFCFACE((#10));"
+      "#12=IFCPOLYLOOP((#1,#1,#1));#13=IFCFACEOUTERBOUND(#12,.T.);#14=IFCPOLYLOOP((#1,#1,#1));"
+      "#15=IFCFACEBOUND(#14,.T.);#16=IFCPOLYLOOP((#1,#1,#1));#17=IFCFACEOUTERBOUND(#16,.T.);"
+      "#18=IFCPOLYLOOP((#1,#1,#1));#19=IFCFACEBOUND(#18,.T.);");
   EXPECT_THAT(model->Errors(), IsEmpty());
-  for (const int id : {3, 6, 7, 8}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
+  for (const int id : {3, 6, 7, 8, 15, 19}) EXPECT_TRUE(IsExactly<IfcFaceBound>(model->Find(id))) << id;
   for (const int id : {4, 9, 11}) EXPECT_TRUE(IsExactly<IfcFace>(model->Find(id))) << id;
-  EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(10)));
+  for (const int id : {10, 13, 17}) EXPECT_TRUE(IsExactly<IfcFaceOuterBound>(model->Find(id))) << id;
   EXPECT_EQ(TextOf(*model, 6, "Orientation"), "false");
 }
 

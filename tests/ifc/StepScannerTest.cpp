@@ -70,16 +70,20 @@ TEST(StepScanner, ReadsNumbersAsTheNearestDouble) {
   }
 }
 
-// Ids are read digit by digit until the value passes an int, and the rest of the digits are passed over.
+// Leading zeros are passed over; an id of more than ten further digits is out of range even where its value wraps
+// around to a small number in 64 bits, as 2^64 + 7 does.
 TEST(StepScanner, ReadsIdsOfAnyLength) {
   constexpr int kOut = ifc::StepScanner::kIdOutOfRange;
   const std::pair<std::string, int> cases[] = {
       {"#0", 0},
       {"#007", 7},
+      {"#000000000000000000000000007", 7},
       {"#2147483647", 2147483647},
       {"#00000000002147483647", 2147483647},
       {"#2147483648", kOut},
       {"#4294967305", kOut},
+      {"#10000000000", kOut},
+      {"#18446744073709551623", kOut},
       {"#99999999999999999999999", kOut},
   };
   for (const auto& [text, id] : cases) {
