@@ -46,8 +46,17 @@ bool AreFinite(std::span<const MbCartPoint> points) {
 
 }  // namespace
 
-PolygonTriangulator::RingLoop::RingLoop(std::span<const MbCartPoint> loop, uint32_t offset)
-    : points(loop), offset(offset), twiceArea(TwiceArea(loop)), clockwise(twiceArea < 0) {}
+void PolygonTriangulator::RingLoop::Assign(std::span<const MbCartPoint> loop, uint32_t offset, bool clockwise,
+                                           size_t positions) {
+  size = loop.size();
+  points.resize(positions);
+  indices.resize(positions);
+  for (size_t i = 0; i < positions; ++i) {
+    const size_t position = clockwise ? size - 1 - i % size : i % size;
+    points[i] = loop[position];
+    indices[i] = offset + static_cast<uint32_t>(position);
+  }
+}
 
 std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const MbCartPoint> loop) {
   const auto end = static_cast<uint32_t>(loop.size());
@@ -97,28 +106,34 @@ bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint> loo
 // both. Every triangle turns clearly counterclockwise and the strip's sides are the two loops, so the triangles
 // cover the ring once; where a triangle would not, the general way takes over.
 bool PolygonTriangulator::TriangulateRing(std::span<const MbCartPoint> points, uint32_t split) {
-  const RingLoop first = {points.first(split), 0}, second = {points.subspan(split), split};
-  if (first.points.size() < 3 || second.points.size() < 3) return false;
-  if (first.points.size() * second.points.size() > kMostRingChecks) return false;
-  const bool firstOutside = std::abs(first.twiceArea) >= std::abs(second.twiceArea);
-  const RingLoop& outer = firstOutside ? first : second;
-  const RingLoop& inner = firstOutside ? second : first;
-  if (!IsStrictlyConvex(outer.points, outer.clockwise) || !IsStrictlyConvex(inner.points, inner.clockwise)) {
-    return false;
-  }
+  const std::span<const MbCartPoint> first = points.first(split), second = points.subspan(split);
+  if (first.size() < 3 || second.size() < 3) return false;
+  if (first.size() * second.size() > kMostRingChecks) return false;
+  const double firstArea = TwiceArea(first), secondArea = TwiceArea(second);
+  const bool firstOutside = std::abs(firstArea) >= std::abs(secondArea);
+  const std::span<const MbCartPoint> outerLoop = firstOutside ? first : second,
+                                     innerLoop = firstOutside ? second : first;
+  const bool outerClockwise = (firstOutside ? firstArea : secondArea) < 0;
+  const bool innerClockwise = (firstOutside ? secondArea : firstArea) < 0;
+  if (!IsStrictlyConvex(outerLoop, outerClockwise) || !IsStrictlyConvex(innerLoop, innerClockwise)) return false;
+  // The walk starts anywhere on the outer loop and goes once round it, and once round the inner one from its first
+  // point; each step reads one point ahead.
+  RingLoop &outer = m_outer, &inner = m_inner;
+  outer.Assign(outerLoop, firstOutside ? 0 : split, outerClockwise, 2 * outerLoop.size() + 1);
+  inner.Assign(innerLoop, firstOutside ? split : 0, innerClockwise, innerLoop.size() + 2);
   const auto isWellInside = [&](const MbCartPoint& point) {
-    for (size_t i = 0; i < outer.points.size(); ++i) {
+    for (size_t i = 0; i < outer.size; ++i) {
       if (!TurnsClearly(outer.At(i), outer.At(i + 1), point, false)) return false;
     }
     return true;
   };
-  if (!std::ranges::all_of(inner.points, isWellInside)) return false;
+  if (!std::all_of(inner.points.begin(), inner.points.begin() + inner.size, isWellInside)) return false;
 
   size_t o = 0, h = 0;
-  for (size_t i = 1; i < outer.points.size(); ++i) {
+  for (size_t i = 1; i < outer.size; ++i) {
     if (Distance2(outer.At(i), inner.At(0)) < Distance2(outer.At(o), inner.At(0))) o = i;
   }
-  const size_t outerEnd = o + outer.points.size(), innerEnd = inner.points.size();
+  const size_t outerEnd = o + outer.size, innerEnd = inner.size;
   while (o < outerEnd || h < innerEnd) {
     const MbCartPoint &a = outer.At(o), &b = outer.At(o + 1), &c = inner.At(h), &d = inner.At(h + 1);
     const bool alongOuter = o < outerEnd && TurnsClearly(a, b, c, false);
