@@ -8,6 +8,14 @@ namespace {
 // The corners of a side are its loop's: the start and end of its first edge, then those of its third.
 bool IsSideLoop(const MbFace& face) { return face.GetLoops().size() == 1 && face.GetLoops()[0].edges.size() == 4; }
 
+// The edge sampler would leave such an edge out.
+bool HasEdgeOfNoLength(std::span<const MbCartPoint3D> loop) {
+  for (size_t k = 0; k < loop.size(); ++k) {
+    if (loop[k] == loop[(k + 1) % loop.size()]) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool PrismMesher::Start(const MbSolid& solid, const MbStepData& step) {
@@ -64,64 +72,53 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
 }
 
 bool PrismMesher::MeshFace(size_t index) {
+  m_faceTriangles = {};
   const MbFace& face = *m_shell->GetFace(index);
   if (!face.GetSurface() || !face.IsPlanar()) return false;
   const FaceRole& role = m_faces[index];
-  if (role.kind == Kind::kSide) {
-    if (!SideCorners(role)) return false;
-    m_planar.MeshQuadrangle(m_sidePoints, face.GetPlaneNormal(), m_grid);
-  } else {
-    if (!Outline(role)) return false;
-    m_planar.Mesh(m_boundary, face.GetPlaneNormal(), m_grid);
-  }
-  return !m_grid.triangles.empty() && m_grid.points.size() == m_gridCorners.size();
+  if (!(role.kind == Kind::kSide ? SideCorners(role) : Outline(role))) return false;
+  m_faceTriangles = m_planar.MeshLoops(m_facePoints, m_loopEnds, face.GetPlaneNormal(), m_faceNormal);
+  return !m_faceTriangles.empty();
 }
 
-// A side's outline is the loop start i, start i + 1, end i + 1, end i; false where it has an edge of no length.
+// A side's outline is the loop start i, start i + 1, end i + 1, end i.
 bool PrismMesher::SideCorners(const FaceRole& role) {
   const Ring& ring = m_rings[role.ring];
   const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
-  m_gridCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
-  for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_gridCorners[k]];
-  for (size_t k = 0; k < 4; ++k) {
-    if (m_sidePoints[k] == m_sidePoints[(k + 1) % 4]) return false;
-  }
-  return true;
+  m_faceCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
+  m_loopEnds.assign(1, 4);
+  GatherPoints();
+  return !HasEdgeOfNoLength(m_facePoints);
 }
 
 // As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge
 // reaches again.
-// False where an edge has no length, which the sampler would leave out.
 bool PrismMesher::Outline(const FaceRole& role) {
-  m_boundary.points.clear();
-  m_boundary.loopEnds.clear();
-  m_boundary.edgeStarts.clear();
-  m_gridCorners.clear();
+  m_loopEnds.clear();
+  m_faceCorners.clear();
   for (uint32_t r = role.ring; r < role.ring + role.side; ++r) {
     const Ring& ring = m_rings[r];
-    m_loopCorners.clear();
     if (role.kind == Kind::kEndCap) {
-      for (uint32_t i = 0; i < ring.edgeCount; ++i) m_loopCorners.push_back(ring.EndCorner(i));
+      for (uint32_t i = 0; i < ring.edgeCount; ++i) m_faceCorners.push_back(ring.EndCorner(i));
     } else {
       // The start cap runs against the ring, from its first corner.
-      m_loopCorners.push_back(ring.firstCorner);
-      for (uint32_t i = ring.edgeCount - 1; i > 0; --i) m_loopCorners.push_back(ring.firstCorner + i);
+      m_faceCorners.push_back(ring.firstCorner);
+      for (uint32_t i = ring.edgeCount - 1; i > 0; --i) m_faceCorners.push_back(ring.firstCorner + i);
     }
-    if (!AddLoop(m_loopCorners)) return false;
+    m_loopEnds.push_back(static_cast<uint32_t>(m_faceCorners.size()));
+  }
+  GatherPoints();
+  uint32_t start = 0;
+  for (const uint32_t end : m_loopEnds) {
+    if (HasEdgeOfNoLength(std::span(m_facePoints).subspan(start, end - start))) return false;
+    start = end;
   }
   return true;
 }
 
-bool PrismMesher::AddLoop(std::span<const uint32_t> corners) {
-  const size_t start = m_boundary.points.size();
-  for (const uint32_t corner : corners) {
-    if (m_boundary.points.size() > start && m_corners[corner] == m_boundary.points.back()) return false;
-    m_boundary.edgeStarts.push_back(static_cast<uint32_t>(m_boundary.points.size()));
-    m_boundary.points.push_back(m_corners[corner]);
-    m_gridCorners.push_back(corner);
-  }
-  m_boundary.loopEnds.push_back(static_cast<uint32_t>(m_boundary.points.size()));
-  return m_boundary.points.back() != m_boundary.points[start];
+void PrismMesher::GatherPoints() {
+  m_facePoints.resize(m_faceCorners.size());
+  for (size_t k = 0; k < m_faceCorners.size(); ++k) m_facePoints[k] = m_corners[m_faceCorners[k]];
 }
 
 }  // namespace q7g

@@ -25,12 +25,13 @@ class PrismMesher {
   // The grid points and triangles of all faces together, when each face's grid is just its corners.
   size_t PointCount() const { return m_pointCount; }
   size_t TriangleCount() const { return m_triangleCount; }
-  // After a `Start` that held: meshes a face into `Grid()`, whose points are the corners `GridCorners()` names. False
-  // where its grid is not exactly its corners: none, one with points where its loops cross, or one with an edge of no
-  // length.
+  // After a `Start` that held: meshes a face, whose points are the corners `FaceCorners()` names, all of one normal.
+  // False where its mesh is not exactly its corners: none, one with points where its loops cross, or one with an edge
+  // of no length. The face's mesh stays valid until the next call.
   bool MeshFace(size_t index);
-  const MbGrid& Grid() const { return m_grid; }
-  std::span<const uint32_t> GridCorners() const { return m_gridCorners; }
+  std::span<const uint32_t> FaceCorners() const { return m_faceCorners; }
+  std::span<const IndexTriangle> FaceTriangles() const { return m_faceTriangles; }
+  const MbVector3D& FaceNormal() const { return m_faceNormal; }
   // In the order of first use, which is that of `GetEdges`.
   std::span<const EdgeEnds> Edges() const { return m_edges; }
 
@@ -51,7 +52,7 @@ class PrismMesher {
   bool AddSection(const MbFaceShell& shell, std::span<const uint32_t> edgeCounts);
   bool SideCorners(const FaceRole& role);
   bool Outline(const FaceRole& role);
-  bool AddLoop(std::span<const uint32_t> corners);
+  void GatherPoints();
 
   const MbFaceShell* m_shell = nullptr;
   std::vector<MbCartPoint3D> m_corners;
@@ -60,11 +61,12 @@ class PrismMesher {
   std::vector<EdgeEnds> m_edges;
   size_t m_pointCount = 0;
   size_t m_triangleCount = 0;
-  FaceBoundary m_boundary;
-  MbGrid m_grid;
-  std::vector<uint32_t> m_loopCorners;
-  std::vector<uint32_t> m_gridCorners;
-  std::array<MbCartPoint3D, 4> m_sidePoints;
+  // The face being meshed: its points, the end of each of its loops, and the corner that each point is.
+  std::vector<MbCartPoint3D> m_facePoints;
+  std::vector<uint32_t> m_loopEnds;
+  std::vector<uint32_t> m_faceCorners;
+  std::span<const IndexTriangle> m_faceTriangles;
+  MbVector3D m_faceNormal;
   PlanarMesher m_planar;
 };
 

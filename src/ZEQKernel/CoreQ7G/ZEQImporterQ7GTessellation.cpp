@@ -169,19 +169,18 @@ void ReserveForPrism(Tessellation& tessellation, const q7g::PrismMesher& mesher,
   tessellation.edgeVertices.reserve(2 * mesher.Edges().size());
 }
 
-// As `AddGridTessellation` adds the grid of a prism's face, whose points are its corners, already narrowed: every
-// vertex so far has its normal, so none is left to complete.
-void AddPrismFace(Tessellation& tessellation, const MbGrid& grid, std::span<const uint32_t> cornerOfPoint,
-                  const std::vector<Point>& corners, std::vector<int32_t>& firstVertexOf) {
+// As `AddGridTessellation` adds the grid of the prism's face that the mesher has just meshed, whose points are its
+// corners, already narrowed: every vertex so far has its normal, so none is left to complete.
+void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, const std::vector<Point>& corners,
+                  std::vector<int32_t>& firstVertexOf) {
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
-  for (const uint32_t corner : cornerOfPoint) {
+  for (const uint32_t corner : mesher.FaceCorners()) {
     if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
     tessellation.faceVertices.push_back(corners[corner]);
   }
-  // A planar grid has one normal at every point.
-  tessellation.normals.insert(tessellation.normals.end(), grid.points.size(), Narrowed(grid.normals.front()));
-  for (const auto& [a, b, c] : grid.triangles) {
+  tessellation.normals.insert(tessellation.normals.end(), mesher.FaceCorners().size(), Narrowed(mesher.FaceNormal()));
+  for (const auto& [a, b, c] : mesher.FaceTriangles()) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
   }
   tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
@@ -324,7 +323,7 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
       ClearMeshes(tessellation);
       return false;
     }
-    AddPrismFace(tessellation, mesher.Grid(), mesher.GridCorners(), corners, firstVertexOf);
+    AddPrismFace(tessellation, mesher, corners, firstVertexOf);
   }
   if (std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
     ClearMeshes(tessellation);
