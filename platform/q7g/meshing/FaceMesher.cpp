@@ -104,6 +104,19 @@ std::span<const IndexTriangle> PlanarMesher::MeshLoops(std::span<const MbCartPoi
   return triangles;
 }
 
+std::span<const IndexTriangle> PlanarMesher::MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners,
+                                                            const MbVector3D& planeNormal, MbVector3D& normal) {
+  constexpr uint32_t kEnd = 4;
+  Flattening flattening;
+  if (!Flatten(WindingOf(corners, {&kEnd, 1}), planeNormal, flattening)) return {};
+  std::array<MbCartPoint, 4> flat;
+  for (size_t i = 0; i < 4; ++i) flat[i] = {corners[i][flattening.first], corners[i][flattening.second]};
+  if (!PolygonTriangulator::TriangulateQuadrangle(flat, m_quadrangle))
+    return MeshLoops(corners, {&kEnd, 1}, planeNormal, normal);
+  normal = flattening.normal;
+  return m_quadrangle;
+}
+
 void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {
   const MbSurface& surface = face.GetSurface()->GetBasisSurface();
   if (!MeshRegularPatch(surface, face.IsSameSense(), m_boundary, m_edges.Step(), grid)) {

@@ -17,6 +17,9 @@ class PlanarMesher {
   // cross. They stay valid until the next call.
   std::span<const IndexTriangle> MeshLoops(std::span<const MbCartPoint3D> points, std::span<const uint32_t> loopEnds,
                                            const MbVector3D& planeNormal, MbVector3D& normal);
+  // The same for one loop of four points.
+  std::span<const IndexTriangle> MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners,
+                                                const MbVector3D& planeNormal, MbVector3D& normal);
 
  private:
   // The normal of the grid, and the two coordinates that map it to the plane.
@@ -28,6 +31,7 @@ class PlanarMesher {
   void FlattenPoints(std::span<const MbCartPoint3D> points, const Flattening& flattening);
 
   std::vector<MbCartPoint> m_flatPoints;
+  std::array<IndexTriangle, 2> m_quadrangle;
   PolygonTriangulator m_triangulator;
 };
 

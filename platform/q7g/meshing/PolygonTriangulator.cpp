@@ -76,7 +76,10 @@ std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const 
   const auto count = static_cast<uint32_t>(points.size());
   const double area = TwiceArea(points);
   const bool clockwise = area < 0;
-  if (count == 4 && TriangulateQuadrangle(points, clockwise)) return m_triangles;
+  if (std::array<IndexTriangle, 2> quadrangle; count == 4 && TriangulateQuadrangle(points.first<4>(), quadrangle)) {
+    m_triangles.assign(quadrangle.begin(), quadrangle.end());
+    return m_triangles;
+  }
   if (count == 3 || IsStrictlyConvex(points, clockwise)) {
     TriangulateConvex(count, clockwise);
     return m_triangles;
@@ -87,16 +90,21 @@ std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const 
   return m_triangles;
 }
 
-bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise) {
+bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint, 4> loop,
+                                                std::array<IndexTriangle, 2>& triangles) {
+  if (!AreFinite(loop)) return false;
+  const bool clockwise = TwiceArea(loop) < 0;
   const auto cutsOff = [&](uint32_t corner) {
     return TurnsClearly(loop[(corner + 3) % 4], loop[corner], loop[(corner + 1) % 4], clockwise);
+  };
+  const auto oriented = [clockwise](uint32_t a, uint32_t b, uint32_t c) {
+    return clockwise ? IndexTriangle{a, c, b} : IndexTriangle{a, b, c};
   };
   const uint32_t shorter = Distance2(loop[0], loop[2]) <= Distance2(loop[1], loop[3]) ? 0 : 1;
   for (const uint32_t start : {shorter, 1 - shorter}) {
     const uint32_t last = (start + 3) % 4;
     if (!cutsOff(start + 1) || !cutsOff(last)) continue;
-    Add(start, start + 1, start + 2, clockwise);
-    Add(start, start + 2, last, clockwise);
+    triangles = {oriented(start, start + 1, start + 2), oriented(start, start + 2, last)};
     return true;
   }
   return false;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,6 +20,10 @@ class PolygonTriangulator {
   std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
   std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> loop);
 
+  // The two triangles that `Triangulate` gives a loop of four points when each cuts off a corner that turns clearly:
+  // split along the shorter diagonal, or along the other where only that one will do. False where neither does.
+  static bool TriangulateQuadrangle(std::span<const MbCartPoint, 4> loop, std::array<IndexTriangle, 2>& triangles);
+
   // The corners that were added where loops cross: index points.size() + i stands for crossing i.
   std::span<const BoundaryCrossing> Crossings() const { return m_delaunay.Crossings(); }
 
@@ -35,7 +40,6 @@ class PolygonTriangulator {
     std::vector<uint32_t> indices;
   };
 
-  bool TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise);
   void TriangulateConvex(uint32_t count, bool clockwise);
   bool TriangulateRing(std::span<const MbCartPoint> points, uint32_t split);
   void TriangulateAny(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);

@@ -76,8 +76,13 @@ bool PrismMesher::MeshFace(size_t index) {
   const MbFace& face = *m_shell->GetFace(index);
   if (!face.GetSurface() || !face.IsPlanar()) return false;
   const FaceRole& role = m_faces[index];
-  if (!(role.kind == Kind::kSide ? SideCorners(role) : Outline(role))) return false;
-  m_faceTriangles = m_planar.MeshLoops(m_facePoints, m_loopEnds, face.GetPlaneNormal(), m_faceNormal);
+  if (role.kind == Kind::kSide) {
+    if (!SideCorners(role)) return false;
+    m_faceTriangles = m_planar.MeshQuadrangle(m_sidePoints, face.GetPlaneNormal(), m_faceNormal);
+  } else {
+    if (!Outline(role)) return false;
+    m_faceTriangles = m_planar.MeshLoops(m_facePoints, m_loopEnds, face.GetPlaneNormal(), m_faceNormal);
+  }
   return !m_faceTriangles.empty();
 }
 
@@ -86,9 +91,8 @@ bool PrismMesher::SideCorners(const FaceRole& role) {
   const Ring& ring = m_rings[role.ring];
   const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
   m_faceCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
-  m_loopEnds.assign(1, 4);
-  GatherPoints();
-  return !HasEdgeOfNoLength(m_facePoints);
+  for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_faceCorners[k]];
+  return !HasEdgeOfNoLength(m_sidePoints);
 }
 
 // As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge

@@ -65,6 +65,7 @@ class PrismMesher {
   std::vector<MbCartPoint3D> m_facePoints;
   std::vector<uint32_t> m_loopEnds;
   std::vector<uint32_t> m_faceCorners;
+  std::array<MbCartPoint3D, 4> m_sidePoints;
   std::span<const IndexTriangle> m_faceTriangles;
   MbVector3D m_faceNormal;
   PlanarMesher m_planar;

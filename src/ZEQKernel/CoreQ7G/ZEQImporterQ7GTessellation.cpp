@@ -175,11 +175,12 @@ void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, co
                   std::vector<int32_t>& firstVertexOf) {
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
+  const Point normal = Narrowed(mesher.FaceNormal());
   for (const uint32_t corner : mesher.FaceCorners()) {
     if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
     tessellation.faceVertices.push_back(corners[corner]);
+    tessellation.normals.push_back(normal);
   }
-  tessellation.normals.insert(tessellation.normals.end(), mesher.FaceCorners().size(), Narrowed(mesher.FaceNormal()));
   for (const auto& [a, b, c] : mesher.FaceTriangles()) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
   }
