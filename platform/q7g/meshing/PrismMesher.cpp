@@ -21,34 +21,38 @@ bool HasEdgeOfNoLength(std::span<const MbCartPoint3D> loop) {
 bool PrismMesher::Start(const MbSolid& solid, const MbStepData& step) {
   const MbPrismLayout* layout = solid.GetPrismLayout();
   m_shell = solid.GetShell().get();
-  m_corners.clear();
+  if (!layout || !m_shell || step.LengthLimit() != Math::kHuge) return false;
+  // The members of a frame mostly sweep sections of one layout, whose rings, faces and edges are all alike.
+  if ((!m_laid || layout->sections != m_sections) && !Lay(layout->sections)) return false;
+  return m_faces.size() == m_shell->GetFacesCount() && ReadCorners();
+}
+
+bool PrismMesher::Lay(const std::vector<std::vector<uint32_t>>& sections) {
+  m_laid = false;
   m_rings.clear();
   m_faces.clear();
   m_edges.clear();
   m_pointCount = m_triangleCount = 0;
-  if (!layout || !m_shell || step.LengthLimit() != Math::kHuge) return false;
-  for (const std::vector<uint32_t>& section : layout->sections) {
-    if (!AddSection(*m_shell, section)) return false;
+  uint32_t cornerCount = 0;
+  for (const std::vector<uint32_t>& section : sections) {
+    if (!AddSection(section, cornerCount)) return false;
   }
-  return m_faces.size() == m_shell->GetFacesCount() && std::ranges::all_of(m_corners, IsFinite<MbCartPoint3D>);
+  m_corners.resize(cornerCount);
+  m_sections = sections;
+  m_laid = true;
+  return true;
 }
 
-bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t> edgeCounts) {
+bool PrismMesher::AddSection(std::span<const uint32_t> edgeCounts, uint32_t& cornerCount) {
   const auto firstRing = static_cast<uint32_t>(m_rings.size());
+  const uint32_t firstCorner = cornerCount;
   for (const uint32_t count : edgeCounts) {
     if (count < 3) return false;
-    const Ring ring{static_cast<uint32_t>(m_corners.size()), count};
+    const Ring ring{cornerCount, count};
     const auto ringNumber = static_cast<uint32_t>(m_rings.size());
     m_rings.push_back(ring);
-    m_corners.resize(m_corners.size() + 2 * count);
-    for (uint32_t i = 0; i < count; ++i) {
-      const MbFace* face = shell.GetFace(m_faces.size());
-      if (!face || !IsSideLoop(*face)) return false;
-      const std::vector<MbOrientedEdge>& uses = face->GetLoops()[0].edges;
-      m_corners[ring.firstCorner + i] = uses[0].edge->GetBegPoint();
-      m_corners[ring.EndCorner(i)] = uses[2].edge->GetBegPoint();
-      m_faces.push_back({Kind::kSide, ringNumber, i});
-    }
+    cornerCount += 2 * count;
+    for (uint32_t i = 0; i < count; ++i) m_faces.push_back({Kind::kSide, ringNumber, i});
     const auto start = [&](uint32_t i) { return ring.firstCorner + i % count; };
     const auto end = [&](uint32_t i) { return ring.EndCorner(i % count); };
     // A side first uses its start edge, its rail at the far end, its end edge and its rail at the near end; each
@@ -63,12 +67,27 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
   const auto ringCount = static_cast<uint32_t>(edgeCounts.size());
   // A side has four corners and two triangles; a cap has every corner of the section, and a polygon of n corners and
   // h holes has n + 2h - 2 triangles.
-  const size_t cornerCount = (m_corners.size() - m_rings[firstRing].firstCorner) / 2;
-  m_pointCount += 6 * cornerCount;
-  m_triangleCount += 4 * cornerCount + 4 * ringCount - 8;
+  const size_t sectionCorners = (cornerCount - firstCorner) / 2;
+  m_pointCount += 6 * sectionCorners;
+  m_triangleCount += 4 * sectionCorners + 4 * ringCount - 8;
   m_faces.push_back({Kind::kStartCap, firstRing, ringCount});
   m_faces.push_back({Kind::kEndCap, firstRing, ringCount});
   return true;
+}
+
+// Each side gives the corners of its first edge, at the start, and of its third, at the end.
+bool PrismMesher::ReadCorners() {
+  for (size_t index = 0; index < m_faces.size(); ++index) {
+    const FaceRole& role = m_faces[index];
+    if (role.kind != Kind::kSide) continue;
+    const MbFace* face = m_shell->GetFace(index);
+    if (!face || !IsSideLoop(*face)) return false;
+    const std::vector<MbOrientedEdge>& uses = face->GetLoops()[0].edges;
+    const Ring& ring = m_rings[role.ring];
+    m_corners[ring.firstCorner + role.side] = uses[0].edge->GetBegPoint();
+    m_corners[ring.EndCorner(role.side)] = uses[2].edge->GetBegPoint();
+  }
+  return std::ranges::all_of(m_corners, IsFinite<MbCartPoint3D>);
 }
 
 bool PrismMesher::MeshFace(size_t index) {

@@ -49,12 +49,18 @@ class PrismMesher {
     uint32_t side;  // a side's edge, or the number of a cap's rings
   };
 
-  bool AddSection(const MbFaceShell& shell, std::span<const uint32_t> edgeCounts);
+  // Works out the rings, faces and edges that a layout gives, whatever the corners.
+  bool Lay(const std::vector<std::vector<uint32_t>>& sections);
+  bool AddSection(std::span<const uint32_t> edgeCounts, uint32_t& cornerCount);
+  bool ReadCorners();
   bool SideCorners(const FaceRole& role);
   bool Outline(const FaceRole& role);
   void GatherPoints();
 
   const MbFaceShell* m_shell = nullptr;
+  // The layout that the rings, faces and edges are of, where `m_laid`.
+  std::vector<std::vector<uint32_t>> m_sections;
+  bool m_laid = false;
   std::vector<MbCartPoint3D> m_corners;
   std::vector<Ring> m_rings;
   std::vector<FaceRole> m_faces;
