@@ -51,10 +51,15 @@ void PolygonTriangulator::RingLoop::Assign(std::span<const MbCartPoint> loop, ui
   size = loop.size();
   points.resize(positions);
   indices.resize(positions);
+  size_t position = clockwise ? size - 1 : 0;
   for (size_t i = 0; i < positions; ++i) {
-    const size_t position = clockwise ? size - 1 - i % size : i % size;
     points[i] = loop[position];
     indices[i] = offset + static_cast<uint32_t>(position);
+    if (clockwise) {
+      position = position > 0 ? position - 1 : size - 1;
+    } else {
+      position = position + 1 < size ? position + 1 : 0;
+    }
   }
 }
 

@@ -10,8 +10,10 @@ bool IsSideLoop(const MbFace& face) { return face.GetLoops().size() == 1 && face
 
 // The edge sampler would leave such an edge out.
 bool HasEdgeOfNoLength(std::span<const MbCartPoint3D> loop) {
-  for (size_t k = 0; k < loop.size(); ++k) {
-    if (loop[k] == loop[(k + 1) % loop.size()]) return true;
+  const MbCartPoint3D* before = &loop.back();
+  for (const MbCartPoint3D& point : loop) {
+    if (point == *before) return true;
+    before = &point;
   }
   return false;
 }

@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -187,15 +188,22 @@ void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, co
   tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
 }
 
-// Welding then joins each edge end to the first face vertex of its corner, and to no other.
+// Welding then joins each edge end to the first face vertex of its corner, and to no other. Points of one key are
+// less than a key apart on every axis, so of the corners in order of x only those that near need their keys compared.
 bool HaveKeysOfTheirOwn(const std::vector<Point>& corners) {
-  std::vector<MbCartPoint3D> keys;
-  keys.reserve(corners.size());
-  for (const Point& corner : corners) keys.push_back(MergeKey(corner));
-  std::ranges::sort(keys, [](const MbCartPoint3D& a, const MbCartPoint3D& b) {
-    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-  });
-  return std::ranges::adjacent_find(keys) == keys.end();
+  constexpr double kNearest = 2 / kKeyPrecision;
+  const auto isFinite = [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  if (!std::ranges::all_of(corners, isFinite)) return false;
+  std::vector<uint32_t> byX(corners.size());
+  std::iota(byX.begin(), byX.end(), 0);
+  std::ranges::sort(byX, {}, [&](uint32_t corner) { return corners[corner].x; });
+  for (size_t i = 0; i < byX.size(); ++i) {
+    const Point& corner = corners[byX[i]];
+    for (size_t j = i + 1; j < byX.size() && double{corners[byX[j]].x} - corner.x < kNearest; ++j) {
+      if (MergeKey(corners[byX[j]]) == MergeKey(corner)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
