@@ -107,8 +107,11 @@ std::span<const IndexTriangle> PlanarMesher::MeshLoops(std::span<const MbCartPoi
 std::span<const IndexTriangle> PlanarMesher::MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners,
                                                             const MbVector3D& planeNormal, MbVector3D& normal) {
   constexpr uint32_t kEnd = 4;
+  // The winding of an outline is the sum of those of its loops.
+  MbVector3D winding;
+  winding += WindingVector(corners);
   Flattening flattening;
-  if (!Flatten(WindingOf(corners, {&kEnd, 1}), planeNormal, flattening)) return {};
+  if (!Flatten(winding, planeNormal, flattening)) return {};
   std::array<MbCartPoint, 4> flat;
   for (size_t i = 0; i < 4; ++i) flat[i] = {corners[i][flattening.first], corners[i][flattening.second]};
   if (!PolygonTriangulator::TriangulateQuadrangle(flat, m_quadrangle))

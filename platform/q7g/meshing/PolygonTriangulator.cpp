@@ -19,9 +19,27 @@ double TwiceArea(std::span<const MbCartPoint> loop) {
   return area;
 }
 
+// The side from a to b, with what the test of a turn at b needs of it.
+class Side {
+ public:
+  Side(const MbCartPoint& a, const MbCartPoint& b)
+      : m_from(a), m_to(b), m_along(b - a), m_leastTurnSquared(kLeastTurnSquared * Distance2(a, b)) {}
+
+  // Whether going on to c turns clearly, counterclockwise or clockwise.
+  bool TurnsClearlyTo(const MbCartPoint& c, bool clockwise) const {
+    const double twiceArea = Cross(m_along, c - m_from);
+    const double turn = clockwise ? -twiceArea : twiceArea;
+    return turn > 0 && turn * turn > m_leastTurnSquared * Distance2(m_to, c);
+  }
+
+ private:
+  const MbCartPoint &m_from, &m_to;
+  MbVector m_along;
+  double m_leastTurnSquared;
+};
+
 bool TurnsClearly(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c, bool clockwise) {
-  const double turn = clockwise ? -TwiceArea(a, b, c) : TwiceArea(a, b, c);
-  return turn > 0 && turn * turn > kLeastTurnSquared * Distance2(a, b) * Distance2(b, c);
+  return Side(a, b).TurnsClearlyTo(c, clockwise);
 }
 
 bool IsBefore(const MbCartPoint& a, const MbCartPoint& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
@@ -97,7 +115,6 @@ std::span<const IndexTriangle> PolygonTriangulator::Triangulate(std::span<const 
 
 bool PolygonTriangulator::TriangulateQuadrangle(std::span<const MbCartPoint, 4> loop,
                                                 std::array<IndexTriangle, 2>& triangles) {
-  if (!AreFinite(loop)) return false;
   const bool clockwise = TwiceArea(loop) < 0;
   const auto cutsOff = [&](uint32_t corner) {
     return TurnsClearly(loop[(corner + 3) % 4], loop[corner], loop[(corner + 1) % 4], clockwise);
@@ -134,13 +151,13 @@ bool PolygonTriangulator::TriangulateRing(std::span<const MbCartPoint> points, u
   RingLoop &outer = m_outer, &inner = m_inner;
   outer.Assign(outerLoop, firstOutside ? 0 : split, outerClockwise, 2 * outerLoop.size() + 1);
   inner.Assign(innerLoop, firstOutside ? split : 0, innerClockwise, innerLoop.size() + 2);
-  const auto isWellInside = [&](const MbCartPoint& point) {
-    for (size_t i = 0; i < outer.size; ++i) {
-      if (!TurnsClearly(outer.At(i), outer.At(i + 1), point, false)) return false;
+  // Every inner point lies well inside each side of the outer loop.
+  for (size_t i = 0; i < outer.size; ++i) {
+    const Side side(outer.At(i), outer.At(i + 1));
+    for (size_t k = 0; k < inner.size; ++k) {
+      if (!side.TurnsClearlyTo(inner.At(k), false)) return false;
     }
-    return true;
-  };
-  if (!std::all_of(inner.points.begin(), inner.points.begin() + inner.size, isWellInside)) return false;
+  }
 
   size_t o = 0, h = 0;
   for (size_t i = 1; i < outer.size; ++i) {

@@ -21,7 +21,8 @@ class PolygonTriangulator {
   std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> loop);
 
   // The two triangles that `Triangulate` gives a loop of four points when each cuts off a corner that turns clearly:
-  // split along the shorter diagonal, or along the other where only that one will do. False where neither does.
+  // split along the shorter diagonal, or along the other where only that one will do. False where neither does, as
+  // where a point is not finite.
   static bool TriangulateQuadrangle(std::span<const MbCartPoint, 4> loop, std::array<IndexTriangle, 2>& triangles);
 
   // The corners that were added where loops cross: index points.size() + i stands for crossing i.
