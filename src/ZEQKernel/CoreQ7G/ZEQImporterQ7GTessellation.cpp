@@ -14,6 +14,7 @@
 #include "q7g/meshing/Meshing.h"
 #include "q7g/meshing/PrismMesher.h"
 #include "q7g/values/KeyIndex.h"
+#include "q7g/values/PoolAllocator.h"
 
 namespace ZEQ {
 namespace {
@@ -172,8 +173,8 @@ void ReserveForPrism(Tessellation& tessellation, const q7g::PrismMesher& mesher,
 
 // As `AddGridTessellation` adds the grid of the prism's face that the mesher has just meshed, whose points are its
 // corners, already narrowed: every vertex so far has its normal, so none is left to complete.
-void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, const std::vector<Point>& corners,
-                  std::vector<int32_t>& firstVertexOf) {
+void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, std::span<const Point> corners,
+                  std::span<int32_t> firstVertexOf) {
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
   const Point normal = Narrowed(mesher.FaceNormal());
@@ -190,11 +191,11 @@ void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, co
 
 // Welding then joins each edge end to the first face vertex of its corner, and to no other. Points of one key are
 // less than a key apart on every axis, so of the corners in order of x only those that near need their keys compared.
-bool HaveKeysOfTheirOwn(const std::vector<Point>& corners) {
+bool HaveKeysOfTheirOwn(std::span<const Point> corners) {
   constexpr double kNearest = 2 / kKeyPrecision;
   const auto isFinite = [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
   if (!std::ranges::all_of(corners, isFinite)) return false;
-  std::vector<uint32_t> byX(corners.size());
+  std::vector<uint32_t, MbPoolAllocator<uint32_t>> byX(corners.size());
   std::iota(byX.begin(), byX.end(), 0);
   std::ranges::sort(byX, {}, [&](uint32_t corner) { return corners[corner].x; });
   for (size_t i = 0; i < byX.size(); ++i) {
@@ -320,13 +321,14 @@ void ImporterQ7G::AddSolidTessellation(Tessellation& tessellation, const MbSolid
 bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
                                        const MbStepData& step, q7g::PrismMesher& mesher) {
   if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
-  std::vector<Point> corners;
+  // A member's short lists come from the job's pool.
+  std::vector<Point, MbPoolAllocator<Point>> corners;
   corners.reserve(mesher.Corners().size());
-  AppendNarrowed(corners, mesher.Corners(), mesher.Corners().size(), tessellation.origin);
+  for (const MbCartPoint3D& corner : mesher.Corners()) corners.push_back(Narrowed(corner, tessellation.origin));
   if (!HaveKeysOfTheirOwn(corners)) return false;
 
   ReserveForPrism(tessellation, mesher, withEdges);
-  std::vector<int32_t> firstVertexOf(corners.size(), -1);
+  std::vector<int32_t, MbPoolAllocator<int32_t>> firstVertexOf(corners.size(), -1);
   for (size_t face = 0; face < mesher.FaceCount(); ++face) {
     if (!mesher.MeshFace(face)) {
       ClearMeshes(tessellation);
