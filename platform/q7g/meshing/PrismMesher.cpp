@@ -34,6 +34,8 @@ bool PrismMesher::Lay(const std::vector<std::vector<uint32_t>>& sections) {
   m_rings.clear();
   m_faces.clear();
   m_edges.clear();
+  m_outlines.clear();
+  m_loopEnds.clear();
   m_pointCount = m_triangleCount = 0;
   uint32_t cornerCount = 0;
   for (const std::vector<uint32_t>& section : sections) {
@@ -51,12 +53,16 @@ bool PrismMesher::AddSection(std::span<const uint32_t> edgeCounts, uint32_t& cor
   for (const uint32_t count : edgeCounts) {
     if (count < 3) return false;
     const Ring ring{cornerCount, count};
-    const auto ringNumber = static_cast<uint32_t>(m_rings.size());
     m_rings.push_back(ring);
     cornerCount += 2 * count;
-    for (uint32_t i = 0; i < count; ++i) m_faces.push_back({Kind::kSide, ringNumber, i});
     const auto start = [&](uint32_t i) { return ring.firstCorner + i % count; };
     const auto end = [&](uint32_t i) { return ring.EndCorner(i % count); };
+    // A side's outline is the loop start i, start i + 1, end i + 1, end i.
+    for (uint32_t i = 0; i < count; ++i) {
+      const auto first = static_cast<uint32_t>(m_outlines.size());
+      m_outlines.insert(m_outlines.end(), {start(i), start(i + 1), end(i + 1), end(i)});
+      m_faces.push_back({Kind::kSide, first, first + 4, 0, 0});
+    }
     // A side first uses its start edge, its rail at the far end, its end edge and its rail at the near end; each
     // later side shares its near rail with the side before it, and the last side its far rail with the first.
     for (uint32_t i = 0; i < count; ++i) {
@@ -66,15 +72,33 @@ bool PrismMesher::AddSection(std::span<const uint32_t> edgeCounts, uint32_t& cor
       if (i == 0) m_edges.push_back({start(0), end(0)});
     }
   }
-  const auto ringCount = static_cast<uint32_t>(edgeCounts.size());
   // A side has four corners and two triangles; a cap has every corner of the section, and a polygon of n corners and
   // h holes has n + 2h - 2 triangles.
   const size_t sectionCorners = (cornerCount - firstCorner) / 2;
   m_pointCount += 6 * sectionCorners;
-  m_triangleCount += 4 * sectionCorners + 4 * ringCount - 8;
-  m_faces.push_back({Kind::kStartCap, firstRing, ringCount});
-  m_faces.push_back({Kind::kEndCap, firstRing, ringCount});
+  m_triangleCount += 4 * sectionCorners + 4 * edgeCounts.size() - 8;
+  AddCap(Kind::kStartCap, firstRing);
+  AddCap(Kind::kEndCap, firstRing);
   return true;
+}
+
+// As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge reaches
+// again. The start cap runs against each ring, from its first corner; the end cap runs along it.
+void PrismMesher::AddCap(Kind kind, uint32_t firstRing) {
+  const auto first = static_cast<uint32_t>(m_outlines.size());
+  const auto firstLoop = static_cast<uint32_t>(m_loopEnds.size());
+  for (uint32_t r = firstRing; r < m_rings.size(); ++r) {
+    const Ring& ring = m_rings[r];
+    if (kind == Kind::kEndCap) {
+      for (uint32_t i = 0; i < ring.edgeCount; ++i) m_outlines.push_back(ring.EndCorner(i));
+    } else {
+      m_outlines.push_back(ring.firstCorner);
+      for (uint32_t i = ring.edgeCount - 1; i > 0; --i) m_outlines.push_back(ring.firstCorner + i);
+    }
+    m_loopEnds.push_back(static_cast<uint32_t>(m_outlines.size()) - first);
+  }
+  m_faces.push_back(
+      {kind, first, static_cast<uint32_t>(m_outlines.size()), firstLoop, static_cast<uint32_t>(m_loopEnds.size())});
 }
 
 // Each side gives the corners of its first edge, at the start, and of its third, at the end.
@@ -85,9 +109,8 @@ bool PrismMesher::ReadCorners() {
     const MbFace* face = m_shell->GetFace(index);
     if (!face || !IsSideLoop(*face)) return false;
     const std::vector<MbOrientedEdge>& uses = face->GetLoops()[0].edges;
-    const Ring& ring = m_rings[role.ring];
-    m_corners[ring.firstCorner + role.side] = uses[0].edge->GetBegPoint();
-    m_corners[ring.EndCorner(role.side)] = uses[2].edge->GetBegPoint();
+    m_corners[m_outlines[role.firstCorner]] = uses[0].edge->GetBegPoint();
+    m_corners[m_outlines[role.firstCorner + 3]] = uses[2].edge->GetBegPoint();
   }
   return std::ranges::all_of(m_corners, IsFinite<MbCartPoint3D>);
 }
@@ -97,53 +120,24 @@ bool PrismMesher::MeshFace(size_t index) {
   const MbFace& face = *m_shell->GetFace(index);
   if (!face.GetSurface() || !face.IsPlanar()) return false;
   const FaceRole& role = m_faces[index];
+  m_faceCorners = std::span(m_outlines).subspan(role.firstCorner, role.cornerEnd - role.firstCorner);
   if (role.kind == Kind::kSide) {
-    if (!SideCorners(role)) return false;
+    for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_faceCorners[k]];
+    if (HasEdgeOfNoLength(m_sidePoints)) return false;
     m_faceTriangles = m_planar.MeshQuadrangle(m_sidePoints, face.GetPlaneNormal(), m_faceNormal);
-  } else {
-    if (!Outline(role)) return false;
-    m_faceTriangles = m_planar.MeshLoops(m_facePoints, m_loopEnds, face.GetPlaneNormal(), m_faceNormal);
+    return !m_faceTriangles.empty();
   }
-  return !m_faceTriangles.empty();
-}
-
-// A side's outline is the loop start i, start i + 1, end i + 1, end i.
-bool PrismMesher::SideCorners(const FaceRole& role) {
-  const Ring& ring = m_rings[role.ring];
-  const uint32_t i = role.side, next = (i + 1) % ring.edgeCount;
-  m_faceCorners.assign({ring.firstCorner + i, ring.firstCorner + next, ring.EndCorner(next), ring.EndCorner(i)});
-  for (size_t k = 0; k < 4; ++k) m_sidePoints[k] = m_corners[m_faceCorners[k]];
-  return !HasEdgeOfNoLength(m_sidePoints);
-}
-
-// As the edge sampler outlines a cap: each loop from the start of its first edge, which the loop's last edge
-// reaches again.
-bool PrismMesher::Outline(const FaceRole& role) {
-  m_loopEnds.clear();
-  m_faceCorners.clear();
-  for (uint32_t r = role.ring; r < role.ring + role.side; ++r) {
-    const Ring& ring = m_rings[r];
-    if (role.kind == Kind::kEndCap) {
-      for (uint32_t i = 0; i < ring.edgeCount; ++i) m_faceCorners.push_back(ring.EndCorner(i));
-    } else {
-      // The start cap runs against the ring, from its first corner.
-      m_faceCorners.push_back(ring.firstCorner);
-      for (uint32_t i = ring.edgeCount - 1; i > 0; --i) m_faceCorners.push_back(ring.firstCorner + i);
-    }
-    m_loopEnds.push_back(static_cast<uint32_t>(m_faceCorners.size()));
-  }
-  GatherPoints();
+  m_facePoints.resize(m_faceCorners.size());
+  for (size_t k = 0; k < m_faceCorners.size(); ++k) m_facePoints[k] = m_corners[m_faceCorners[k]];
+  const std::span<const uint32_t> loopEnds =
+      std::span(m_loopEnds).subspan(role.firstLoop, role.loopEnd - role.firstLoop);
   uint32_t start = 0;
-  for (const uint32_t end : m_loopEnds) {
+  for (const uint32_t end : loopEnds) {
     if (HasEdgeOfNoLength(std::span(m_facePoints).subspan(start, end - start))) return false;
     start = end;
   }
-  return true;
-}
-
-void PrismMesher::GatherPoints() {
-  m_facePoints.resize(m_faceCorners.size());
-  for (size_t k = 0; k < m_faceCorners.size(); ++k) m_facePoints[k] = m_corners[m_faceCorners[k]];
+  m_faceTriangles = m_planar.MeshLoops(m_facePoints, loopEnds, face.GetPlaneNormal(), m_faceNormal);
+  return !m_faceTriangles.empty();
 }
 
 }  // namespace q7g

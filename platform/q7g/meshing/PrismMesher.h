@@ -43,19 +43,19 @@ class PrismMesher {
     uint32_t edgeCount;
     uint32_t EndCorner(uint32_t i) const { return firstCorner + edgeCount + i; }
   };
+  // Where a face's corners lie in `m_outlines`, in the order in which the edge sampler outlines it, and for a cap where
+  // its loops end among them, in `m_loopEnds`.
   struct FaceRole {
     Kind kind;
-    uint32_t ring;  // a side's ring, or a cap's first ring
-    uint32_t side;  // a side's edge, or the number of a cap's rings
+    uint32_t firstCorner, cornerEnd;
+    uint32_t firstLoop, loopEnd;
   };
 
   // Works out the rings, faces and edges that a layout gives, whatever the corners.
   bool Lay(const std::vector<std::vector<uint32_t>>& sections);
   bool AddSection(std::span<const uint32_t> edgeCounts, uint32_t& cornerCount);
+  void AddCap(Kind kind, uint32_t firstRing);
   bool ReadCorners();
-  bool SideCorners(const FaceRole& role);
-  bool Outline(const FaceRole& role);
-  void GatherPoints();
 
   const MbFaceShell* m_shell = nullptr;
   // The layout that the rings, faces and edges are of, where `m_laid`.
@@ -67,10 +67,11 @@ class PrismMesher {
   std::vector<EdgeEnds> m_edges;
   size_t m_pointCount = 0;
   size_t m_triangleCount = 0;
-  // The face being meshed: its points, the end of each of its loops, and the corner that each point is.
-  std::vector<MbCartPoint3D> m_facePoints;
+  std::vector<uint32_t> m_outlines;
   std::vector<uint32_t> m_loopEnds;
-  std::vector<uint32_t> m_faceCorners;
+  // The face being meshed: its corners and their points.
+  std::span<const uint32_t> m_faceCorners;
+  std::vector<MbCartPoint3D> m_facePoints;
   std::array<MbCartPoint3D, 4> m_sidePoints;
   std::span<const IndexTriangle> m_faceTriangles;
   MbVector3D m_faceNormal;
