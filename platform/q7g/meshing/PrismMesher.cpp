@@ -42,6 +42,9 @@ bool PrismMesher::Lay(const std::vector<std::vector<uint32_t>>& sections) {
     if (!AddSection(section, cornerCount)) return false;
   }
   m_corners.resize(cornerCount);
+  // Every corner is one of a side's.
+  m_firstUses.assign(cornerCount, 0);
+  for (uint32_t place = static_cast<uint32_t>(m_outlines.size()); place-- > 0;) m_firstUses[m_outlines[place]] = place;
   m_sections = sections;
   m_laid = true;
   return true;

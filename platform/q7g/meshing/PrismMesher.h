@@ -34,6 +34,8 @@ class PrismMesher {
   const MbVector3D& FaceNormal() const { return m_faceNormal; }
   // In the order of first use, which is that of `GetEdges`.
   std::span<const EdgeEnds> Edges() const { return m_edges; }
+  // For each corner, the place of its first use among the corners of all faces in turn.
+  std::span<const uint32_t> FirstUses() const { return m_firstUses; }
 
  private:
   // A side joins edge `side` of a ring to its image; a cap has a loop for each ring of a section.
@@ -68,6 +70,7 @@ class PrismMesher {
   size_t m_pointCount = 0;
   size_t m_triangleCount = 0;
   std::vector<uint32_t> m_outlines;
+  std::vector<uint32_t> m_firstUses;
   std::vector<uint32_t> m_loopEnds;
   // The face being meshed: its corners and their points.
   std::span<const uint32_t> m_faceCorners;

@@ -173,13 +173,11 @@ void ReserveForPrism(Tessellation& tessellation, const q7g::PrismMesher& mesher,
 
 // As `AddGridTessellation` adds the grid of the prism's face that the mesher has just meshed, whose points are its
 // corners, already narrowed: every vertex so far has its normal, so none is left to complete.
-void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, std::span<const Point> corners,
-                  std::span<int32_t> firstVertexOf) {
+void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, std::span<const Point> corners) {
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
   const Point normal = Narrowed(mesher.FaceNormal());
   for (const uint32_t corner : mesher.FaceCorners()) {
-    if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
     tessellation.faceVertices.push_back(corners[corner]);
     tessellation.normals.push_back(normal);
   }
@@ -328,24 +326,21 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
   if (!HaveKeysOfTheirOwn(corners)) return false;
 
   ReserveForPrism(tessellation, mesher, withEdges);
-  std::vector<int32_t, MbPoolAllocator<int32_t>> firstVertexOf(corners.size(), -1);
   for (size_t face = 0; face < mesher.FaceCount(); ++face) {
     if (!mesher.MeshFace(face)) {
       ClearMeshes(tessellation);
       return false;
     }
-    AddPrismFace(tessellation, mesher, corners, firstVertexOf);
-  }
-  if (std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
-    ClearMeshes(tessellation);
-    return false;
+    AddPrismFace(tessellation, mesher, corners);
   }
   if (!withEdges) return true;
+  // Each face's vertices are its corners, so a corner's first use is its first face vertex.
+  const std::span<const uint32_t> firstVertexOf = mesher.FirstUses();
   for (const auto& [a, b] : mesher.Edges()) {
     const auto segment = static_cast<uint32_t>(tessellation.segments.size());
     tessellation.edgeVertices.push_back(corners[a]);
     tessellation.edgeVertices.push_back(corners[b]);
-    tessellation.segments.push_back({firstVertexOf[a], firstVertexOf[b]});
+    tessellation.segments.push_back({static_cast<int32_t>(firstVertexOf[a]), static_cast<int32_t>(firstVertexOf[b])});
     tessellation.edges.push_back({segment, segment + 1});
   }
   return true;
