@@ -38,7 +38,7 @@ class Side {
   double m_leastTurnSquared;
 };
 
-bool TurnsClearly(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c, bool clockwise) {
+inline bool TurnsClearly(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c, bool clockwise) {
   return Side(a, b).TurnsClearlyTo(c, clockwise);
 }
 
