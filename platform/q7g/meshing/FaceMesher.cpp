@@ -21,7 +21,7 @@ int DominantAxis(const MbVector3D& vector) {
   return x >= y ? 0 : 1;
 }
 
-MbVector3D WindingOf(std::span<const MbCartPoint3D> points, std::span<const uint32_t> loopEnds) {
+inline MbVector3D WindingOf(std::span<const MbCartPoint3D> points, std::span<const uint32_t> loopEnds) {
   MbVector3D winding;
   uint32_t start = 0;
   for (const uint32_t end : loopEnds) {
