@@ -38,7 +38,7 @@ class PrismMesher {
   std::span<const uint32_t> FirstUses() const { return m_firstUses; }
 
  private:
-  // A side joins edge `side` of a ring to its image; a cap has a loop for each ring of a section.
+  // A side joins an edge of a ring to its image; a cap has a loop for each ring of a section.
   enum class Kind : uint8_t { kSide, kStartCap, kEndCap };
   struct Ring {
     uint32_t firstCorner;
