@@ -13,7 +13,7 @@ constexpr size_t kMostRingChecks = 1 << 14;
 
 double TwiceArea(const MbCartPoint& a, const MbCartPoint& b, const MbCartPoint& c) { return Cross(b - a, c - a); }
 
-double TwiceArea(std::span<const MbCartPoint> loop) {
+inline double TwiceArea(std::span<const MbCartPoint> loop) {
   double area = 0;
   for (size_t i = 2; i < loop.size(); ++i) area += TwiceArea(loop[0], loop[i - 1], loop[i]);
   return area;
