@@ -78,7 +78,7 @@ void MeshPrism(benchmark::State& state, const SPtr<MbSolid>& solid) {
     triangles = 0;
     if (!mesher.Start(*solid, {})) state.SkipWithError("not a prism");
     for (size_t face = 0; face < mesher.FaceCount() && mesher.MeshFace(face); ++face) {
-      triangles += mesher.Grid().triangles.size();
+      triangles += mesher.FaceTriangles().size();
     }
     benchmark::DoNotOptimize(mesher.Edges().size());
   }

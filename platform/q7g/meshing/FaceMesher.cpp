@@ -1,6 +1,7 @@
 #include "q7g/meshing/FaceMesher.h"
 
 #include <algorithm>
+#include <array>
 
 #include "q7g/meshing/GapSealing.h"
 #include "q7g/meshing/RegularPatch.h"
@@ -20,15 +21,17 @@ int DominantAxis(const MbVector3D& vector) {
   return x >= y ? 0 : 1;
 }
 
-MbVector3D WindingOf(const FaceBoundary& boundary) {
+inline MbVector3D WindingOf(std::span<const MbCartPoint3D> points, std::span<const uint32_t> loopEnds) {
   MbVector3D winding;
   uint32_t start = 0;
-  for (const uint32_t end : boundary.loopEnds) {
-    winding += WindingVector(std::span(boundary.points).subspan(start, end - start));
+  for (const uint32_t end : loopEnds) {
+    winding += WindingVector(points.subspan(start, end - start));
     start = end;
   }
   return winding;
 }
+
+constexpr std::array<IndexTriangle, 1> kTriangle{{{0, 1, 2}}};
 
 }  // namespace
 
@@ -72,7 +75,7 @@ void PlanarMesher::FlattenPoints(std::span<const MbCartPoint3D> points, const Fl
 void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid) {
   grid.Clear();
   Flattening flattening;
-  if (!Flatten(WindingOf(boundary), planeNormal, flattening)) return;
+  if (!Flatten(WindingOf(boundary.points, boundary.loopEnds), planeNormal, flattening)) return;
 
   grid.points = boundary.points;
   if (grid.points.size() == 3) {
@@ -89,21 +92,33 @@ void PlanarMesher::Mesh(const FaceBoundary& boundary, const MbVector3D& planeNor
   grid.normals.assign(grid.points.size(), flattening.normal);
 }
 
-void PlanarMesher::MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners, const MbVector3D& planeNormal,
-                                  MbGrid& grid) {
-  grid.Clear();
-  // The winding of a boundary is the sum of those of its loops.
+std::span<const IndexTriangle> PlanarMesher::MeshLoops(std::span<const MbCartPoint3D> points,
+                                                       std::span<const uint32_t> loopEnds,
+                                                       const MbVector3D& planeNormal, MbVector3D& normal) {
+  Flattening flattening;
+  if (!Flatten(WindingOf(points, loopEnds), planeNormal, flattening)) return {};
+  normal = flattening.normal;
+  if (points.size() == 3) return kTriangle;
+  FlattenPoints(points, flattening);
+  const auto triangles = m_triangulator.Triangulate(m_flatPoints, loopEnds);
+  if (!m_triangulator.Crossings().empty()) return {};
+  return triangles;
+}
+
+std::span<const IndexTriangle> PlanarMesher::MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners,
+                                                            const MbVector3D& planeNormal, MbVector3D& normal) {
+  constexpr uint32_t kEnd = 4;
+  // The winding of an outline is the sum of those of its loops.
   MbVector3D winding;
   winding += WindingVector(corners);
   Flattening flattening;
-  if (!Flatten(winding, planeNormal, flattening)) return;
-
-  FlattenPoints(corners, flattening);
-  const auto triangles = m_triangulator.Triangulate(m_flatPoints);
-  if (!m_triangulator.Crossings().empty()) return;
-  grid.points.assign(corners.begin(), corners.end());
-  grid.triangles.assign(triangles.begin(), triangles.end());
-  grid.normals.assign(grid.points.size(), flattening.normal);
+  if (!Flatten(winding, planeNormal, flattening)) return {};
+  std::array<MbCartPoint, 4> flat;
+  for (size_t i = 0; i < 4; ++i) flat[i] = {corners[i][flattening.first], corners[i][flattening.second]};
+  if (!PolygonTriangulator::TriangulateQuadrangle(flat, m_quadrangle))
+    return MeshLoops(corners, {&kEnd, 1}, planeNormal, normal);
+  normal = flattening.normal;
+  return m_quadrangle;
 }
 
 void FaceMesher::MeshCurved(const MbFace& face, MbGrid& grid) {

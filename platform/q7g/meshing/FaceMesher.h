@@ -12,9 +12,14 @@ class PlanarMesher {
   // Replaces the content of the grid, which stays empty where the outline and the normal give no plane. The normal
   // is the face's own if it is a unit vector; the loops hold where they contradict it.
   void Mesh(const FaceBoundary& boundary, const MbVector3D& planeNormal, MbGrid& grid);
-  // As `Mesh` with the outline of one loop through these corners, without building it; but where the triangles would
-  // need points at which the loop crosses itself, the grid stays empty.
-  void MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners, const MbVector3D& planeNormal, MbGrid& grid);
+  // The triangles that `Mesh` gives the outline of these loops, over these points, and the normal of their grid; but
+  // none where the outline and the normal give no plane, or where the triangles would need points at which loops
+  // cross. They stay valid until the next call.
+  std::span<const IndexTriangle> MeshLoops(std::span<const MbCartPoint3D> points, std::span<const uint32_t> loopEnds,
+                                           const MbVector3D& planeNormal, MbVector3D& normal);
+  // The same for one loop of four points.
+  std::span<const IndexTriangle> MeshQuadrangle(std::span<const MbCartPoint3D, 4> corners,
+                                                const MbVector3D& planeNormal, MbVector3D& normal);
 
  private:
   // The normal of the grid, and the two coordinates that map it to the plane.
@@ -26,6 +31,7 @@ class PlanarMesher {
   void FlattenPoints(std::span<const MbCartPoint3D> points, const Flattening& flattening);
 
   std::vector<MbCartPoint> m_flatPoints;
+  std::array<IndexTriangle, 2> m_quadrangle;
   PolygonTriangulator m_triangulator;
 };
 

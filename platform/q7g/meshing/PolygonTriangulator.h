@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -19,24 +20,27 @@ class PolygonTriangulator {
   std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
   std::span<const IndexTriangle> Triangulate(std::span<const MbCartPoint> loop);
 
+  // The two triangles that `Triangulate` gives a loop of four points when each cuts off a corner that turns clearly:
+  // split along the shorter diagonal, or along the other where only that one will do. False where neither does, as
+  // where a point is not finite.
+  static bool TriangulateQuadrangle(std::span<const MbCartPoint, 4> loop, std::array<IndexTriangle, 2>& triangles);
+
   // The corners that were added where loops cross: index points.size() + i stands for crossing i.
   std::span<const BoundaryCrossing> Crossings() const { return m_delaunay.Crossings(); }
 
  private:
-  // A loop's points counterclockwise, whichever way it runs, and their indices among all points.
+  // A loop's points counterclockwise, whichever way it runs, and their indices among all points, from its first point
+  // on and round again as far as a walk round the ring reads them, so that reading needs no wrapping.
   struct RingLoop {
-    RingLoop(std::span<const MbCartPoint> loop, uint32_t offset);
-    const MbCartPoint& At(size_t i) const { return points[Position(i)]; }
-    uint32_t IndexAt(size_t i) const { return offset + static_cast<uint32_t>(Position(i)); }
-    size_t Position(size_t i) const { return clockwise ? points.size() - 1 - i % points.size() : i % points.size(); }
+    void Assign(std::span<const MbCartPoint> loop, uint32_t offset, bool clockwise, size_t positions);
+    const MbCartPoint& At(size_t i) const { return points[i]; }
+    uint32_t IndexAt(size_t i) const { return indices[i]; }
 
-    std::span<const MbCartPoint> points;
-    uint32_t offset;
-    double twiceArea;
-    bool clockwise;
+    size_t size = 0;
+    std::vector<MbCartPoint> points;
+    std::vector<uint32_t> indices;
   };
 
-  bool TriangulateQuadrangle(std::span<const MbCartPoint> loop, bool clockwise);
   void TriangulateConvex(uint32_t count, bool clockwise);
   bool TriangulateRing(std::span<const MbCartPoint> points, uint32_t split);
   void TriangulateAny(std::span<const MbCartPoint> points, std::span<const uint32_t> loopEnds);
@@ -44,6 +48,7 @@ class PolygonTriangulator {
 
   ConstrainedDelaunay m_delaunay;
   std::vector<IndexTriangle> m_triangles;
+  RingLoop m_outer, m_inner;
 };
 
 }  // namespace q7g

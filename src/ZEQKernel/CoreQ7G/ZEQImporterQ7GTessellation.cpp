@@ -2,6 +2,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 #include <tuple>
 #include <utility>
 
@@ -13,6 +14,7 @@
 #include "q7g/meshing/Meshing.h"
 #include "q7g/meshing/PrismMesher.h"
 #include "q7g/values/KeyIndex.h"
+#include "q7g/values/PoolAllocator.h"
 
 namespace ZEQ {
 namespace {
@@ -173,33 +175,38 @@ void ReserveForPrism(Tessellation& tessellation, const q7g::PrismMesher& mesher,
   tessellation.edgeVertices.reserve(2 * mesher.Edges().size());
 }
 
-// As `AddGridTessellation` adds the grid of a prism's face, whose points are its corners, already narrowed: every
-// vertex so far has its normal, so none is left to complete.
-void AddPrismFace(Tessellation& tessellation, const MbGrid& grid, std::span<const uint32_t> cornerOfPoint,
-                  const std::vector<Point>& corners, std::vector<int32_t>& firstVertexOf) {
+// As `AddGridTessellation` adds the grid of the prism's face that the mesher has just meshed, whose points are its
+// corners, already narrowed: every vertex so far has its normal, so none is left to complete.
+void AddPrismFace(Tessellation& tessellation, const q7g::PrismMesher& mesher, std::span<const Point> corners) {
   const auto first = static_cast<int32_t>(tessellation.faceVertices.size());
   const auto firstTriangle = static_cast<uint32_t>(tessellation.triangles.size());
-  for (const uint32_t corner : cornerOfPoint) {
-    if (firstVertexOf[corner] < 0) firstVertexOf[corner] = static_cast<int32_t>(tessellation.faceVertices.size());
+  const Point normal = Narrowed(mesher.FaceNormal());
+  for (const uint32_t corner : mesher.FaceCorners()) {
     tessellation.faceVertices.push_back(corners[corner]);
+    tessellation.normals.push_back(normal);
   }
-  // A planar grid has one normal at every point.
-  tessellation.normals.insert(tessellation.normals.end(), grid.points.size(), Narrowed(grid.normals.front()));
-  for (const auto& [a, b, c] : grid.triangles) {
+  for (const auto& [a, b, c] : mesher.FaceTriangles()) {
     tessellation.triangles.push_back({first + int32_t(a), first + int32_t(b), first + int32_t(c)});
   }
   tessellation.faces.push_back({firstTriangle, static_cast<uint32_t>(tessellation.triangles.size())});
 }
 
-// Welding then joins each edge end to the first face vertex of its corner, and to no other.
-bool HaveKeysOfTheirOwn(const std::vector<Point>& corners) {
-  std::vector<MbCartPoint3D> keys;
-  keys.reserve(corners.size());
-  for (const Point& corner : corners) keys.push_back(MergeKey(corner));
-  std::ranges::sort(keys, [](const MbCartPoint3D& a, const MbCartPoint3D& b) {
-    return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-  });
-  return std::ranges::adjacent_find(keys) == keys.end();
+// Welding then joins each edge end to the first face vertex of its corner, and to no other. Points of one key are
+// less than a key apart on every axis, so of the corners in order of x only those that near need their keys compared.
+bool HaveKeysOfTheirOwn(std::span<const Point> corners) {
+  constexpr double kNearest = 2 / kKeyPrecision;
+  const auto isFinite = [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
+  if (!std::ranges::all_of(corners, isFinite)) return false;
+  std::vector<uint32_t, MbPoolAllocator<uint32_t>> byX(corners.size());
+  std::iota(byX.begin(), byX.end(), 0);
+  std::ranges::sort(byX, {}, [&](uint32_t corner) { return corners[corner].x; });
+  for (size_t i = 0; i < byX.size(); ++i) {
+    const Point& corner = corners[byX[i]];
+    for (size_t j = i + 1; j < byX.size() && double{corners[byX[j]].x} - corner.x < kNearest; ++j) {
+      if (MergeKey(corners[byX[j]]) == MergeKey(corner)) return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace
@@ -316,30 +323,28 @@ void ImporterQ7G::AddSolidTessellation(Tessellation& tessellation, const MbSolid
 bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid& solid, bool withEdges,
                                        const MbStepData& step, q7g::PrismMesher& mesher) {
   if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
-  std::vector<Point> corners;
+  // A member's short lists come from the job's pool.
+  std::vector<Point, MbPoolAllocator<Point>> corners;
   corners.reserve(mesher.Corners().size());
-  AppendNarrowed(corners, mesher.Corners(), mesher.Corners().size(), tessellation.origin);
+  for (const MbCartPoint3D& corner : mesher.Corners()) corners.push_back(Narrowed(corner, tessellation.origin));
   if (!HaveKeysOfTheirOwn(corners)) return false;
 
   ReserveForPrism(tessellation, mesher, withEdges);
-  std::vector<int32_t> firstVertexOf(corners.size(), -1);
   for (size_t face = 0; face < mesher.FaceCount(); ++face) {
     if (!mesher.MeshFace(face)) {
       ClearMeshes(tessellation);
       return false;
     }
-    AddPrismFace(tessellation, mesher.Grid(), mesher.GridCorners(), corners, firstVertexOf);
-  }
-  if (std::ranges::find(firstVertexOf, -1) != firstVertexOf.end()) {
-    ClearMeshes(tessellation);
-    return false;
+    AddPrismFace(tessellation, mesher, corners);
   }
   if (!withEdges) return true;
+  // Each face's vertices are its corners, so a corner's first use is its first face vertex.
+  const std::span<const uint32_t> firstVertexOf = mesher.FirstUses();
   for (const auto& [a, b] : mesher.Edges()) {
     const auto segment = static_cast<uint32_t>(tessellation.segments.size());
     tessellation.edgeVertices.push_back(corners[a]);
     tessellation.edgeVertices.push_back(corners[b]);
-    tessellation.segments.push_back({firstVertexOf[a], firstVertexOf[b]});
+    tessellation.segments.push_back({static_cast<int32_t>(firstVertexOf[a]), static_cast<int32_t>(firstVertexOf[b])});
     tessellation.edges.push_back({segment, segment + 1});
   }
   return true;
