@@ -12,11 +12,11 @@ using Faces = std::vector<SPtr<MbFace>>;
 // A cube of side 2 whose side at y = 0 bulges to a corner, 0.03 out, that the bottom skips: a gap of area 0.03.
 // Without the side's triangles it lacks that side instead, a gap of area 4.
 Faces Cube(bool bulging) {
-  static const std::vector<MbCartPoint3D> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0}, {0, 0, 2},
+  static const std::vector<MbCartPoint3D> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},    {0, 0, 2},
                                                  {2, 0, 2}, {2, 2, 2}, {0, 2, 2}, {1, -0.03, 0}};
   PolyhedronBuilder builder(points);
-  for (const std::array<uint32_t, 4> side : {std::array<uint32_t, 4>{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3},
-                                             {1, 2, 6, 5}, {3, 7, 6, 2}}) {
+  for (const std::array<uint32_t, 4> side :
+       {std::array<uint32_t, 4>{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}}) {
     builder.AddPolygon(side);
   }
   if (bulging) {
