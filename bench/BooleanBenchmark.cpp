@@ -54,12 +54,31 @@ void CrossingPipes(benchmark::State& state) {
   Run(state, CylinderSolid({-2, 0, 0}, {4, 0, 0}, 0.5), {CylinderSolid({0, -2, 0.1}, {0, 4, 0}, 0.3)}, bo_Intersect);
 }
 
+// Ten faceted columns packed into one solid as one element's lumps: from a list kept, which copies their faces, or from
+// one given up, whose faces are taken over. Both drop the lumps.
+void PackedColumns(benchmark::State& state) {
+  const bool isGivenUp = state.range() != 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::vector<SPtr<MbSolid>> lumps;
+    for (double x = 0; x < 30; x += 3)
+      lumps.push_back(FacetedColumn(40)->Transformed(MbMatrix3D::Translation({x, 0, 0})));
+    state.ResumeTiming();
+    SPtr<MbSolid> packed;
+    const MbResultType code =
+        isGivenUp ? UnionSolid(std::move(lumps), false, {}, packed) : UnionSolid(lumps, {}, packed);
+    if (code != rt_Success) state.SkipWithError("The union failed");
+    lumps.clear();
+  }
+}
+
 BENCHMARK(FlushDoor)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FlushWindows)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(TouchingNeighbours)->Unit(benchmark::kMicrosecond);
 BENCHMARK(FacetedColumnsOverlapping)->Arg(40)->Arg(400)->Arg(4000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RoundHole)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CrossingPipes)->Unit(benchmark::kMicrosecond);
+BENCHMARK(PackedColumns)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "q7g/booleans/Booleans.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "q7g/booleans/Lumps.h"
 #include "q7g/booleans/ShellBooleans.h"
@@ -124,7 +125,7 @@ class Job {
     }));
   }
 
-  void Keep(const SPtr<MbFaceShell>& shell) { m_pieces.push_back(shell); }
+  void Keep(SPtr<MbFaceShell> shell) { m_pieces.push_back(std::move(shell)); }
 
   MbResultType Finish(const MbSolid& first, const MbSNameMaker& names, SPtr<MbSolid>& result, BooleanWay* way) const {
     SPtr<MbSolid> solid;
@@ -210,6 +211,13 @@ std::vector<Lump> LumpsOf(std::span<const SPtr<MbSolid>> solids) {
   return lumps;
 }
 
+// Lets go of each shell once its lumps are made.
+std::vector<Lump> LumpsOf(Shells&& shells) {
+  std::vector<Lump> lumps;
+  for (SPtr<MbFaceShell>& shell : shells) planar::AppendLumps(std::exchange(shell, nullptr), lumps);
+  return lumps;
+}
+
 Job Operate(std::vector<Lump> lumps, std::span<const Lump> tools, OperationType operation) {
   Job job;
   switch (operation) {
@@ -248,20 +256,35 @@ MbResultType UnionSolid(std::span<const SPtr<MbSolid>> solids, const MbSNameMake
 
 MbResultType UnionSolid(std::span<const SPtr<MbSolid>> solids, bool fuse, const MbSNameMaker& names,
                         SPtr<MbSolid>& result) {
+  std::vector<SPtr<MbSolid>> held(solids.begin(), solids.end());
+  return UnionSolid(std::move(held), fuse, names, result);
+}
+
+// The packed shell copies the faces of every shell that somebody else holds too. A solid that only the list holds is
+// about to go, so it gives its shell up first: the shell's faces are then copied only where others hold them.
+MbResultType UnionSolid(std::vector<SPtr<MbSolid>>&& solids, bool fuse, const MbSNameMaker& names,
+                        SPtr<MbSolid>& result) {
   const auto first = std::ranges::find_if(solids, [](const SPtr<MbSolid>& solid) { return solid != nullptr; });
   if (first == solids.end()) {
+    solids.clear();
     result = nullptr;
     return rt_ParameterError;
   }
+  Shells shells;
+  for (const SPtr<MbSolid>& solid : solids) {
+    if (!solid) continue;
+    shells.push_back(solid->GetShell());
+    if (solid->GetUseCount() == 1) solid->SetShell(nullptr);
+  }
   Job job;
   if (fuse) {
-    job.Unite(LumpsOf(solids));
+    job.Unite(LumpsOf(std::move(shells)));
   } else {
-    for (const SPtr<MbSolid>& solid : solids) {
-      if (solid) job.Keep(solid->GetShell());
-    }
+    for (SPtr<MbFaceShell>& shell : shells) job.Keep(std::move(shell));
   }
-  return job.Finish(**first, names, result, nullptr);
+  const MbResultType code = job.Finish(**first, names, result, nullptr);
+  solids.clear();
+  return code;
 }
 
 MbResultType SolidCutting(const MbSolid& solid, const MbSurface& surface, int side, const MbSNameMaker& names,

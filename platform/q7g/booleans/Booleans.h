@@ -57,6 +57,9 @@ MbResultType UnionSolid(std::span<const SPtr<MbSolid>> solids, const MbSNameMake
 // With `fuse`, lumps that touch or overlap become one, and lose the faces between them.
 MbResultType UnionSolid(std::span<const SPtr<MbSolid>> solids, bool fuse, const MbSNameMaker& names,
                         SPtr<MbSolid>& result);
+// Takes the solids, and empties the list. Faces that nothing else holds go into the result as they are, not copied.
+MbResultType UnionSolid(std::vector<SPtr<MbSolid>>&& solids, bool fuse, const MbSNameMaker& names,
+                        SPtr<MbSolid>& result);
 
 // Keeps the part of the solid to which the surface's normal points for a positive `side`, else the other part.
 // A plane counts as unbounded.

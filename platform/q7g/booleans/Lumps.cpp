@@ -79,15 +79,17 @@ void AppendLumps(const SPtr<MbFaceShell>& shell, std::vector<Lump>& lumps) {
 }
 
 SPtr<MbFaceShell> PackShells(std::span<const SPtr<MbFaceShell>> shells) {
+  size_t count = 0;
+  for (const SPtr<MbFaceShell>& shell : shells) count += shell ? shell->GetFacesCount() : 0;
   Faces faces;
+  faces.reserve(count);
   bool isClosed = true;
   for (const SPtr<MbFaceShell>& shell : shells) {
     if (!shell || shell->GetFacesCount() == 0) continue;
     isClosed &= shell->IsClosed();
-    if (faces.empty()) faces.reserve(shell->GetFacesCount());
+    const bool isShellShared = shell->GetUseCount() > 1;
     for (const SPtr<MbFace>& face : shell->GetFaces()) {
-      const bool isShared = shell->GetUseCount() > 1 || face->GetUseCount() > 1;
-      faces.push_back(isShared ? face->Duplicate() : face);
+      faces.push_back(isShellShared || face->GetUseCount() > 1 ? face->Duplicate() : face);
     }
   }
   return faces.empty() ? nullptr : MakeSPtr<MbFaceShell>(std::move(faces), isClosed);

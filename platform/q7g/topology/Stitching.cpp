@@ -50,6 +50,8 @@ class Stitcher {
     return ShellIndex(faces).HasBoundary() ? RebuildFaces() : faces;
   }
 
+  // Once `Close` has failed only the corners and sides count, so the same faces may then be held elsewhere.
+  void LookAt(std::span<const SPtr<MbFace>> faces) { m_faces = faces; }
   // After `Close` has failed.
   std::vector<SPtr<MbFace>> MakePatches() const {
     const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
@@ -293,15 +295,43 @@ double AreaWithinOutlines(std::span<const SPtr<MbFace>> faces) {
 
 }  // namespace
 
+struct StitchingMemo::Failure {
+  Failure(std::span<const SPtr<MbFace>> given, Stitcher&& failed)
+      : faces(given.begin(), given.end()), stitcher(std::move(failed)) {
+    stitcher.LookAt(faces);
+  }
+
+  std::vector<SPtr<MbFace>> faces;
+  Stitcher stitcher;
+};
+
+thread_local StitchingMemo* StitchingMemo::s_innermost = nullptr;
+
+StitchingMemo::StitchingMemo() : m_outer(s_innermost) { s_innermost = this; }
+
+StitchingMemo::~StitchingMemo() { s_innermost = m_outer; }
+
+void StitchingMemo::Keep(std::unique_ptr<Failure> failure) { m_failure = std::move(failure); }
+
+std::unique_ptr<StitchingMemo::Failure> StitchingMemo::Take(std::span<const SPtr<MbFace>> faces) {
+  if (!m_failure || !std::ranges::equal(m_failure->faces, faces)) return nullptr;
+  return std::move(m_failure);
+}
+
 std::vector<SPtr<MbFace>> StitchPolygons(std::span<const SPtr<MbFace>> faces) {
   Stitcher stitcher(faces);
-  return stitcher.Close() ? stitcher.MakeFaces() : std::vector<SPtr<MbFace>>();
+  if (stitcher.Close()) return stitcher.MakeFaces();
+  if (StitchingMemo* memo = StitchingMemo::Innermost())
+    memo->Keep(std::make_unique<StitchingMemo::Failure>(faces, std::move(stitcher)));
+  return {};
 }
 
 std::vector<SPtr<MbFace>> PatchesForGaps(std::span<const SPtr<MbFace>> faces) {
-  Stitcher stitcher(faces);
-  if (stitcher.Close()) return {};
-  std::vector<SPtr<MbFace>> patches = stitcher.MakePatches();
+  std::unique_ptr<StitchingMemo::Failure> failure;
+  if (StitchingMemo* memo = StitchingMemo::Innermost()) failure = memo->Take(faces);
+  std::optional<Stitcher> fresh;
+  if (!failure && fresh.emplace(faces).Close()) return {};
+  std::vector<SPtr<MbFace>> patches = (failure ? failure->stitcher : *fresh).MakePatches();
   if (!(AreaWithinOutlines(patches) <= kSlightArea * AreaWithinOutlines(faces))) return {};
   return patches;
 }

@@ -98,8 +98,8 @@ SPtr<MbSolid> GetMergedSolid(Solids&& solids, bool extendedUnion) {
   std::erase(solids, nullptr);
   if (solids.size() < 2) return solids.empty() ? nullptr : solids.front();
   SPtr<MbSolid> merged;
-  const MbResultType code = UnionSolid(solids, extendedUnion, solids.front()->GetYourNameMaker(), merged);
-  solids.clear();
+  const MbSNameMaker names = solids.front()->GetYourNameMaker();
+  const MbResultType code = UnionSolid(std::move(solids), extendedUnion, names, merged);
   return Succeeded(code, __func__, "UnionSolid") ? merged : nullptr;
 }
 

@@ -276,6 +276,81 @@ TEST(UnionSolid, PacksOrFuses) {
   EXPECT_EQ(UnionSolid({}, {}, result), rt_ParameterError);
 }
 
+// Faces on the same edges, surfaces and sides, with the same colours, in the same order.
+void ExpectSameFaces(const MbSolid& solid, const MbSolid& expected) {
+  ASSERT_EQ(solid.GetFacesCount(), expected.GetFacesCount());
+  EXPECT_EQ(solid.IsClosed(), expected.IsClosed());
+  for (size_t index = 0; index < solid.GetFacesCount(); ++index) {
+    const MbFace& face = *solid.GetFace(index);
+    const MbFace& other = *expected.GetFace(index);
+    EXPECT_EQ(face.GetSurface(), other.GetSurface());
+    EXPECT_EQ(face.IsSameSense(), other.IsSameSense());
+    EXPECT_EQ(face.GetColor(), other.GetColor());
+    ASSERT_EQ(face.GetLoops().size(), other.GetLoops().size());
+    for (size_t loop = 0; loop < face.GetLoops().size(); ++loop) {
+      const auto& uses = face.GetLoops()[loop].edges;
+      const auto& otherUses = other.GetLoops()[loop].edges;
+      ASSERT_EQ(uses.size(), otherUses.size());
+      for (size_t use = 0; use < uses.size(); ++use) {
+        EXPECT_EQ(uses[use].edge, otherUses[use].edge);
+        EXPECT_EQ(uses[use].orientation, otherUses[use].orientation);
+      }
+    }
+  }
+}
+
+// Plain addresses, so that the faces are held by nobody more.
+std::vector<const MbFace*> Addresses(const MbSolid& solid) {
+  std::vector<const MbFace*> faces;
+  for (const SPtr<MbFace>& face : solid.GetShell()->GetFaces()) faces.push_back(face.get());
+  return faces;
+}
+
+size_t CommonFaces(const MbSolid& solid, const std::vector<const MbFace*>& faces) {
+  return std::ranges::count_if(Addresses(solid), [&](const MbFace* face) { return std::ranges::count(faces, face); });
+}
+
+// A taken list gives the union that a kept one does. Faces that only the list held go over as they are; faces that
+// somebody else holds too, through their solid, their shell or themselves, are copied and stay as they were.
+TEST(UnionSolid, TakesOverOnlyFacesThatNothingElseHolds) {
+  for (const bool fuse : {false, true}) {
+    SCOPED_TRACE(fuse);
+    const SPtr<MbSolid> kept = BoxSolid({0, 0, 0}, {1, 1, 1});
+    SPtr<MbSolid> ownShell = BoxSolid({2, 0, 0}, {3, 1, 1});
+    SPtr<MbSolid> sharedShell = BoxSolid({4, 0, 0}, {5, 1, 1});
+    const SPtr<MbSolid> shellHolder = MakeSPtr<MbSolid>(sharedShell->GetShell());
+    SPtr<MbSolid> loose = BoxSolid({6, 0, 0}, {7, 1, 1});
+    kept->SetColor(7);
+    for (const SPtr<MbSolid>& solid : {kept, ownShell, sharedShell, loose}) {
+      for (size_t face = 0; face < 6; ++face) solid->GetFace(face)->SetColor(face + 1);
+    }
+    const std::vector<const MbFace*> keptFaces = Addresses(*kept);
+    const std::vector<const MbFace*> ownFaces = Addresses(*ownShell);
+    const std::vector<const MbFace*> looseFaces = Addresses(*loose);
+    const SPtr<MbFace> heldFace = loose->GetShell()->GetFaces()[0];
+    const SPtr<MbSolid> expected = Pack({kept, ownShell, sharedShell, loose}, fuse);
+
+    std::vector<SPtr<MbSolid>> list{kept, nullptr};
+    for (SPtr<MbSolid>* solid : {&ownShell, &sharedShell, &loose}) list.push_back(std::move(*solid));
+    SPtr<MbSolid> taken;
+    ASSERT_EQ(UnionSolid(std::move(list), fuse, {}, taken), rt_Success);
+    EXPECT_TRUE(list.empty());
+    ExpectSameFaces(*taken, *expected);
+    EXPECT_EQ(taken->GetColor(), 7);
+    EXPECT_EQ(CommonFaces(*taken, keptFaces), 0);
+    EXPECT_EQ(CommonFaces(*taken, ownFaces), 6);
+    EXPECT_EQ(CommonFaces(*taken, Addresses(*shellHolder)), 0);
+    EXPECT_EQ(CommonFaces(*taken, looseFaces), 5);
+
+    for (const SPtr<MbFace>& face : taken->GetShell()->GetFaces()) face->SetColor(9);
+    for (const SPtr<MbSolid>& holder : {kept, shellHolder}) {
+      ASSERT_EQ(holder->GetFacesCount(), 6);
+      for (size_t face = 0; face < 6; ++face) EXPECT_EQ(holder->GetFace(face)->GetColor(), face + 1);
+    }
+    EXPECT_EQ(heldFace->GetColor(), 1);
+  }
+}
+
 TEST(SolidCutting, KeepsTheChosenSideOfAPlane) {
   const auto cut = [](const SPtr<MbSolid>& solid, double height, int side) {
     SPtr<MbSolid> result;

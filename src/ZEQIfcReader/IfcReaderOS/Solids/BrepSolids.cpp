@@ -108,6 +108,8 @@ SPtr<MbSolid> convAdvancedBrepWithVoids(const IfcAdvancedBrepWithVoids& brep, co
 
 SPtr<MbSolid> ConvertFacetedBRepSolid(const IfcConnectedFaceSet* shell, const IfcUnitsConverter& units,
                                       const MeshPolicy& policy) {
+  // Closing the shell may fail, and its gaps are then found where that failed.
+  StitchingMemo memo;
   return WithGapsFilled(BuildFaceted(shell, units, policy));
 }
 
