@@ -27,7 +27,8 @@ std::uint64_t DecimalsOf(double fraction) {
   constexpr int kMantissaBits = 52;
   constexpr int kExponentBias = 1075;                    // Of a mantissa read as an integer.
   constexpr std::uint64_t kFivePower = 152'587'890'625;  // 5^16
-  const auto bits = std::bit_cast<std::uint64_t>(fraction);
+  // Without its sign: where the host rounds downward, the fraction of a whole value is -0.
+  const auto bits = std::bit_cast<std::uint64_t>(std::abs(fraction));
   const std::uint64_t field = bits >> kMantissaBits;
   const std::uint64_t mantissa =
       (bits & ((std::uint64_t{1} << kMantissaBits) - 1)) | (field ? std::uint64_t{1} << kMantissaBits : 0);

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <cfenv>
 #include <cmath>
 #include <cstdio>
 
@@ -76,13 +77,17 @@ TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
   }
   PropertyList properties;
   for (std::size_t i = 0; i < values.size(); ++i) properties.Append({std::to_string(i), 0, values[i]});
-  const Node& node = SendProperties({{"key", {.name = "Set", .properties = properties}}});
-
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    char expected[64];
-    std::snprintf(expected, sizeof expected, "%33.16f", values[i]);
-    const auto& texts = node.propertySets.at("Set").properties.at(std::to_string(i)).texts;
-    EXPECT_THAT(texts, ElementsAre(std::string(expected).substr(0, 39))) << values[i];
+  // A host may run a job in another rounding mode; the texts stay those of the default one.
+  for (const int mode : {FE_TONEAREST, FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {
+    std::fesetround(mode);
+    const Node& node = SendProperties({{"key", {.name = "Set", .properties = properties}}});
+    std::fesetround(FE_TONEAREST);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      char expected[64];
+      std::snprintf(expected, sizeof expected, "%33.16f", values[i]);
+      const auto& texts = node.propertySets.at("Set").properties.at(std::to_string(i)).texts;
+      EXPECT_THAT(texts, ElementsAre(std::string(expected).substr(0, 39))) << values[i] << " in mode " << mode;
+    }
   }
 }
 
