@@ -49,7 +49,7 @@ BulkVector<const BuildingEntity*> SortedById(std::span<const BuildingEntity* con
 }
 
 void SortByDistinctIds(BulkVector<const BuildingEntity*>& entities, ErrorLog& errors) {
-  if (std::ranges::adjacent_find(entities, std::greater_equal{}, &BuildingEntity::id) == entities.end()) return;
+  if (std::ranges::adjacent_find(entities, std::greater_equal{}, IdOf) == entities.end()) return;
   const auto byId = SortedById(entities);
   entities.clear();
   int previousId = -1;
