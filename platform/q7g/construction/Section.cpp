@@ -90,7 +90,7 @@ RingPiece LiftedPiece(const MbCurve& piece, const MbPlacement3D& placement, bool
 }
 
 SPtr<MbFace> Cap(const Section& section, bool facesAlongNormal) {
-  std::vector<MbLoop> loops;
+  MbFace::Loops loops;
   loops.reserve(section.rings.size());
   for (const Ring& ring : section.rings) loops.push_back(ring.ToLoop(facesAlongNormal));
   const MbCartPoint3D& corner = section.rings.front().vertices.front()->GetCartPoint();

@@ -36,7 +36,7 @@ bool PrismMesher::AddSection(const MbFaceShell& shell, std::span<const uint32_t>
     for (uint32_t i = 0; i < count; ++i) {
       const MbFace* face = shell.GetFace(m_faces.size());
       if (!face || !IsSideLoop(*face)) return false;
-      const std::vector<MbOrientedEdge>& uses = face->GetLoops()[0].edges;
+      const MbLoop::Edges& uses = face->GetLoops()[0].edges;
       m_corners[ring.firstCorner + i] = uses[0].edge->GetBegPoint();
       m_corners[ring.EndCorner(i)] = uses[2].edge->GetBegPoint();
       m_faces.push_back({Kind::kSide, ringNumber, i});

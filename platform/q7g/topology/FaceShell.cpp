@@ -18,7 +18,7 @@ Faces MapFaces(const Faces& faces, SPtr<MbFace> (MbFace::*make)() const) {
 }
 
 bool ArePolygonsInsideOut(const Faces& faces) {
-  const std::vector<MbLoop>& loops = faces.front()->GetLoops();
+  const MbFace::Loops& loops = faces.front()->GetLoops();
   const bool hasCorner = !loops.empty() && !loops.front().edges.empty();
   const MbCartPoint3D apex = hasCorner ? loops.front().edges.front().GetBegPoint() : MbCartPoint3D();
   double volume = 0;
