@@ -60,7 +60,7 @@ void AddInteriorTo(const MbFace& face, MbCube& box) {
 
 }  // namespace
 
-MbFace::MbFace(Loops loops, SPtr<MbSurface> surface, bool sameSense)
+MbFace::MbFace(Loops&& loops, SPtr<MbSurface> surface, bool sameSense)
     : m_sameSense(sameSense), m_surface(std::move(surface)), m_loops(std::move(loops)) {
   const auto hasGap = [](const MbLoop& loop) {
     return std::ranges::any_of(loop.edges, [](const MbOrientedEdge& use) { return !use.edge; });

@@ -32,7 +32,7 @@ class MbFace final : public MbRefItem, public MbAttributeContainer {
 
   // With `sameSense` the face's normal is the surface's, else its opposite. Throws `std::invalid_argument` when a
   // loop uses a null edge, so that every use of a face's loops has an edge with both of its vertices.
-  MbFace(Loops loops, SPtr<MbSurface> surface, bool sameSense);
+  MbFace(Loops&& loops, SPtr<MbSurface> surface, bool sameSense);
 
   const Loops& GetLoops() const { return m_loops; }
   const SPtr<MbSurface>& GetSurface() const { return m_surface; }

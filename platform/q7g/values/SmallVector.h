@@ -132,7 +132,9 @@ class MbSmallVector {
   void push_back(T&& item) { emplace_back(std::move(item)); }
   void pop_back() noexcept { std::destroy_at(m_items + --m_size); }
 
-  void resize(size_t count) { Resize(count, [](T* item) { std::construct_at(item); }); }
+  void resize(size_t count) {
+    Resize(count, [](T* item) { std::construct_at(item); });
+  }
   void resize(size_t count, const T& value) {
     if (count > m_capacity && &value >= begin() && &value < end()) return resize(count, T(value));
     Resize(count, [&](T* item) { std::construct_at(item, value); });
