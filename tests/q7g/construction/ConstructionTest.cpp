@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "q7g/construction/Construction.h"
 #include "q7g/curves/Arc.h"
 #include "q7g/curves/Line.h"
@@ -90,6 +92,30 @@ TEST(Extrusion, GivesRegionsWallsAndSheets) {
   ExtrusionSolid({MbPlacement3D(), bend}, {0, 0, 1}, {{0.25, 0.25}, 2, 1}, {}, wall);
   ExpectBody(wall, 7 * 0.5 * 3);
   EXPECT_DOUBLE_EQ(wall->GetCube().pmin.z, -1);
+}
+
+// An untouched prism gives its box from the corners of its sides alone: to the last bit, so that of two zeros at a
+// bound the same one wins. Each of these has corners with zeros of both signs on its upper bound.
+TEST(Extrusion, GivesAPrismTheBoxOfItsShell) {
+  const MbSweptData sections[] = {
+      {MbPlacement3D(MbCartPoint3D(0, -0.0, 0)), PolygonContour({{-1, -0.0}, {-1, -2}, {1, -2}, {1, 0}})},
+      {MbPlacement3D(MbCartPoint3D(-0.0, 0, 0), {0, 0, 1}, {-1, 0, 0}),
+       PolygonContour({{0, -1}, {2, -1}, {2, 1}, {0, 1}})},
+  };
+  for (const MbSweptData& section : sections) {
+    for (const double back : {0.0, 1.0}) {
+      ExtrusionValues values;
+      values.side1 = 3 - back;
+      values.side2 = back;
+      SPtr<MbSolid> solid;
+      ExtrusionSolid(section, {0, 0, 1}, values, {}, solid);
+      ASSERT_TRUE(solid && solid->GetPrismLayout());
+      const MbCube box = solid->GetCube();
+      MbCube fromFaces;
+      MakeSPtr<MbFaceShell>(solid->GetShell()->GetFaces())->AddYourGabaritTo(fromFaces);
+      EXPECT_EQ(std::memcmp(&box, &fromFaces, sizeof box), 0) << box.pmax.x << ' ' << box.pmax.y;
+    }
+  }
 }
 
 TEST(Extrusion, RefusesWhatHasNoVolume) {
