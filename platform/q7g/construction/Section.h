@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "q7g/model/Solid.h"
 #include "q7g/surfaces/SweptData.h"
 #include "q7g/topology/Face.h"
 #include "q7g/values/PoolAllocator.h"
@@ -74,6 +75,9 @@ struct SectionPlan {
   };
   std::vector<Contour> rings;
   bool closed = true;
+  // The layout of every prism that an extrusion makes of this region alone, shared by all of them: null unless each
+  // ring is closed and made of segments.
+  std::shared_ptr<const MbPrismLayout> prism;
 
   // The section that `MakeSections` gives for the region in that placement.
   Section Placed(const MbPlacement3D& placement) const;

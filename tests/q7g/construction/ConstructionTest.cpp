@@ -118,6 +118,31 @@ TEST(Extrusion, GivesAPrismTheBoxOfItsShell) {
   }
 }
 
+// The layout that the plan of a region of segments holds is the one that the placed sections give, whichever way they
+// run; a region with an arc has none.
+TEST(Extrusion, SharesTheLayoutOfAPlanAmongItsPrisms) {
+  const std::vector<SPtr<MbContour>> hollow = {RectangleContour({0, 0}, {4, 3}),
+                                               PolygonContour({{1, 1}, {2, 1}, {1, 2}})};
+  const std::vector<SectionPlan> plans = PlanSections(MbSweptData(MbPlacement3D(), hollow));
+  ASSERT_EQ(plans.size(), 1u);
+  ASSERT_TRUE(plans[0].prism);
+  const MbPlacement3D placements[] = {MbPlacement3D({1, 2, 3}), MbPlacement3D({}, {0, 1, 0}, {1, 0, 0})};
+  for (const MbPlacement3D& placement : placements) {
+    for (const double up : {2.0, -2.0}) {
+      ExtrusionValues values;
+      values.side1 = 2;
+      SPtr<MbSolid> fromPlan, fromData;
+      ExtrusionSolid(plans, placement, placement.GetNormal() * up, values, {}, fromPlan);
+      ExtrusionSolid(MbSweptData(placement, hollow), placement.GetNormal() * up, values, {}, fromData);
+      ASSERT_TRUE(fromPlan && fromData && fromData->GetPrismLayout());
+      EXPECT_EQ(fromPlan->GetPrismLayout(), plans[0].prism.get());
+      EXPECT_EQ(fromData->GetPrismLayout()->sections, plans[0].prism->sections);
+    }
+  }
+  const SPtr<MbContour> round = CircleContour({0, 0}, 1);
+  EXPECT_FALSE(PlanSections(MbSweptData(MbPlacement3D(), round)).front().prism);
+}
+
 TEST(Extrusion, RefusesWhatHasNoVolume) {
   const MbSweptData square(MbPlacement3D(), RectangleContour({0, 0}, {1, 1}));
   EXPECT_FALSE(Extruded(square, {1, 0, 0}));
