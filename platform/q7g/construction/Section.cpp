@@ -211,7 +211,7 @@ Pieces OrientedPieces(const MbContour& contour, const MbPlacement3D& placement, 
 Section SectionPlan::Placed(const MbPlacement3D& placement) const {
   Section section{placement.GetOrigin(), placement.GetNormal(), {}};
   section.rings.reserve(rings.size());
-  std::vector<RingPiece> pieces;
+  MbSmallVector<RingPiece, 8> pieces;
   size_t mostPieces = 0;
   for (const Contour& contour : rings) mostPieces = std::max(mostPieces, contour.pieces.size());
   pieces.reserve(mostPieces);

@@ -22,9 +22,9 @@ struct RingPiece {
 
 // The edges of one contour at one station of a sweep. Edge i runs from vertex i to the next.
 struct Ring {
-  // Most rings live only while their sweep is built, so their lists come from the pool.
-  std::vector<SPtr<MbVertex>, MbPoolAllocator<SPtr<MbVertex>>> vertices;
-  std::vector<SPtr<MbCurveEdge>, MbPoolAllocator<SPtr<MbCurveEdge>>> edges;
+  // Most rings live only while their sweep is built, and most have few edges, which they keep inside.
+  MbSmallVector<SPtr<MbVertex>, 8> vertices;
+  MbSmallVector<SPtr<MbCurveEdge>, 8> edges;
 
   // Through the pieces in order; a closed ring has as many vertices as edges, an open one has one more.
   static Ring Through(std::span<const RingPiece> pieces, bool closed);

@@ -58,7 +58,10 @@ class MbSmallVector {
   }
   MbSmallVector(const MbSmallVector& other) { assign(other.begin(), other.end()); }
   MbSmallVector(MbSmallVector&& other) noexcept { TakeFrom(other); }
-  ~MbSmallVector() { Release(); }
+  ~MbSmallVector() {
+    std::destroy(begin(), end());
+    if (!IsInline()) Block::Free(m_items, m_capacity);
+  }
 
   MbSmallVector& operator=(const MbSmallVector& other) {
     if (this != &other) assign(other.begin(), other.end());
