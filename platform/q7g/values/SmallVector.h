@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -172,7 +173,10 @@ class MbSmallVector {
 
  private:
   struct Block {
-    static T* Allocate(size_t count) { return static_cast<T*>(MbObjectPool::Allocate(count * sizeof(T))); }
+    static T* Allocate(size_t count) {
+      if (count > UINT32_MAX) throw std::length_error("a small list cannot hold so many items");
+      return static_cast<T*>(MbObjectPool::Allocate(count * sizeof(T)));
+    }
     static void Free(T* items, size_t count) noexcept { MbObjectPool::Free(items, count * sizeof(T)); }
   };
 
