@@ -39,25 +39,26 @@ class MbSmallVector {
   using reverse_iterator = std::reverse_iterator<iterator>;
   using const_reverse_iterator = std::reverse_iterator<const_iterator>;
 
+  // The others start from an empty list, so that one that throws while it fills frees what it holds.
   MbSmallVector() noexcept = default;
-  explicit MbSmallVector(size_t count) { resize(count); }
-  MbSmallVector(size_t count, const T& value) { resize(count, value); }
-  MbSmallVector(std::initializer_list<T> items) { assign(items.begin(), items.end()); }
+  explicit MbSmallVector(size_t count) : MbSmallVector() { resize(count); }
+  MbSmallVector(size_t count, const T& value) : MbSmallVector() { resize(count, value); }
+  MbSmallVector(std::initializer_list<T> items) : MbSmallVector() { assign(items.begin(), items.end()); }
   template <std::input_iterator It>
-  MbSmallVector(It first, It last) {
+  MbSmallVector(It first, It last) : MbSmallVector() {
     assign(first, last);
   }
   template <class Allocator>
-  MbSmallVector(const std::vector<T, Allocator>& items) {
+  MbSmallVector(const std::vector<T, Allocator>& items) : MbSmallVector() {
     assign(items.begin(), items.end());
   }
   template <class Allocator>
-  MbSmallVector(std::vector<T, Allocator>&& items) {
+  MbSmallVector(std::vector<T, Allocator>&& items) : MbSmallVector() {
     reserve(items.size());
     for (T& item : items) emplace_back(std::move(item));
     items.clear();
   }
-  MbSmallVector(const MbSmallVector& other) { assign(other.begin(), other.end()); }
+  MbSmallVector(const MbSmallVector& other) : MbSmallVector() { assign(other.begin(), other.end()); }
   MbSmallVector(MbSmallVector&& other) noexcept { TakeFrom(other); }
   ~MbSmallVector() {
     std::destroy(begin(), end());
@@ -128,7 +129,12 @@ class MbSmallVector {
     // The new item may be made from one of the old ones, so it is made before they move.
     const size_t capacity = m_capacity * 2;
     T* const items = Block::Allocate(capacity);
-    std::construct_at(items + m_size, std::forward<Args>(args)...);
+    try {
+      std::construct_at(items + m_size, std::forward<Args>(args)...);
+    } catch (...) {
+      Block::Free(items, capacity);
+      throw;
+    }
     MoveTo(items, capacity);
     return m_items[m_size++];
   }
@@ -199,7 +205,7 @@ class MbSmallVector {
       std::destroy(begin() + count, end());
     } else {
       reserve(count);
-      for (size_t i = m_size; i < count; ++i) make(m_items + i);
+      for (; m_size < count; ++m_size) make(m_items + m_size);
     }
     m_size = static_cast<uint32_t>(count);
   }

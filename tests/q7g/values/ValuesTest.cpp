@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -114,6 +115,33 @@ TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
   outliving = {};
   made.clear();
   EXPECT_EQ(alive, 0);
+}
+
+// Its copy throws when it is marked; moves never do.
+struct Fragile {
+  static inline int alive = 0;
+  explicit Fragile(bool throws) : throws(throws) { ++alive; }
+  Fragile(const Fragile& other) : throws(other.throws) {
+    if (throws) throw std::runtime_error("no copy");
+    ++alive;
+  }
+  Fragile(Fragile&& other) noexcept : throws(other.throws) { ++alive; }
+  ~Fragile() { --alive; }
+  bool throws;
+};
+
+TEST(SmallVector, FreesWhatItHeldWhenACopyThrowsAsItFills) {
+  {
+    std::vector<Fragile> items;
+    for (const bool throws : {false, false, false, true}) items.emplace_back(throws);
+    MbSmallVector<Fragile, 2> list{Fragile(false), Fragile(false)};
+    EXPECT_THROW(list.push_back(items[3]), std::runtime_error);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_THROW((MbSmallVector<Fragile, 2>(items)), std::runtime_error);
+    EXPECT_THROW(list.resize(5, items[3]), std::runtime_error);
+    EXPECT_EQ(Fragile::alive, int(items.size() + list.size()));
+  }
+  EXPECT_EQ(Fragile::alive, 0);
 }
 
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {
