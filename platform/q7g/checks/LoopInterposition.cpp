@@ -78,7 +78,7 @@ class LoopProber {
 
 // Rays accept an outer loop in any place of the list, and several of them.
 bool HasLaterOuterLoop(const MbFace& planarFace) {
-  const std::vector<MbLoop>& loops = planarFace.GetLoops();
+  const MbFace::Loops& loops = planarFace.GetLoops();
   const auto outer = std::ranges::find_if(loops, [](const MbLoop& loop) { return !loop.edges.empty(); });
   return outer != loops.end() && std::any_of(outer + 1, loops.end(), [&](const MbLoop& loop) {
            const MbVector3D winding = WindingVector(loop.Sample(q7g::StepsOfAngle(Math::deviateSag)));

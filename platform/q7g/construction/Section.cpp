@@ -79,6 +79,17 @@ std::optional<SectionPlan> PlannedRegion(const MbSweptData::Region& region, cons
 }
 
 // A segment's ends need no curve in space: a straight edge keeps none.
+std::shared_ptr<const MbPrismLayout> PrismOf(const SectionPlan& plan) {
+  const auto isSegment = [](const SPtr<MbCurve>& piece) { return piece->As<MbLineSegment>() != nullptr; };
+  auto layout = std::make_shared<MbPrismLayout>();
+  std::vector<uint32_t>& rings = layout->sections.emplace_back();
+  for (const SectionPlan::Contour& contour : plan.rings) {
+    if (!plan.closed || !std::ranges::all_of(contour.pieces, isSegment)) return nullptr;
+    rings.push_back(static_cast<uint32_t>(contour.pieces.size()));
+  }
+  return layout;
+}
+
 RingPiece LiftedPiece(const MbCurve& piece, const MbPlacement3D& placement, bool reversed) {
   if (const auto* segment = piece.As<MbLineSegment>()) {
     const MbCartPoint3D a = placement.GetPointFrom(segment->GetPoint1());
@@ -90,7 +101,7 @@ RingPiece LiftedPiece(const MbCurve& piece, const MbPlacement3D& placement, bool
 }
 
 SPtr<MbFace> Cap(const Section& section, bool facesAlongNormal) {
-  std::vector<MbLoop> loops;
+  MbFace::Loops loops;
   loops.reserve(section.rings.size());
   for (const Ring& ring : section.rings) loops.push_back(ring.ToLoop(facesAlongNormal));
   const MbCartPoint3D& corner = section.rings.front().vertices.front()->GetCartPoint();
@@ -200,7 +211,7 @@ Pieces OrientedPieces(const MbContour& contour, const MbPlacement3D& placement, 
 Section SectionPlan::Placed(const MbPlacement3D& placement) const {
   Section section{placement.GetOrigin(), placement.GetNormal(), {}};
   section.rings.reserve(rings.size());
-  std::vector<RingPiece> pieces;
+  MbSmallVector<RingPiece, 8> pieces;
   size_t mostPieces = 0;
   for (const Contour& contour : rings) mostPieces = std::max(mostPieces, contour.pieces.size());
   pieces.reserve(mostPieces);
@@ -229,7 +240,10 @@ std::vector<SectionPlan> PlanSections(const MbSweptData& data, const SweptValues
   std::vector<SectionPlan> plans;
   for (const MbSweptData::Region& region : data.GetRegions()) {
     if (!region.contours.front()) continue;
-    if (std::optional<SectionPlan> plan = PlannedRegion(region, wall)) plans.push_back(std::move(*plan));
+    if (std::optional<SectionPlan> plan = PlannedRegion(region, wall)) {
+      plan->prism = PrismOf(*plan);
+      plans.push_back(std::move(*plan));
+    }
   }
   return plans;
 }

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "q7g/model/Solid.h"
 #include "q7g/surfaces/SweptData.h"
 #include "q7g/topology/Face.h"
 #include "q7g/values/PoolAllocator.h"
@@ -21,9 +22,9 @@ struct RingPiece {
 
 // The edges of one contour at one station of a sweep. Edge i runs from vertex i to the next.
 struct Ring {
-  // Most rings live only while their sweep is built, so their lists come from the pool.
-  std::vector<SPtr<MbVertex>, MbPoolAllocator<SPtr<MbVertex>>> vertices;
-  std::vector<SPtr<MbCurveEdge>, MbPoolAllocator<SPtr<MbCurveEdge>>> edges;
+  // Most rings live only while their sweep is built, and most have few edges, which they keep inside.
+  MbSmallVector<SPtr<MbVertex>, 8> vertices;
+  MbSmallVector<SPtr<MbCurveEdge>, 8> edges;
 
   // Through the pieces in order; a closed ring has as many vertices as edges, an open one has one more.
   static Ring Through(std::span<const RingPiece> pieces, bool closed);
@@ -74,6 +75,9 @@ struct SectionPlan {
   };
   std::vector<Contour> rings;
   bool closed = true;
+  // The layout of every prism that an extrusion makes of this region alone, shared by all of them: null unless each
+  // ring is closed and made of segments.
+  std::shared_ptr<const MbPrismLayout> prism;
 
   // The section that `MakeSections` gives for the region in that placement.
   Section Placed(const MbPlacement3D& placement) const;

@@ -32,8 +32,10 @@ std::shared_ptr<const MbPrismLayout> LayoutOf(const std::vector<Section>& sectio
   return layout;
 }
 
+// A layout that is known already is that of the sections.
 MbResultType Extrude(std::vector<Section> sections, const MbVector3D& direction, const ExtrusionValues& values,
-                     const MbSNameMaker& names, SPtr<MbSolid>& result) {
+                     const MbSNameMaker& names, SPtr<MbSolid>& result,
+                     std::shared_ptr<const MbPrismLayout> known = nullptr) {
   result = nullptr;
   const MbVector3D unit = direction.Normalized();
   const MbVector3D way = unit * (values.side1 + values.side2);
@@ -50,7 +52,7 @@ MbResultType Extrude(std::vector<Section> sections, const MbVector3D& direction,
     sweeper.Cap(start, end);
   }
   const MbResultType code = sweeper.Finish(names, result);
-  if (result) result->SetPrismLayout(LayoutOf(sections));
+  if (result) result->SetPrismLayout(known ? std::move(known) : LayoutOf(sections));
   return code;
 }
 
@@ -64,7 +66,9 @@ MbResultType ExtrusionSolid(const MbSweptData& data, const MbVector3D& direction
 MbResultType ExtrusionSolid(std::span<const SectionPlan> plans, const MbPlacement3D& placement,
                             const MbVector3D& direction, const ExtrusionValues& values, const MbSNameMaker& names,
                             SPtr<MbSolid>& result) {
-  return Extrude(PlaceSections(plans, placement), direction, values, names, result);
+  // Most profiles have one region, whose sweeps all share its layout.
+  return Extrude(PlaceSections(plans, placement), direction, values, names, result,
+                 plans.size() == 1 ? plans.front().prism : nullptr);
 }
 
 MbResultType RevolutionSolid(const MbSweptData& data, const MbAxis3D& axis, const RevolutionValues& values,

@@ -120,8 +120,8 @@ bool FallsBehind(const MbCurveEdge& from, const MbCurveEdge& to, const MbVector3
 }
 
 // A flat ring needs no seam: its rails are two loops, the longer one outside.
-std::vector<MbLoop> LoopsOfFlatRing(const MbLoop& seamed, const MbCurveEdge* seam) {
-  std::vector<MbLoop> loops;
+MbFace::Loops LoopsOfFlatRing(const MbLoop& seamed, const MbCurveEdge* seam) {
+  MbFace::Loops loops;
   for (const MbOrientedEdge& use : seamed.edges) {
     if (use.edge.get() != seam) loops.push_back({{use}});
   }
@@ -179,9 +179,8 @@ void Sweeper::Join(const Ring& from, const Ring& to, const RailOf& railOf, const
   for (size_t i = 0; i < from.edges.size(); ++i) {
     Side side = sideOf(i);
     if (!side.surface) continue;
-    std::vector<MbLoop> loops(1);
-    std::vector<MbOrientedEdge>& uses = loops[0].edges;
-    uses.reserve(4);
+    MbFace::Loops loops(1);
+    MbLoop::Edges& uses = loops[0].edges;
     uses.push_back({from.edges[i], true});
     if (m_rails[from.Next(i)]) uses.push_back({m_rails[from.Next(i)], true});
     uses.push_back({to.edges[i], false});

@@ -111,7 +111,7 @@ bool PrismMesher::ReadCorners() {
     if (role.kind != Kind::kSide) continue;
     const MbFace* face = m_shell->GetFace(index);
     if (!face || !IsSideLoop(*face)) return false;
-    const std::vector<MbOrientedEdge>& uses = face->GetLoops()[0].edges;
+    const MbLoop::Edges& uses = face->GetLoops()[0].edges;
     m_corners[m_outlines[role.firstCorner]] = uses[0].edge->GetBegPoint();
     m_corners[m_outlines[role.firstCorner + 3]] = uses[2].edge->GetBegPoint();
   }

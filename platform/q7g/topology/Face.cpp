@@ -60,7 +60,7 @@ void AddInteriorTo(const MbFace& face, MbCube& box) {
 
 }  // namespace
 
-MbFace::MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense)
+MbFace::MbFace(Loops&& loops, SPtr<MbSurface> surface, bool sameSense)
     : m_sameSense(sameSense), m_surface(std::move(surface)), m_loops(std::move(loops)) {
   const auto hasGap = [](const MbLoop& loop) {
     return std::ranges::any_of(loop.edges, [](const MbOrientedEdge& use) { return !use.edge; });
@@ -123,7 +123,7 @@ void MbFace::AddYourGabaritTo(MbCube& box) const {
 SPtr<MbFace> MbFace::Duplicate() const { return MakeSPtr<MbFace>(*this); }
 
 SPtr<MbFace> MbFace::Reversed() const {
-  std::vector<MbLoop> loops;
+  Loops loops;
   loops.reserve(m_loops.size());
   for (const MbLoop& loop : m_loops) loops.push_back(loop.Reversed());
   SPtr<MbFace> reversed = WithLoops(std::move(loops));
@@ -131,7 +131,7 @@ SPtr<MbFace> MbFace::Reversed() const {
   return reversed;
 }
 
-SPtr<MbFace> MbFace::WithLoops(std::vector<MbLoop> loops) const {
+SPtr<MbFace> MbFace::WithLoops(Loops loops) const {
   auto face = MakeSPtr<MbFace>(std::move(loops), m_surface, m_sameSense);
   face->CopyAttributes(*this);
   return face;

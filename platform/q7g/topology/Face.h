@@ -5,12 +5,15 @@
 #include "q7g/surfaces/Surface.h"
 #include "q7g/topology/Attributes.h"
 #include "q7g/topology/Edge.h"
+#include "q7g/values/SmallVector.h"
 
 class MbPlane;
 
 // A closed chain of edges. Seen from the side to which its face's normal points, the face lies to its left.
 struct MbLoop {
-  std::vector<MbOrientedEdge> edges;
+  // Most loops are triangles and quadrangles, whose edges need no room of their own.
+  using Edges = MbSmallVector<MbOrientedEdge, 4>;
+  Edges edges;
 
   MbLoop Reversed() const;
   // Twice the vector area of the polygon through the vertices.
@@ -24,11 +27,14 @@ struct MbLoop {
 // Apart from its attributes a face never changes.
 class MbFace final : public MbRefItem, public MbAttributeContainer {
  public:
+  // Most faces have one loop, which they keep inside. A vector of loops converts.
+  using Loops = MbSmallVector<MbLoop, 1>;
+
   // With `sameSense` the face's normal is the surface's, else its opposite. Throws `std::invalid_argument` when a
   // loop uses a null edge, so that every use of a face's loops has an edge with both of its vertices.
-  MbFace(std::vector<MbLoop> loops, SPtr<MbSurface> surface, bool sameSense);
+  MbFace(Loops&& loops, SPtr<MbSurface> surface, bool sameSense);
 
-  const std::vector<MbLoop>& GetLoops() const { return m_loops; }
+  const Loops& GetLoops() const { return m_loops; }
   const SPtr<MbSurface>& GetSurface() const { return m_surface; }
   bool IsSameSense() const { return m_sameSense; }
 
@@ -50,10 +56,10 @@ class MbFace final : public MbRefItem, public MbAttributeContainer {
   // Faces on the same edges, with copies of the attributes.
   SPtr<MbFace> Duplicate() const;
   SPtr<MbFace> Reversed() const;
-  SPtr<MbFace> WithLoops(std::vector<MbLoop> loops) const;
+  SPtr<MbFace> WithLoops(Loops loops) const;
 
  private:
   bool m_sameSense;
   SPtr<MbSurface> m_surface;
-  std::vector<MbLoop> m_loops;
+  Loops m_loops;
 };

@@ -18,7 +18,7 @@ Faces MapFaces(const Faces& faces, SPtr<MbFace> (MbFace::*make)() const) {
 }
 
 bool ArePolygonsInsideOut(const Faces& faces) {
-  const std::vector<MbLoop>& loops = faces.front()->GetLoops();
+  const MbFace::Loops& loops = faces.front()->GetLoops();
   const bool hasCorner = !loops.empty() && !loops.front().edges.empty();
   const MbCartPoint3D apex = hasCorner ? loops.front().edges.front().GetBegPoint() : MbCartPoint3D();
   double volume = 0;
@@ -124,16 +124,17 @@ bool MbFaceShell::IsPolygonal() const {
 }
 
 void MbFaceShell::AddYourGabaritTo(MbCube& box) const {
-  if (m_boxState.load(std::memory_order_acquire) == kBoxKept) return box.Add(m_box);
-  // A box of its own gives the same as adding each face to the caller's, since a box only takes minima and maxima.
-  MbCube own;
-  for (const SPtr<MbFace>& face : m_faces) face->AddYourGabaritTo(own);
+  AddYourGabaritTo(box, [&](MbCube& own) {
+    for (const SPtr<MbFace>& face : m_faces) face->AddYourGabaritTo(own);
+  });
+}
+
+void MbFaceShell::KeepBox(const MbCube& box) const {
   BoxState expected = kNoBox;
   if (m_boxState.compare_exchange_strong(expected, kBoxBeingKept, std::memory_order_acquire)) {
-    m_box = own;
+    m_box = box;
     m_boxState.store(kBoxKept, std::memory_order_release);
   }
-  box.Add(own);
 }
 
 SPtr<MbFaceShell> MbFaceShell::Duplicate() const {

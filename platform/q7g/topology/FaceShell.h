@@ -37,6 +37,17 @@ class MbFaceShell final : public MbRefItem {
   bool IsPolygonal() const;
   // The box is worked out once: faces never change, and the shell's own change of them forgets it.
   void AddYourGabaritTo(MbCube& box) const;
+  // The same, for a caller that knows a quicker way to the very same box, to the last bit: `work` adds it to an empty
+  // box, unless the shell has kept it already.
+  template <class Work>
+  void AddYourGabaritTo(MbCube& box, const Work& work) const {
+    if (m_boxState.load(std::memory_order_acquire) == kBoxKept) return box.Add(m_box);
+    // A box of its own gives the same as adding each face to the caller's, since a box only takes minima and maxima.
+    MbCube own;
+    work(own);
+    KeepBox(own);
+    box.Add(own);
+  }
 
   // A shell of new faces on the same edges.
   SPtr<MbFaceShell> Duplicate() const;
@@ -46,6 +57,8 @@ class MbFaceShell final : public MbRefItem {
 
  private:
   enum BoxState : uint8_t { kNoBox, kBoxBeingKept, kBoxKept };
+
+  void KeepBox(const MbCube& box) const;
 
   bool m_closed = false;
   std::vector<SPtr<MbFace>> m_faces;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "q7g/construction/Construction.h"
 #include "q7g/curves/Arc.h"
 #include "q7g/curves/Line.h"
@@ -90,6 +92,55 @@ TEST(Extrusion, GivesRegionsWallsAndSheets) {
   ExtrusionSolid({MbPlacement3D(), bend}, {0, 0, 1}, {{0.25, 0.25}, 2, 1}, {}, wall);
   ExpectBody(wall, 7 * 0.5 * 3);
   EXPECT_DOUBLE_EQ(wall->GetCube().pmin.z, -1);
+}
+
+// An untouched prism gives its box from the corners of its sides alone: to the last bit, so that of two zeros at a
+// bound the same one wins. Each of these has corners with zeros of both signs on its upper bound.
+TEST(Extrusion, GivesAPrismTheBoxOfItsShell) {
+  const MbSweptData sections[] = {
+      {MbPlacement3D(MbCartPoint3D(0, -0.0, 0)), PolygonContour({{-1, -0.0}, {-1, -2}, {1, -2}, {1, 0}})},
+      {MbPlacement3D(MbCartPoint3D(-0.0, 0, 0), {0, 0, 1}, {-1, 0, 0}),
+       PolygonContour({{0, -1}, {2, -1}, {2, 1}, {0, 1}})},
+  };
+  for (const MbSweptData& section : sections) {
+    for (const double back : {0.0, 1.0}) {
+      ExtrusionValues values;
+      values.side1 = 3 - back;
+      values.side2 = back;
+      SPtr<MbSolid> solid;
+      ExtrusionSolid(section, {0, 0, 1}, values, {}, solid);
+      ASSERT_TRUE(solid && solid->GetPrismLayout());
+      const MbCube box = solid->GetCube();
+      MbCube fromFaces;
+      MakeSPtr<MbFaceShell>(solid->GetShell()->GetFaces())->AddYourGabaritTo(fromFaces);
+      EXPECT_EQ(std::memcmp(&box, &fromFaces, sizeof box), 0) << box.pmax.x << ' ' << box.pmax.y;
+    }
+  }
+}
+
+// The layout that the plan of a region of segments holds is the one that the placed sections give, whichever way they
+// run; a region with an arc has none.
+TEST(Extrusion, SharesTheLayoutOfAPlanAmongItsPrisms) {
+  const std::vector<SPtr<MbContour>> hollow = {RectangleContour({0, 0}, {4, 3}),
+                                               PolygonContour({{1, 1}, {2, 1}, {1, 2}})};
+  const std::vector<SectionPlan> plans = PlanSections(MbSweptData(MbPlacement3D(), hollow));
+  ASSERT_EQ(plans.size(), 1u);
+  ASSERT_TRUE(plans[0].prism);
+  const MbPlacement3D placements[] = {MbPlacement3D({1, 2, 3}), MbPlacement3D({}, {0, 1, 0}, {1, 0, 0})};
+  for (const MbPlacement3D& placement : placements) {
+    for (const double up : {2.0, -2.0}) {
+      ExtrusionValues values;
+      values.side1 = 2;
+      SPtr<MbSolid> fromPlan, fromData;
+      ExtrusionSolid(plans, placement, placement.GetNormal() * up, values, {}, fromPlan);
+      ExtrusionSolid(MbSweptData(placement, hollow), placement.GetNormal() * up, values, {}, fromData);
+      ASSERT_TRUE(fromPlan && fromData && fromData->GetPrismLayout());
+      EXPECT_EQ(fromPlan->GetPrismLayout(), plans[0].prism.get());
+      EXPECT_EQ(fromData->GetPrismLayout()->sections, plans[0].prism->sections);
+    }
+  }
+  const SPtr<MbContour> round = CircleContour({0, 0}, 1);
+  EXPECT_FALSE(PlanSections(MbSweptData(MbPlacement3D(), round)).front().prism);
 }
 
 TEST(Extrusion, RefusesWhatHasNoVolume) {

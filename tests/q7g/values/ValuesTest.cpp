@@ -1,3 +1,4 @@
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include "q7g/values/Placement.h"
 #include "q7g/values/PoolAllocator.h"
 #include "q7g/values/RefCounted.h"
+#include "q7g/values/SmallVector.h"
 #include "q7g/values/StepData.h"
 #include "support/GeometryMatchers.h"
 
@@ -73,6 +75,73 @@ TEST(SharedOwnership, PooledListsReuseFreedBlocksAndOutliveTheirPool) {
   }
   outliving.push_back(5.0);
   EXPECT_EQ(outliving, List({4, 4, 4, 4, 4, 4, 4, 5}));
+}
+
+TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
+  int alive = 0;
+  using Links = MbSmallVector<SPtr<Link>, 2>;
+  std::vector<SPtr<Link>> made;
+  for (int i = 0; i < 6; ++i) made.push_back(MakeSPtr<Link>(alive));
+  const auto holds = [&](const Links& list, std::vector<int> order) {
+    return std::ranges::equal(list, order, {}, {}, [&](int i) { return made[size_t(i)]; });
+  };
+  Links outliving;
+  {
+    const MbObjectPool pool;
+    Links list{made[0], made[1]};
+    EXPECT_EQ(list.capacity(), 2u);
+    // The item to add is the list's own, and the list grows out of its room as it adds it.
+    list.push_back(list[0]);
+    list.insert(list.begin() + 1, made[2]);
+    EXPECT_TRUE(holds(list, {0, 2, 1, 0}));
+    list.insert(list.end(), list.begin(), list.begin() + 2);
+    list.erase(list.begin(), list.begin() + 2);
+    EXPECT_TRUE(holds(list, {1, 0, 0, 2}));
+
+    Links inside{made[3]}, moved = std::move(list), movedInside = std::move(inside);
+    EXPECT_TRUE(list.empty() && inside.empty());
+    EXPECT_TRUE(holds(moved, {1, 0, 0, 2}));
+    EXPECT_TRUE(holds(movedInside, {3}));
+    moved = movedInside;
+    moved.resize(3, made[4]);
+    EXPECT_TRUE(holds(moved, {3, 4, 4}));
+
+    // A vector's items are taken over; a list grown in the pool may be freed on a thread without one, or after it.
+    outliving = std::vector<SPtr<Link>>{made[5], made[5], made[5]};
+    std::thread([list = std::move(moved)] {}).join();
+  }
+  outliving.pop_back();
+  EXPECT_TRUE(holds(outliving, {5, 5}));
+  outliving = {};
+  made.clear();
+  EXPECT_EQ(alive, 0);
+}
+
+// Its copy throws when it is marked; moves never do.
+struct Fragile {
+  static inline int alive = 0;
+  explicit Fragile(bool throws) : throws(throws) { ++alive; }
+  Fragile(const Fragile& other) : throws(other.throws) {
+    if (throws) throw std::runtime_error("no copy");
+    ++alive;
+  }
+  Fragile(Fragile&& other) noexcept : throws(other.throws) { ++alive; }
+  ~Fragile() { --alive; }
+  bool throws;
+};
+
+TEST(SmallVector, FreesWhatItHeldWhenACopyThrowsAsItFills) {
+  {
+    std::vector<Fragile> items;
+    for (const bool throws : {false, false, false, true}) items.emplace_back(throws);
+    MbSmallVector<Fragile, 2> list{Fragile(false), Fragile(false)};
+    EXPECT_THROW(list.push_back(items[3]), std::runtime_error);
+    EXPECT_EQ(list.size(), 2u);
+    EXPECT_THROW((MbSmallVector<Fragile, 2>(items)), std::runtime_error);
+    EXPECT_THROW(list.resize(5, items[3]), std::runtime_error);
+    EXPECT_EQ(Fragile::alive, int(items.size() + list.size()));
+  }
+  EXPECT_EQ(Fragile::alive, 0);
 }
 
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {

@@ -51,7 +51,7 @@ class LooseEdges {
     return turned ? Rank::kTurned : Rank::kAsGiven;
   }
 
-  const std::vector<MbOrientedEdge>& m_edges;
+  const MbLoop::Edges& m_edges;
   std::vector<bool> m_taken;
   std::multimap<Key, size_t> m_positions;
 };

@@ -75,7 +75,7 @@ bool IsCorruptRimOfSpline(const FaceDraft& draft) {
   MbCube net;
   for (const MbCartPoint3D& point : spline->GetPoints()) net.Add(point);
   const double tolerance = kStrayShare * net.GetDiagonal();
-  const std::vector<MbOrientedEdge>& rim = draft.loops.front().edges;
+  const MbLoop::Edges& rim = draft.loops.front().edges;
   return std::ranges::all_of(
              rim, [&](const MbOrientedEdge& use) { return LiesInCorner(use.GetBegPoint(), *spline, tolerance); }) &&
          std::ranges::any_of(rim, [&](const MbOrientedEdge& use) { return StraysFrom(*spline, *use.edge, tolerance); });
