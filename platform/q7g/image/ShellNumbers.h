@@ -54,32 +54,50 @@ using NumberSlots = Scratch<uint32_t, std::bit_ceil(2 * kFewUses + 2)>;
 template <class T>
 class FirstUseNumbers {
  public:
-  void Reset(size_t mostObjects, NumberSlots& slots) {
-    const size_t slotCount = std::bit_ceil(2 * mostObjects + 2);
+  // Slots for `likelyObjects`, which are doubled when more come.
+  void Reset(size_t mostObjects, size_t likelyObjects, NumberSlots& slots) {
     m_slots = &slots;
-    std::fill_n(slots.Make(slotCount), slotCount, kNone);
     m_objects.Make(mostObjects);
-    m_mask = slotCount - 1;
-    m_shift = 64 - std::countr_zero(slotCount);
     m_count = 0;
+    MakeSlots(std::bit_ceil(2 * std::min(likelyObjects, mostObjects) + 2));
   }
 
   // The top bits of the product depend on all bits of the address, also where its lowest are the allocator's zeros.
   uint32_t Add(const T* object) {
     uint32_t* const slots = m_slots->data();
     const T** const objects = m_objects.data();
-    size_t slot = (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift;
+    size_t slot = SlotOf(object);
     for (; slots[slot] != kNone; slot = (slot + 1) & m_mask) {
       if (objects[slots[slot]] == object) return slots[slot];
     }
     objects[m_count] = object;
-    return slots[slot] = static_cast<uint32_t>(m_count++);
+    const auto number = static_cast<uint32_t>(m_count++);
+    if (2 * m_count < m_mask + 1) {
+      slots[slot] = number;
+    } else {
+      MakeSlots(2 * (m_mask + 1));
+      for (size_t i = 0; i < m_count; ++i) Place(static_cast<uint32_t>(i));
+    }
+    return number;
   }
   std::span<const T* const> Objects() const { return {m_objects.data(), m_count}; }
 
  private:
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
+
+  void MakeSlots(size_t slotCount) {
+    std::fill_n(m_slots->Make(slotCount), slotCount, kNone);
+    m_mask = slotCount - 1;
+    m_shift = 64 - std::countr_zero(slotCount);
+  }
+  size_t SlotOf(const T* object) const { return (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift; }
+  void Place(uint32_t number) {
+    uint32_t* const slots = m_slots->data();
+    size_t slot = SlotOf(m_objects.data()[number]);
+    while (slots[slot] != kNone) slot = (slot + 1) & m_mask;
+    slots[slot] = number;
+  }
 
   NumberSlots* m_slots = nullptr;
   Scratch<const T*, kFewUses> m_objects;
@@ -94,7 +112,8 @@ class ShellNumbers {
   // The faces are not null.
   explicit ShellNumbers(const std::vector<SPtr<MbFace>>& faces) {
     const size_t useCount = UseCount(faces);
-    m_edges.Reset(useCount, m_slots);
+    // Each edge of a closed shell has two uses, and its vertices number two more than its edges less its faces.
+    m_edges.Reset(useCount, useCount / 2, m_slots);
     uint32_t* const edgeOfUse = m_edgeOfUse.Make(useCount);
     size_t use = 0;
     for (const SPtr<MbFace>& face : faces) {
@@ -104,8 +123,7 @@ class ShellNumbers {
     }
     m_useCount = useCount;
     const std::span<const MbCurveEdge* const> edges = Edges();
-    // The vertices take the edges' slots, which a closed shell, with half as many edges as uses, leaves large enough.
-    m_vertices.Reset(2 * edges.size(), m_slots);
+    m_vertices.Reset(2 * edges.size(), std::max(edges.size() + 2, faces.size()) - faces.size(), m_slots);
     std::array<uint32_t, 2>* const verticesOfEdge = m_verticesOfEdge.Make(edges.size());
     for (size_t edge = 0; edge < edges.size(); ++edge) {
       verticesOfEdge[edge] = {m_vertices.Add(edges[edge]->GetBegVertex().get()),
