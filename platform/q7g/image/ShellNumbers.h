@@ -20,7 +20,7 @@ namespace q7g::image {
 constexpr size_t kFewUses = 128;
 
 // Room for values whose count is known before the first: within the object for up to `kInline` of them, else on the
-// heap. The values are left as they are.
+// heap. The room is kept for the next use where it is large enough; the values are left as they are.
 template <class T, size_t kInline>
 class Scratch {
  public:
@@ -29,9 +29,12 @@ class Scratch {
   Scratch& operator=(const Scratch&) = delete;
 
   T* Make(size_t count) {
-    if (count <= kInline) return m_data = m_inline.data();
-    m_heap.reset(new T[count]);
-    return m_data = m_heap.get();
+    if (count > m_room) {
+      m_heap.reset(new T[count]);
+      m_data = m_heap.get();
+      m_room = count;
+    }
+    return m_data;
   }
   T* data() const { return m_data; }
 
@@ -39,32 +42,43 @@ class Scratch {
   std::array<T, kInline> m_inline;
   std::unique_ptr<T[]> m_heap;
   T* m_data = m_inline.data();
+  size_t m_room = kInline;
 };
 
+// The slots of a `FirstUseNumbers`, which one that is done with may hand on to the next.
+using NumberSlots = Scratch<uint32_t, std::bit_ceil(2 * kFewUses + 2)>;
+
 // Numbers distinct objects from 0 in the order in which they are first added, up to the count given to `Reset`. Fewer
-// than half of the slots are ever taken, and there are two at least, so that the shift stays below 64.
+// than half of the slots are ever taken, and there are two at least, so that the shift stays below 64. The slots are
+// only read by `Add`: once the last object is added, they may be reset for other numbers.
 template <class T>
 class FirstUseNumbers {
  public:
-  void Reset(size_t mostObjects) {
-    const size_t slotCount = std::bit_ceil(2 * mostObjects + 2);
-    std::fill_n(m_slots.Make(slotCount), slotCount, kNone);
+  // Slots for `likelyObjects`, which are doubled when more come.
+  void Reset(size_t mostObjects, size_t likelyObjects, NumberSlots& slots) {
+    m_slots = &slots;
     m_objects.Make(mostObjects);
-    m_mask = slotCount - 1;
-    m_shift = 64 - std::countr_zero(slotCount);
     m_count = 0;
+    MakeSlots(std::bit_ceil(2 * std::min(likelyObjects, mostObjects) + 2));
   }
 
   // The top bits of the product depend on all bits of the address, also where its lowest are the allocator's zeros.
   uint32_t Add(const T* object) {
-    uint32_t* const slots = m_slots.data();
+    uint32_t* const slots = m_slots->data();
     const T** const objects = m_objects.data();
-    size_t slot = (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift;
+    size_t slot = SlotOf(object);
     for (; slots[slot] != kNone; slot = (slot + 1) & m_mask) {
       if (objects[slots[slot]] == object) return slots[slot];
     }
     objects[m_count] = object;
-    return slots[slot] = static_cast<uint32_t>(m_count++);
+    const auto number = static_cast<uint32_t>(m_count++);
+    if (2 * m_count < m_mask + 1) {
+      slots[slot] = number;
+    } else {
+      MakeSlots(2 * (m_mask + 1));
+      for (size_t i = 0; i < m_count; ++i) Place(static_cast<uint32_t>(i));
+    }
+    return number;
   }
   std::span<const T* const> Objects() const { return {m_objects.data(), m_count}; }
 
@@ -72,7 +86,20 @@ class FirstUseNumbers {
   static constexpr uint32_t kNone = UINT32_MAX;
   static constexpr uint64_t kGoldenRatio = 0x9E3779B97F4A7C15;
 
-  Scratch<uint32_t, std::bit_ceil(2 * kFewUses + 2)> m_slots;
+  void MakeSlots(size_t slotCount) {
+    std::fill_n(m_slots->Make(slotCount), slotCount, kNone);
+    m_mask = slotCount - 1;
+    m_shift = 64 - std::countr_zero(slotCount);
+  }
+  size_t SlotOf(const T* object) const { return (std::bit_cast<uintptr_t>(object) * kGoldenRatio) >> m_shift; }
+  void Place(uint32_t number) {
+    uint32_t* const slots = m_slots->data();
+    size_t slot = SlotOf(m_objects.data()[number]);
+    while (slots[slot] != kNone) slot = (slot + 1) & m_mask;
+    slots[slot] = number;
+  }
+
+  NumberSlots* m_slots = nullptr;
   Scratch<const T*, kFewUses> m_objects;
   // Not of the slots' type, so that they need not be read again after each slot that is stored.
   size_t m_mask = 0;
@@ -85,7 +112,8 @@ class ShellNumbers {
   // The faces are not null.
   explicit ShellNumbers(const std::vector<SPtr<MbFace>>& faces) {
     const size_t useCount = UseCount(faces);
-    m_edges.Reset(useCount);
+    // Each edge of a closed shell has two uses, and its vertices number two more than its edges less its faces.
+    m_edges.Reset(useCount, useCount / 2, m_slots);
     uint32_t* const edgeOfUse = m_edgeOfUse.Make(useCount);
     size_t use = 0;
     for (const SPtr<MbFace>& face : faces) {
@@ -95,7 +123,7 @@ class ShellNumbers {
     }
     m_useCount = useCount;
     const std::span<const MbCurveEdge* const> edges = Edges();
-    m_vertices.Reset(2 * edges.size());
+    m_vertices.Reset(2 * edges.size(), std::max(edges.size() + 2, faces.size()) - faces.size(), m_slots);
     std::array<uint32_t, 2>* const verticesOfEdge = m_verticesOfEdge.Make(edges.size());
     for (size_t edge = 0; edge < edges.size(); ++edge) {
       verticesOfEdge[edge] = {m_vertices.Add(edges[edge]->GetBegVertex().get()),
@@ -121,6 +149,7 @@ class ShellNumbers {
     return count;
   }
 
+  NumberSlots m_slots;
   FirstUseNumbers<MbCurveEdge> m_edges;
   Scratch<uint32_t, kFewUses> m_edgeOfUse;
   size_t m_useCount = 0;

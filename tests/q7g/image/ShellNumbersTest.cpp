@@ -24,12 +24,25 @@ SPtr<MbSolid> ManySidedPrism() {
   return Extruded({MbPlacement3D(), PolygonContour(corners)}, {0, 0, 2});
 }
 
+// One side of each of 80 boxes: 320 uses of as many edges, which share nothing, so that numbering their 320 vertices
+// takes more room than numbering the edges did.
+std::vector<SPtr<MbFace>> LoneSides() {
+  std::vector<SPtr<MbFace>> sides;
+  for (int i = 0; i < 80; ++i) sides.push_back(BoxSolid({3.0 * i, 0, 0}, {1, 1, 1})->GetShell()->GetFaces().front());
+  return sides;
+}
+
 // The image's numbers are those of the general index: a box, a tube with two loops on each cap, a cylinder with curved
-// edges and a seam, a sphere whose poles are edges from a vertex to itself, and a prism with many sides.
+// edges and a seam, a sphere whose poles are edges from a vertex to itself, a prism with many sides, and faces that
+// share no edges.
 TEST(ShellNumbers, AreThoseOfTheShellIndex) {
+  std::vector<std::vector<SPtr<MbFace>>> shells;
   for (const SPtr<MbSolid>& solid :
        {BoxSolid({0, 0, 0}, {2, 3, 4}), HollowSection(), CylinderSolid({}, {0, 0, 3}, 2), Sphere(), ManySidedPrism()}) {
-    const std::vector<SPtr<MbFace>>& faces = solid->GetShell()->GetFaces();
+    shells.push_back(solid->GetShell()->GetFaces());
+  }
+  shells.push_back(LoneSides());
+  for (const std::vector<SPtr<MbFace>>& faces : shells) {
     const ShellIndex index(faces);
     const q7g::image::ShellNumbers numbers(faces);
     EXPECT_TRUE(std::ranges::equal(numbers.Edges(), index.Edges()));
