@@ -181,6 +181,7 @@ TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
       {"IFCREAL(1.E999),$", "", "NominalValue has a number out of range"},
       {"IFCREAL('a'),$", "", "NominalValue has a value of the wrong type"},
       {"IFCLENGTHMEASURE(.T.),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLABEL('x','y'),$", "", "NominalValue has a value of the wrong type"},
       {"IFCLABEL('x'),IFCLABEL('y')", "x", "Unit has a value of the wrong type"},
   };
   for (const auto& [values, text, message] : cases) {
