@@ -181,6 +181,7 @@ TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
       {"IFCREAL(1.E999),$", "", "NominalValue has a number out of range"},
       {"IFCREAL('a'),$", "", "NominalValue has a value of the wrong type"},
       {"IFCLENGTHMEASURE(.T.),$", "", "NominalValue has a value of the wrong type"},
+      {"IFCLABEL('x','y'),$", "", "NominalValue has a value of the wrong type"},
       {"IFCLABEL('x'),IFCLABEL('y')", "x", "Unit has a value of the wrong type"},
   };
   for (const auto& [values, text, message] : cases) {
@@ -200,13 +201,17 @@ TEST(StepReader, ReadsEveryFormOfATypedValueAlike) {
 }
 
 // An enumerator written as it was found last in its enumeration takes a short path; any other spelling takes the
-// general one.
+// general one. The enumerations of slabs and plates share what was found last, by their numbers, and have NOTDEFINED
+// at different places.
 TEST(StepReader, ReadsEachEnumeratorAlikeWhereverItWasFoundBefore) {
+  static_assert(static_cast<int>(ifc::Type::IfcSlabTypeEnum) % 16 ==
+                static_cast<int>(ifc::Type::IfcPlateTypeEnum) % 16);
   const auto model = Read(
       "#1=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#2=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);"
       "#3=IFCSIUNIT(*,.lengthunit.,.milli.,.METRE.);#4=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);"
       "#5=IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.);#6=IFCSIUNIT(*,.NOSUCHUNIT.,.MILLI.,.METRE.);"
-      "#7=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);");
+      "#7=IFCSIUNIT(*,.AREAUNIT.,$,.SQUARE_METRE.);#8=IFCSLAB('a',$,$,$,$,$,$,$,.NOTDEFINED.);"
+      "#9=IFCPLATE('b',$,$,$,$,$,$,$,.NOTDEFINED.);#10=IFCSLAB('c',$,$,$,$,$,$,$,.NOTDEFINED.);");
   const std::tuple<int, const char*, const char*, const char*> units[] = {
       {1, "LENGTHUNIT", "MILLI", "METRE"}, {2, "LENGTHUNIT", "MILLI", "METRE"}, {3, "LENGTHUNIT", "MILLI", "METRE"},
       {4, "AREAUNIT", "", "SQUARE_METRE"}, {5, "LENGTHUNIT", "MILLI", "METRE"}, {6, "", "MILLI", "METRE"},
@@ -217,6 +222,9 @@ TEST(StepReader, ReadsEachEnumeratorAlikeWhereverItWasFoundBefore) {
     EXPECT_EQ(TextOf(*model, id, "Prefix"), prefix) << id;
     EXPECT_EQ(TextOf(*model, id, "Name"), name) << id;
   }
+  EXPECT_TRUE(As<IfcSlab>(model->Find(8))->m_PredefinedType == IfcSlabTypeEnum::NOTDEFINED);
+  EXPECT_TRUE(As<IfcPlate>(model->Find(9))->m_PredefinedType == IfcPlateTypeEnum::NOTDEFINED);
+  EXPECT_TRUE(As<IfcSlab>(model->Find(10))->m_PredefinedType == IfcSlabTypeEnum::NOTDEFINED);
   EXPECT_THAT(model->Errors(), ElementsAre(HasSubstr("#6=IfcSIUnit: UnitType has an unknown enumerator")));
 }
 

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,6 +117,33 @@ TEST(StepScanner, TakesAPlainStringOnlyWhereTheGeneralPathAgrees) {
     EXPECT_EQ(*scanner.Position(), ',') << text;
     ifc::StepScanner general(text);
     EXPECT_EQ(general.TakeString(), *taken) << text;
+  }
+}
+
+// A guessed class name is taken only where the text names exactly it, whichever word of a long name differs.
+TEST(StepScanner, TakesAnExactKeywordOnlyWhereEveryCharacterAgrees) {
+  const struct {
+    std::string text;
+    const char* keyword;
+    bool isTaken;
+  } cases[] = {
+      {" IFCWALL(", "IFCWALL", true},
+      {"IFCWALL", "IFCWALL", true},
+      {"IFCWAL", "IFCWALL", false},
+      {"IFCWALLS(", "IFCWALL", false},
+      {"IfcWall(", "IFCWALL", false},
+      {"IFCWALLSTANDARDCASE(", "IFCWALLSTANDARDCASE", true},
+      {"IFCSLABSTANDARDCASE(", "IFCWALLSTANDARDCASE", false},
+      {"IFCPOLYLINE(", "IFCPOLYLOOP", false},
+      {"IFCABCDEFGHXJKLMNOPQRST(", "IFCABCDEFGHIJKLMNOPQRST", false},
+      {"IFCABCDEFGHIJKLMNOPQRSX(", "IFCABCDEFGHIJKLMNOPQRST", false},
+  };
+  for (const auto& [text, keyword, isTaken] : cases) {
+    ifc::StepScanner scanner(text);
+    EXPECT_EQ(scanner.TakeExactKeyword(keyword), isTaken) << text;
+    const std::string_view rest = scanner.Position();
+    EXPECT_EQ(rest, isTaken ? text.substr(text.find(keyword) + std::strlen(keyword)) : text.substr(text[0] == ' '))
+        << text;
   }
 }
 

@@ -251,11 +251,14 @@ TEST(KernelTessellation, OfAnythingButAPlainUntouchedPrismIsLeftToItsShell) {
 
   EXPECT_FALSE(CylinderSolid({0, 0, 0}, {0, 0, 1}, 1)->GetPrismLayout());
   EXPECT_TRUE(refused(*box, {MbStepData::kBySag | MbStepData::kByLength, 0.5, 0, 0.4}));
-  // Corners a twentieth or three tenths of a key apart share their key, on whichever axis; three keys apart they do
-  // not, even where the corners of the far side lie between them in order of x.
-  for (const MbCartPoint3D& high : {MbCartPoint3D(1, 2, 0.000005), MbCartPoint3D(0.00003, 2, 3),
-                                    MbCartPoint3D(1, 0.00003, 3), MbCartPoint3D(1, 2, 0.00003)}) {
-    EXPECT_TRUE(refused(*BoxSolid({0, 0, 0}, high)));
+  // Corners a twentieth, three tenths or, across zero, nine tenths of a key apart share their key, on whichever axis;
+  // three keys apart they do not, even where the corners of the far side lie between them in order of x.
+  for (const auto& [low, high] : {std::pair(MbCartPoint3D(0, 0, 0), MbCartPoint3D(1, 2, 0.000005)),
+                                  std::pair(MbCartPoint3D(0, 0, 0), MbCartPoint3D(0.00003, 2, 3)),
+                                  std::pair(MbCartPoint3D(0, 0, 0), MbCartPoint3D(1, 0.00003, 3)),
+                                  std::pair(MbCartPoint3D(0, 0, 0), MbCartPoint3D(1, 2, 0.00003)),
+                                  std::pair(MbCartPoint3D(-0.000045, 0, 0), MbCartPoint3D(0.000045, 2, 3))}) {
+    EXPECT_TRUE(refused(*BoxSolid(low, high)));
   }
   Tessellation thin;
   EXPECT_TRUE(ImporterQ7G::AddPrismTessellation(thin, *BoxSolid({0, 0, 0}, {0.0003, 2, 3}), true, step, mesher));

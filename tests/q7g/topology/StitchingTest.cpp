@@ -9,11 +9,11 @@ namespace {
 
 using Faces = std::vector<SPtr<MbFace>>;
 
-// A cube of side 2 whose side at y = 0 bulges to a corner, 0.03 out, that the bottom skips: a gap of area 0.03.
-// Without the side's triangles it lacks that side instead, a gap of area 4.
-Faces Cube(bool bulging) {
-  static const std::vector<MbCartPoint3D> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},    {0, 0, 2},
-                                                 {2, 0, 2}, {2, 2, 2}, {0, 2, 2}, {1, -0.03, 0}};
+// A cube of side 2 whose side at y = 0 bulges to a corner, `bulge` out, that the bottom skips: a gap of area 0.03 for
+// the usual bulge. Without the side's triangles it lacks that side instead, a gap of area 4.
+Faces Cube(bool bulging, double bulge = 0.03) {
+  const std::vector<MbCartPoint3D> points{{0, 0, 0}, {2, 0, 0}, {2, 2, 0}, {0, 2, 0},     {0, 0, 2},
+                                          {2, 0, 2}, {2, 2, 2}, {0, 2, 2}, {1, -bulge, 0}};
   PolyhedronBuilder builder(points);
   for (const std::array<uint32_t, 4> side :
        {std::array<uint32_t, 4>{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 4, 7, 3}, {1, 2, 6, 5}, {3, 7, 6, 2}}) {
@@ -48,14 +48,19 @@ TEST(PatchesForGaps, FillASliverButNotAMissingFace) {
 }
 
 // What a failed stitch kept serves only the very same faces, and gives the patches that finding the gaps anew does.
+// Other faces, even as many with a gap of the same shape, have gaps of their own.
 TEST(PatchesForGaps, TakeWhatAFailedStitchFoundOutOnlyForItsFaces) {
-  const Faces bulging = Cube(true), open = Cube(false);
+  const Faces bulging = Cube(true), open = Cube(false), lessBulging = Cube(true, 0.02);
   const auto expected = Corners(PatchesForGaps(bulging));
   const int holders = bulging.front()->GetUseCount();
   StitchingMemo memo;
   EXPECT_TRUE(StitchPolygons(Faces(bulging)).empty());
   EXPECT_EQ(bulging.front()->GetUseCount(), holders + 1);
   EXPECT_TRUE(PatchesForGaps(open).empty());
+  const Faces lessPatches = PatchesForGaps(lessBulging);
+  ASSERT_EQ(lessPatches.size(), 1);
+  EXPECT_TRUE(std::ranges::is_permutation(Corners(lessPatches).front(),
+                                          std::vector<MbCartPoint3D>{{0, 0, 0}, {1, -0.02, 0}, {2, 0, 0}}));
   EXPECT_EQ(Corners(PatchesForGaps(bulging)), expected);
   EXPECT_EQ(bulging.front()->GetUseCount(), holders);
   EXPECT_EQ(Corners(PatchesForGaps(bulging)), expected);
