@@ -169,6 +169,8 @@ class MbSmallVector {
   iterator erase(const_iterator position) { return erase(position, position + 1); }
   iterator erase(const_iterator first, const_iterator last) {
     const size_t index = IndexOf(first);
+    // Moving the items onto themselves would empty those whose moves leave their source empty.
+    if (first == last) return begin() + index;
     T* const tail = std::move(begin() + IndexOf(last), end(), begin() + index);
     std::destroy(tail, end());
     m_size = static_cast<uint32_t>(tail - m_items);

@@ -144,6 +144,14 @@ TEST(SmallVector, FreesWhatItHeldWhenACopyThrowsAsItFills) {
   EXPECT_EQ(Fragile::alive, 0);
 }
 
+// A vector's move leaves it empty, so the items after an empty range must not be moved onto themselves.
+TEST(SmallVector, ErasesNothingForAnEmptyRange) {
+  using Lists = MbSmallVector<std::vector<int>, 2>;
+  Lists lists{{1}, {2, 3}, {4}};
+  EXPECT_EQ(lists.erase(lists.begin() + 1, lists.begin() + 1), lists.begin() + 1);
+  EXPECT_EQ(lists, (Lists{{1}, {2, 3}, {4}}));
+}
+
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {
   MbMatrix3D matrix = MbMatrix3D::Translation({1, 0, 0});
   matrix.Init(MbMatrix3D::Rotation({{}, {0, 0, 5}}, Math::kHalfPi), matrix);
