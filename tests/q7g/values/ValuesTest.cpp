@@ -139,6 +139,8 @@ TEST(SmallVector, FreesWhatItHeldWhenACopyThrowsAsItFills) {
     EXPECT_EQ(list.size(), 2u);
     EXPECT_THROW((MbSmallVector<Fragile, 2>(items)), std::runtime_error);
     EXPECT_THROW(list.resize(5, items[3]), std::runtime_error);
+    // Its count has 32 bits.
+    EXPECT_THROW(list.reserve(size_t{1} << 32), std::length_error);
     EXPECT_EQ(Fragile::alive, int(items.size() + list.size()));
   }
   EXPECT_EQ(Fragile::alive, 0);
