@@ -126,8 +126,9 @@ class MbSmallVector {
       std::construct_at(end(), std::forward<Args>(args)...);
       return m_items[m_size++];
     }
-    // The new item may be made from one of the old ones, so it is made before they move.
-    const size_t capacity = m_capacity * 2;
+    // The new item may be made from one of the old ones, so it is made before they move. The capacity doubles in
+    // 64 bits, so that a list past 2^31 items is refused instead of being given room for none.
+    const size_t capacity = size_t{m_capacity} * 2;
     T* const items = Block::Allocate(capacity);
     try {
       std::construct_at(items + m_size, std::forward<Args>(args)...);
@@ -169,6 +170,8 @@ class MbSmallVector {
   iterator erase(const_iterator position) { return erase(position, position + 1); }
   iterator erase(const_iterator first, const_iterator last) {
     const size_t index = IndexOf(first);
+    // Moving the items onto themselves would empty those whose moves leave their source empty.
+    if (first == last) return begin() + index;
     T* const tail = std::move(begin() + IndexOf(last), end(), begin() + index);
     std::destroy(tail, end());
     m_size = static_cast<uint32_t>(tail - m_items);

@@ -139,9 +139,19 @@ TEST(SmallVector, FreesWhatItHeldWhenACopyThrowsAsItFills) {
     EXPECT_EQ(list.size(), 2u);
     EXPECT_THROW((MbSmallVector<Fragile, 2>(items)), std::runtime_error);
     EXPECT_THROW(list.resize(5, items[3]), std::runtime_error);
+    // Its count has 32 bits.
+    EXPECT_THROW(list.reserve(size_t{1} << 32), std::length_error);
     EXPECT_EQ(Fragile::alive, int(items.size() + list.size()));
   }
   EXPECT_EQ(Fragile::alive, 0);
+}
+
+// A vector's move leaves it empty, so the items after an empty range must not be moved onto themselves.
+TEST(SmallVector, ErasesNothingForAnEmptyRange) {
+  using Lists = MbSmallVector<std::vector<int>, 2>;
+  Lists lists{{1}, {2, 3}, {4}};
+  EXPECT_EQ(lists.erase(lists.begin() + 1, lists.begin() + 1), lists.begin() + 1);
+  EXPECT_EQ(lists, (Lists{{1}, {2, 3}, {4}}));
 }
 
 TEST(Matrix, InitLetsItsSecondArgumentActFirst) {
