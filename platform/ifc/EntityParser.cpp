@@ -259,6 +259,7 @@ bool EntityParser::TakeCommonTypedValue(Slot& slot, Type select) {
 
 bool EntityParser::TakeCommonList(Slot& slot, Shape shape) {
   m_scanner.TakePeeked();
+  if (shape == Shape::References && TakeTightReferences(slot)) return true;
   if (shape == Shape::Reals) {
     return TakeItems(slot, m_pendingReals, [&](double& item) {
       const auto number = m_scanner.TakeNumber();
@@ -271,6 +272,34 @@ bool EntityParser::TakeCommonList(Slot& slot, Shape shape) {
     item = id ? UnlinkedReference(*id) : 0;
     return id && *id != StepScanner::kIdOutOfRange;
   });
+}
+
+// Most writers put a short flat list of references as "#12,#345)", which is read here by one loop that keeps its
+// place and the ids in registers. Any other form (blanks, comments, leading zeros, an id out of range, a long list)
+// is left to the general path.
+bool EntityParser::TakeTightReferences(Slot& slot) {
+  constexpr std::size_t kMostItems = 8;
+  constexpr std::ptrdiff_t kMostDigits = 10;
+  Slot items[kMostItems];
+  std::size_t count = 0;
+  const char* position = m_scanner.Position();
+  char separator = ',';
+  while (separator == ',' && count < kMostItems) {
+    const char* digits = position + 1;
+    if (*position != '#' || !base::IsDigit(*digits) || *digits == '0') return false;
+    const char* digit = digits;
+    // The sum may wrap around beyond ten digits, but such an id is out of range anyway.
+    std::uint64_t id = 0;
+    for (unsigned value; (value = DigitValue(*digit)) < 10; ++digit) id = id * 10 + value;
+    if (digit - digits > kMostDigits || id > INT_MAX) return false;
+    items[count++] = UnlinkedReference(static_cast<int>(id));
+    separator = *digit;
+    position = digit + 1;
+  }
+  if (separator != ')') return false;
+  slot = m_arena.StoreList(items, count);
+  m_scanner.MoveTo(position);
+  return true;
 }
 
 template <class Item, class TakeItem>

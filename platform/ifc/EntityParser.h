@@ -90,6 +90,7 @@ class EntityParser {
   [[gnu::always_inline]] inline bool TakeCommonValue(Slot& slot, const ParameterPlan& parameter, char first);
   // The same for a flat list of references or numbers, after its "(" was seen. It may take something when it fails.
   bool TakeCommonList(Slot& slot, Shape shape);
+  bool TakeTightReferences(Slot& slot);
   // The same for a typed value of the type that the general path met last, such as "IFCLABEL('a')", that fits the
   // select. It may take something when it fails.
   bool TakeCommonTypedValue(Slot& slot, Type select);

@@ -139,12 +139,25 @@ TEST(StepReader, ReadsEveryFormOfASingleValueAlike) {
   }
 }
 
-// The same for a flat list of references or numbers.
+// The same for a flat list of references or numbers. A short list of references written without blanks takes the
+// shortest path.
 TEST(StepReader, ReadsEveryFormOfAFlatListAlike) {
-  const std::tuple<std::string, const char*, const char*> cases[] = {
+  const std::string eightMaterials = "(" + Repeated("IfcMaterial, ", 7) + "IfcMaterial)";
+  const std::string nineMaterials = "(" + Repeated("IfcMaterial, ", 8) + "IfcMaterial)";
+  const std::tuple<std::string, std::string, const char*> cases[] = {
       {"#1=IFCMATERIALLIST((#9,#9));", "(IfcMaterial, IfcMaterial)", nullptr},
       {"#1=IFCMATERIALLIST(( #9 , #9 ));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,\n#9));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((\r\n#9,\r\n#9));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,\n/* x */#9));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,#9 ));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((#9,#009));", "(IfcMaterial, IfcMaterial)", nullptr},
+      {"#1=IFCMATERIALLIST((" + Repeated("#9,", 7) + "#9));", eightMaterials, nullptr},
+      {"#1=IFCMATERIALLIST((" + Repeated("#9,", 8) + "#9));", nineMaterials, nullptr},
       {"#1=IFCMATERIALLIST((#9,#4294967305));", "", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#9,#2147483648));", "", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#9,#18446744073709551625));", "", "Materials has a number out of range"},
+      {"#1=IFCMATERIALLIST((#9#9));", "no such entity", "line 8: #1=IFCMATERIALLIST"},
       {"#1=IFCMATERIALLIST((#9,$));", "(IfcMaterial)", nullptr},
       {"#1=IFCMATERIALLIST(());", "", nullptr},
       {"#1=IFCCARTESIANPOINT((1.,-2.5,3E1));", "(1, -2.5, 30)", nullptr},
