@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Ascii.h"
+#include "ifc/BulkMemory.h"
 #include "ifc/EntityParser.h"
 #include "ifc/ErrorLog.h"
 #include "ifc/Linker.h"
@@ -144,9 +145,13 @@ std::shared_ptr<const BuildingModel> ToModel(ParsedFile file) {
 
 }  // namespace
 
-std::shared_ptr<const BuildingModel> ReadStepFile(const std::string& path) { return ToModel(ParseFile(path)); }
+std::shared_ptr<const BuildingModel> ReadStepFile(const std::string& path) {
+  const BulkScope scope;
+  return ToModel(ParseFile(path));
+}
 
 std::shared_ptr<const BuildingModel> ReadStepText(std::string_view text) {
+  const BulkScope scope;
   ParsedFile file;
   const std::string terminated(text);
   FileParser(terminated, file).Parse();

@@ -2,11 +2,14 @@
 
 #include <cstddef>
 
-// A job makes and frees many thousands of small kernel objects. While a pool lives on a thread, the memory of those
-// freed there is kept for the next ones of about that size made there, instead of going back to the heap each time.
-// The pool holds no object: what it keeps is free memory, which goes back to the heap when the pool ends, and objects
-// still in use then go back to the heap when they are freed, on any thread. A pool on a thread that has one already
-// leaves the first in charge.
+// A job makes and frees many thousands of small kernel objects. While a pool lives on a thread, those made there are
+// cut from slabs of the pool's own, and the memory of those freed there is kept for the next ones of about that size
+// made there, instead of going back to the heap each time. A slab is one huge page where the system allows it, so
+// that a job does not stop to take fresh pages one at a time.
+//
+// The pool holds no object: what it keeps is free memory, which goes back when the pool ends, and objects still in use
+// then go back when they are freed, on any thread. A slab goes back to the system when the last of its objects does.
+// A pool on a thread that has one already leaves the first in charge.
 class MbObjectPool {
  public:
   MbObjectPool() noexcept;
@@ -18,19 +21,38 @@ class MbObjectPool {
   static void* Allocate(size_t size);
   static void Free(void* block, size_t size) noexcept;
 
+  // Slabs that hold objects or a pool's free memory, on all threads; for tests.
+  static size_t SlabsInUse() noexcept;
+
  private:
   struct FreeBlock {
     FreeBlock* next;
   };
 
   static constexpr size_t kGrain = 16;
-  static constexpr size_t kSizes = 24;
+  // Blocks of up to 368 bytes come in steps of the grain; larger ones, up to the largest pooled block, in powers of
+  // two.
+  static constexpr size_t kFineSizes = 24;
+  static constexpr size_t kLargestPooledBlock = size_t{64} << 10;
+  static constexpr size_t kSizes = kFineSizes + 8;
   // What a pool keeps at most, so that a job's peak of freed objects does not stay out of the heap's reach.
   static constexpr size_t kMostKeptBytes = size_t{32} << 20;
 
-  static size_t SizeClass(size_t size) { return size == 0 ? 1 : (size + kGrain - 1) / kGrain; }
+  // The class of a block of `size` bytes, or `kSizes` if it is too large for the pool.
+  static size_t SizeClass(size_t size) noexcept;
+  static size_t ClassBytes(size_t sizeClass) noexcept;
+  // Memory of a new block of the class: from the current slab, a new one, or the heap if no slab can be had.
+  void* Cut(size_t sizeClass);
+  void RetireSlab() noexcept;
 
   bool m_inCharge;
   FreeBlock* m_free[kSizes] = {};
   size_t m_keptBytes = 0;
+  char* m_slab = nullptr;
+  char* m_cursor = nullptr;
+  char* m_slabEnd = nullptr;
+  size_t m_cutFromSlab = 0;
+  size_t m_cutFromHeap = 0;
+  // Set once no slab could be had, so that the pool does not ask again.
+  bool m_slabless = false;
 };

@@ -65,16 +65,43 @@ TEST(SharedOwnership, PooledListsReuseFreedBlocksAndOutliveTheirPool) {
     // Five doubles and six share the 48-byte class.
     EXPECT_EQ(List(6, 2.0).data(), freed);
     // Past the largest class, and freed on a thread without a pool.
-    List large(1000, 3.0), small(3, 1.0);
+    List large(10000, 3.0), small(3, 1.0);
     std::thread([&] {
       const List there = std::move(small);
-      large.resize(2000, 3.0);
+      large.resize(20000, 3.0);
     }).join();
-    EXPECT_EQ(large[1999], 3.0);
+    EXPECT_EQ(large[19999], 3.0);
     outliving.assign(7, 4.0);
   }
   outliving.push_back(5.0);
   EXPECT_EQ(outliving, List({4, 4, 4, 4, 4, 4, 4, 5}));
+}
+
+TEST(SharedOwnership, GivesASlabBackWithItsLastObjectOnAnyThread) {
+  using List = std::vector<char, MbPoolAllocator<char>>;
+  const size_t slabsBefore = MbObjectPool::SlabsInUse();
+  std::vector<List> outliving;
+  {
+    const MbObjectPool pool;
+    // More than a pool takes from the heap before it cuts slabs, in blocks of every pooled size.
+    std::vector<List> lists;
+    for (size_t round = 0; round < 40; ++round) {
+      for (size_t size = 1; size <= (size_t{64} << 10); size = size * 3 / 2 + 1) lists.emplace_back(size, char(size));
+    }
+    EXPECT_GT(MbObjectPool::SlabsInUse(), slabsBefore);
+    // Freed blocks are cut again for lists of their class.
+    const char* const freed = lists.back().data();
+    const size_t size = lists.back().size();
+    lists.pop_back();
+    EXPECT_EQ(List(size, 'x').data(), freed);
+    for (size_t i = 0; i < lists.size(); i += 97) outliving.push_back(std::move(lists[i]));
+  }
+  // The outliving lists hold their slabs, and are whole.
+  EXPECT_GT(MbObjectPool::SlabsInUse(), slabsBefore);
+  for (const List& list : outliving) EXPECT_EQ(std::ranges::count(list, list[0]), std::ssize(list));
+  std::thread([&] { outliving.resize(outliving.size() / 2); }).join();
+  outliving.clear();
+  EXPECT_EQ(MbObjectPool::SlabsInUse(), slabsBefore);
 }
 
 TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
