@@ -36,6 +36,18 @@ struct SlabHeader {
 
 class SlabRange {
  public:
+  // The library may be unloaded and loaded again, and each load would keep a range of its own. With no slab in use no
+  // block can be freed into the range any more, so it goes back; otherwise it stays for the blocks still in use.
+  ~SlabRange() {
+    const std::lock_guard lock(m_mutex);
+    if (m_used > m_freeCount || m_slabs == 0) return;
+    // Before the addresses may be mapped again, for the heap too.
+    m_bytes.store(0, std::memory_order_release);
+    ASAN_UNPOISON_MEMORY_REGION(Base(), m_used * kSlabBytes);
+    munmap(Base(), m_slabs * kSlabBytes);
+    m_slabs = m_used = m_freeCount = 0;
+  }
+
   bool Holds(const void* block) const noexcept {
     const uintptr_t bytes = m_bytes.load(std::memory_order_acquire);
     return reinterpret_cast<uintptr_t>(block) - m_base.load(std::memory_order_relaxed) < bytes;
