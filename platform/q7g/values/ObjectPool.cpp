@@ -20,8 +20,9 @@ namespace {
 thread_local MbObjectPool* t_pool = nullptr;
 
 // Slabs lie in one range of addresses, kept for them when the first is needed, so that a block is told to be a
-// slab's by its address alone. The range takes no memory until a slab is used; a slab that is free again gives its
-// memory back to the system but keeps its addresses.
+// slab's by its address alone. The range takes no memory until a slab is used, nor anything of what the process may
+// commit or of its limit on data: a slab's addresses become writable when it is first taken. A slab that is free
+// again gives its memory back to the system but keeps its addresses.
 constexpr size_t kSlabBytes = size_t{2} << 20;
 // The first bytes of a slab count its blocks in use.
 constexpr size_t kSlabHeader = 64;
@@ -64,7 +65,7 @@ class SlabRange {
     char* slab = nullptr;
     if (m_freeCount > 0) {
       slab = Base() + m_free[--m_freeCount] * kSlabBytes;
-    } else if (m_used < m_slabs) {
+    } else if (m_used < m_slabs && mprotect(Base() + m_used * kSlabBytes, kSlabBytes, PROT_READ | PROT_WRITE) == 0) {
       slab = Base() + m_used++ * kSlabBytes;
     }
     return slab;
@@ -91,7 +92,7 @@ class SlabRange {
     for (size_t slabs = kMostSlabs; slabs >= 64; slabs /= 4) {
       const size_t bytes = slabs * kSlabBytes;
       void* const mapping =
-          mmap(nullptr, bytes + kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+          mmap(nullptr, bytes + kSlabBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
       if (mapping == MAP_FAILED) continue;
       const auto address = reinterpret_cast<uintptr_t>(mapping);
       const uintptr_t base = (address + kSlabBytes - 1) & ~uintptr_t{kSlabBytes - 1};

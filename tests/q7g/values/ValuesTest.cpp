@@ -1,4 +1,9 @@
+#include <sys/resource.h>
+
+#include <cstdlib>
+#include <fstream>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -102,6 +107,39 @@ TEST(SharedOwnership, GivesASlabBackWithItsLastObjectOnAnyThread) {
   std::thread([&] { outliving.resize(outliving.size() / 2); }).join();
   outliving.clear();
   EXPECT_EQ(MbObjectPool::SlabsInUse(), slabsBefore);
+}
+
+// The process's private memory that may be written, which a limit on its data counts.
+size_t DataBytes() {
+  std::ifstream status("/proc/self/status");
+  for (std::string word; status >> word;) {
+    if (word == "VmData:") {
+      size_t kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes << 10;
+    }
+  }
+  return 0;
+}
+
+TEST(SharedOwnershipDeathTest, SlabAddressesTakeNothingOfTheHostsLimitOnData) {
+  // In a process of its own, where no pool has cut slabs yet.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto cutSlabsThenAllocate = [] {
+    rlimit limit{};
+    getrlimit(RLIMIT_DATA, &limit);
+    limit.rlim_cur = DataBytes() + (size_t{1} << 30);
+    setrlimit(RLIMIT_DATA, &limit);
+    using List = std::vector<char, MbPoolAllocator<char>>;
+    const MbObjectPool pool;
+    // 400 KB, past what a pool takes from the heap.
+    const std::vector<List> lists(100, List(size_t{4} << 10));
+    const size_t slabs = MbObjectPool::SlabsInUse();
+    // The host's own 768 MB of its 1 GB.
+    void* const hostMemory = std::malloc(size_t{768} << 20);
+    std::exit(slabs > 0 && hostMemory ? 0 : 1);
+  };
+  EXPECT_EXIT(cutSlabsThenAllocate(), testing::ExitedWithCode(0), "");
 }
 
 TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
