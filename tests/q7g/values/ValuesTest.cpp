@@ -101,9 +101,9 @@ TEST(SharedOwnership, GivesASlabBackWithItsLastObjectOnAnyThread) {
     EXPECT_EQ(List(size, 'x').data(), freed);
     for (size_t i = 0; i < lists.size(); i += 97) outliving.push_back(std::move(lists[i]));
   }
-  // The outliving lists hold their slabs, and are whole.
+  // The outliving lists hold their slabs, and are whole: a slab given back too soon would read as zeros.
   EXPECT_GT(MbObjectPool::SlabsInUse(), slabsBefore);
-  for (const List& list : outliving) EXPECT_EQ(std::ranges::count(list, list[0]), std::ssize(list));
+  for (const List& list : outliving) EXPECT_EQ(std::ranges::count(list, char(list.size())), std::ssize(list));
   std::thread([&] { outliving.resize(outliving.size() / 2); }).join();
   outliving.clear();
   EXPECT_EQ(MbObjectPool::SlabsInUse(), slabsBefore);
