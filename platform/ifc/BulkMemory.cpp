@@ -101,9 +101,12 @@ struct Cutter {
 
 constinit thread_local Cutter t_cutter{};
 
+// A small block of `size` bytes with its prefix.
+std::size_t SmallBytes(std::size_t size) { return (kPrefix + size + kPrefix - 1) / kPrefix * kPrefix; }
+
 void* AllocateSmall(std::size_t size) {
   Cutter& cutter = t_cutter;
-  const std::size_t bytes = (kPrefix + size + kPrefix - 1) / kPrefix * kPrefix;
+  const std::size_t bytes = SmallBytes(size);
   Region* owner = nullptr;
   char* block = cutter.Cut(bytes);
   if (block) {
@@ -117,11 +120,13 @@ void* AllocateSmall(std::size_t size) {
   return block + kPrefix;
 }
 
-void FreeSmall(void* block) noexcept {
+void FreeSmall(void* block, std::size_t size) noexcept {
   char* const start = static_cast<char*>(block) - kPrefix;
   Region* owner = nullptr;
   std::memcpy(&owner, start, sizeof owner);
   if (owner) {
+    // As the heap's would be, a region's freed block is not to be touched.
+    ASAN_POISON_MEMORY_REGION(start, SmallBytes(size));
     GiveBack(*owner, 1);
   } else {
     std::free(start);
@@ -151,7 +156,7 @@ void* AllocateBulk(std::size_t size) {
 
 void FreeBulk(void* block, std::size_t size) {
   if (size < kSmallestMappedBlock) {
-    FreeSmall(block);
+    FreeSmall(block, size);
   } else {
     munmap(block, RoundUpToHugePage(size));
   }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -47,5 +48,22 @@ TEST(BulkMemory, ScopedBlocksShareRegionsThatGoBackWithTheirLastBlockOnAnyThread
   for (std::size_t i = 1; i < blocks.size(); i += 2) ifc::FreeBulk(blocks[i].bytes, blocks[i].size);
   EXPECT_EQ(ifc::BulkScope::RegionsInUse(), regionsBefore);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// As a block of the heap would be.
+TEST(BulkMemoryDeathTest, AFreedBlockOfARegionIsReportedWhenRead) {
+  const ifc::BulkScope scope;
+  // 640 KB, past what a scope takes from the heap: the last blocks are a region's.
+  constexpr std::size_t kSize = std::size_t{64} << 10;
+  std::vector<char*> blocks;
+  for (int i = 0; i < 10; ++i) blocks.push_back(static_cast<char*>(ifc::AllocateBulk(kSize)));
+  ASSERT_GT(ifc::BulkScope::RegionsInUse(), 0u);
+  char* const freed = blocks.back();
+  blocks.pop_back();
+  ifc::FreeBulk(freed, kSize);
+  EXPECT_DEATH(std::fputc(*static_cast<volatile char*>(freed + kSize / 2), stderr), "use-after-poison");
+  for (char* block : blocks) ifc::FreeBulk(block, kSize);
+}
+#endif
 
 }  // namespace
