@@ -170,6 +170,13 @@ MbObjectPool::~MbObjectPool() {
 void* MbObjectPool::Allocate(size_t size) {
   const size_t sizeClass = SizeClass(size);
   if (sizeClass == kSizes) return ::operator new(size);
+  char* const block = static_cast<char*>(BlockOfClass(sizeClass));
+  // The bytes of the class past those asked for are not the caller's, as past the end of a block of the heap.
+  ASAN_POISON_MEMORY_REGION(block + size, ClassBytes(sizeClass) - size);
+  return block;
+}
+
+void* MbObjectPool::BlockOfClass(size_t sizeClass) {
   MbObjectPool* const pool = t_pool;
   if (!pool) return ::operator new(ClassBytes(sizeClass));
   if (FreeBlock* const block = pool->m_free[sizeClass]) {
@@ -222,6 +229,7 @@ void MbObjectPool::Free(void* block, size_t size) noexcept {
   const size_t bytes = ClassBytes(sizeClass);
   MbObjectPool* const pool = t_pool;
   if (pool && pool->m_keptBytes + bytes <= kMostKeptBytes) {
+    ASAN_UNPOISON_MEMORY_REGION(block, bytes);
     auto* const freed = static_cast<FreeBlock*>(block);
     freed->next = pool->m_free[sizeClass];
     pool->m_free[sizeClass] = freed;

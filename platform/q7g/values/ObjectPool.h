@@ -41,6 +41,8 @@ class MbObjectPool {
   // The class of a block of `size` bytes, or `kSizes` if it is too large for the pool.
   static size_t SizeClass(size_t size) noexcept;
   static size_t ClassBytes(size_t sizeClass) noexcept;
+  // Memory of a block of the class: kept by the thread's pool, cut anew, or the heap's.
+  static void* BlockOfClass(size_t sizeClass);
   // Memory of a new block of the class: from the current slab, a new one, or the heap if no slab can be had.
   void* Cut(size_t sizeClass);
   void RetireSlab() noexcept;

@@ -142,6 +142,26 @@ TEST(SharedOwnershipDeathTest, SlabAddressesTakeNothingOfTheHostsLimitOnData) {
   EXPECT_EXIT(cutSlabsThenAllocate(), testing::ExitedWithCode(0), "");
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+// As past the end of a block of the heap.
+TEST(SharedOwnershipDeathTest, AByteWrittenPastAPooledListIsReported) {
+  using List = std::vector<char, MbPoolAllocator<char>>;
+  const MbObjectPool pool;
+  std::vector<List> lists;
+  // 400 KB in lists of 1000 and 20 bytes, past what a pool takes from the heap.
+  for (size_t i = 0; i < 400; ++i) {
+    lists.emplace_back(1000);
+    lists.emplace_back(20);
+  }
+  lists.pop_back();
+  lists.emplace_back(19);
+  // Of the heap, of a slab, and kept for reuse.
+  for (List* list : {&lists[0], &lists[1], &lists[797], &lists[798], &lists.back()}) {
+    EXPECT_DEATH(static_cast<volatile char*>(list->data())[list->size()] = 1, "use-after-poison") << list->size();
+  }
+}
+#endif
+
 TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
   int alive = 0;
   using Links = MbSmallVector<SPtr<Link>, 2>;
