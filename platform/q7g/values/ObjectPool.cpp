@@ -26,7 +26,8 @@ thread_local MbObjectPool* t_pool = nullptr;
 constexpr size_t kSlabBytes = size_t{2} << 20;
 // The first bytes of a slab count its blocks in use.
 constexpr size_t kSlabHeader = 64;
-constexpr size_t kMostSlabs = 4096;
+// 1 GB: some seventy times what the largest job of the samples needs. Past it, objects come from the heap.
+constexpr size_t kMostSlabs = 512;
 // Added to a slab's count while a pool cuts from it, so that the count cannot reach zero before the pool is done.
 constexpr uint64_t kCutting = uint64_t{1} << 48;
 constexpr size_t kHeapBytesBeforeSlabs = size_t{256} << 10;

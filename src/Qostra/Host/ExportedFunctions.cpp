@@ -11,6 +11,7 @@
 #include "Qostra/Host/IfcStorageRef.h"
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/qostra.h"
+#include "ifc/BulkMemory.h"
 #include "q7g/values/ObjectPool.h"
 
 namespace Qostra {
@@ -26,8 +27,9 @@ void RunParseJob(const BimObjectStorage& storage, const IfcBimSolidStorage& soli
                  const TessellationParameters* parameters, QostraProgress progress,
                  const std::invocable<IfcParserInteface&, QostraProgress> auto& job) {
   const HostProgress hostProgress(progress);
-  // Outside the guard, so that it ends after a signal too.
+  // Outside the guard, so that they end after a signal too.
   const MbObjectPool pool;
+  const ifc::BulkScope readerMemory;
   exceptions::SignalExceptionHandler().RunJob(progress, [&] {
     IfcParser unguarded;
     IfcParserSafe parser(&unguarded);
