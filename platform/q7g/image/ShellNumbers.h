@@ -4,11 +4,12 @@
 #include <array>
 #include <bit>
 #include <cstdint>
-#include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "q7g/topology/Face.h"
+#include "q7g/values/PoolAllocator.h"
 
 // The numbers by which an image's faces name their edges, and its edges their vertices: edges in the order of first
 // use by the faces' loops, vertices in the order of the edges, begin before end. `ShellIndex` numbers the same way;
@@ -16,22 +17,27 @@
 namespace q7g::image {
 
 // The uses of edges in the shell of a plain member, such as the 72 of an I-section: up to so many, the writer's tables
-// take no memory from the heap.
+// take no memory from the pool.
 constexpr size_t kFewUses = 128;
 
-// Room for values whose count is known before the first: within the object for up to `kInline` of them, else on the
-// heap. The room is kept for the next use where it is large enough; the values are left as they are.
+// Room for values whose count is known before the first: within the object for up to `kInline` of them, else from the
+// job's pool. The room is kept for the next use where it is large enough; the values are left as they are.
 template <class T, size_t kInline>
 class Scratch {
+  static_assert(std::is_trivially_default_constructible_v<T> && std::is_trivially_destructible_v<T>);
+
  public:
   Scratch() = default;
   Scratch(const Scratch&) = delete;
   Scratch& operator=(const Scratch&) = delete;
+  ~Scratch() { Release(); }
 
+  // The room is not filled, so that the pages of a large one that the values do not reach are never touched.
   T* Make(size_t count) {
     if (count > m_room) {
-      m_heap.reset(new T[count]);
-      m_data = m_heap.get();
+      T* const room = MbPoolAllocator<T>().allocate(count);
+      Release();
+      m_data = room;
       m_room = count;
     }
     return m_data;
@@ -39,8 +45,11 @@ class Scratch {
   T* data() const { return m_data; }
 
  private:
+  void Release() noexcept {
+    if (m_data != m_inline.data()) MbPoolAllocator<T>().deallocate(m_data, m_room);
+  }
+
   std::array<T, kInline> m_inline;
-  std::unique_ptr<T[]> m_heap;
   T* m_data = m_inline.data();
   size_t m_room = kInline;
 };

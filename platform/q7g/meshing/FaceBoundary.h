@@ -5,6 +5,7 @@
 
 #include "q7g/topology/Face.h"
 #include "q7g/values/KeyIndex.h"
+#include "q7g/values/PoolAllocator.h"
 
 namespace q7g {
 
@@ -48,7 +49,7 @@ class EdgeSampler {
   MbStepData m_step;
   MbCartPoint3D m_ends[2];
   KeyIndex<const MbCurveEdge*> m_sampled;
-  std::vector<size_t> m_sampleEnds;
+  MbPoolVector<size_t> m_sampleEnds;
   // Those of curves only.
   std::vector<MbCartPoint3D> m_samples;
 };

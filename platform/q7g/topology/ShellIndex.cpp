@@ -47,7 +47,7 @@ bool ShellIndex::HasBoundary() const {
 std::vector<uint32_t> ShellIndex::NumberParts() const {
   const auto faceCount = static_cast<uint32_t>(m_firstUse.size() - 1);
   DisjointSets parts(faceCount);
-  std::vector<uint32_t> firstFace(m_edges.size(), UINT32_MAX);
+  MbPoolVector<uint32_t> firstFace(m_edges.size(), UINT32_MAX);
   for (uint32_t face = 0; face < faceCount; ++face) {
     for (const uint32_t edge : EdgesOfFace(face)) {
       firstFace[edge] = std::min(firstFace[edge], face);

@@ -5,6 +5,7 @@
 
 #include "q7g/topology/Face.h"
 #include "q7g/values/KeyIndex.h"
+#include "q7g/values/PoolAllocator.h"
 
 // Numbers the distinct edges of some faces in the order of first use, and tells which faces use them.
 // Edges do not know their faces, since several shells may share them.
@@ -29,7 +30,7 @@ class ShellIndex {
 
  private:
   KeyIndex<const MbCurveEdge*> m_edges;
-  std::vector<uint32_t> m_edgeOfUse;
-  std::vector<uint32_t> m_firstUse;
-  std::vector<int32_t> m_forwardSurplus;
+  MbPoolVector<uint32_t> m_edgeOfUse;
+  MbPoolVector<uint32_t> m_firstUse;
+  MbPoolVector<int32_t> m_forwardSurplus;
 };

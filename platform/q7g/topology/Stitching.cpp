@@ -10,6 +10,7 @@
 #include "q7g/topology/PolyhedronBuilder.h"
 #include "q7g/topology/ShellIndex.h"
 #include "q7g/values/DisjointSets.h"
+#include "q7g/values/PoolAllocator.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ class Stitcher {
   void LookAt(std::span<const SPtr<MbFace>> faces) { m_faces = faces; }
   // After `Close` has failed.
   std::vector<SPtr<MbFace>> MakePatches() const {
-    const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
+    const MbPoolVector<MbCartPoint3D> points(m_points.begin(), m_points.end());
     PolyhedronBuilder builder(points);
     for (const std::vector<uint32_t>& gap : SmallGaps()) {
       for (size_t i = 2; i < gap.size(); ++i) builder.AddPolygon(std::array{gap[0], gap[i - 1], gap[i]});
@@ -88,7 +89,7 @@ class Stitcher {
   }
 
   std::vector<SPtr<MbFace>> RebuildFaces() const {
-    const std::vector<MbCartPoint3D> points(m_points.begin(), m_points.end());
+    const MbPoolVector<MbCartPoint3D> points(m_points.begin(), m_points.end());
     PolyhedronBuilder builder(points, m_faces.size());
     std::vector<SPtr<MbFace>> faces;
     for (auto loop = m_loops.begin(); loop != m_loops.end();) {
@@ -168,8 +169,8 @@ class Stitcher {
 
   double SortKey(uint32_t point) const { return Dot(m_points[point] - m_points[0], kSortDirection); }
 
-  std::vector<Corner> SortedLooseCorners() const {
-    std::vector<Corner> corners;
+  MbPoolVector<Corner> SortedLooseCorners() const {
+    MbPoolVector<Corner> corners;
     for (uint32_t side = 0; side < m_sides.size(); ++side) {
       if (!IsLoose(m_sides[side])) continue;
       const uint64_t key = m_sideNumbers[side];
@@ -181,9 +182,9 @@ class Stitcher {
   }
 
   // The corners that lie on a side, in their order along it.
-  std::vector<Corner> CornersOnSide(uint32_t from, uint32_t to, const std::vector<Corner>& candidates, double tolerance,
-                                    size_t& budget) const {
-    std::vector<Corner> found;
+  MbPoolVector<Corner> CornersOnSide(uint32_t from, uint32_t to, const MbPoolVector<Corner>& candidates,
+                                     double tolerance, size_t& budget) const {
+    MbPoolVector<Corner> found;
     const double high = std::max(SortKey(from), SortKey(to)) + tolerance;
     auto candidate = std::ranges::lower_bound(candidates, Corner(std::min(SortKey(from), SortKey(to)) - tolerance, 0));
     for (; candidate != candidates.end() && candidate->first <= high && budget > 0; ++candidate, --budget) {
@@ -208,8 +209,8 @@ class Stitcher {
 
   // Each corner of a loose side gives way to the first such corner that lies within the tolerance of it.
   void WeldLooseCorners(double tolerance) {
-    const std::vector<Corner> corners = SortedLooseCorners();
-    std::vector<uint32_t> standIns(m_points.size());
+    const MbPoolVector<Corner> corners = SortedLooseCorners();
+    MbPoolVector<uint32_t> standIns(m_points.size());
     std::iota(standIns.begin(), standIns.end(), 0u);
     size_t budget = kTestsPerSide * corners.size();
     bool welded = false;
@@ -225,8 +226,8 @@ class Stitcher {
     if (welded) Renumber(standIns);
   }
 
-  void Renumber(const std::vector<uint32_t>& numbers) {
-    const std::vector<uint32_t> corners = std::exchange(m_corners, {});
+  void Renumber(const MbPoolVector<uint32_t>& numbers) {
+    const MbPoolVector<uint32_t> corners = std::exchange(m_corners, {});
     for (const Loop& loop : std::exchange(m_loops, {})) {
       const auto begin = static_cast<uint32_t>(m_corners.size());
       for (uint32_t i = loop.begin; i < loop.end; ++i) {
@@ -246,9 +247,9 @@ class Stitcher {
   }
 
   bool SplitLooseSides(double tolerance) {
-    const std::vector<Corner> candidates = SortedLooseCorners();
+    const MbPoolVector<Corner> candidates = SortedLooseCorners();
     size_t budget = kTestsPerSide * candidates.size();
-    std::vector<uint32_t> corners;
+    MbPoolVector<uint32_t> corners;
     for (Loop& loop : m_loops) {
       const auto begin = static_cast<uint32_t>(corners.size());
       ForEachSide(loop, [&](uint32_t position, uint32_t from, uint32_t to) {
@@ -265,7 +266,7 @@ class Stitcher {
   }
 
   void TurnFacesToAgree() {
-    std::vector<SharedSide> shared;
+    MbPoolVector<SharedSide> shared;
     for (const Side& side : m_sides) {
       if (side.uses == 2) shared.push_back({{side.faces[0], side.faces[1]}, side.forwardSurplus != 0});
     }
@@ -277,12 +278,13 @@ class Stitcher {
   std::vector<bool> m_turned;
   bool m_hadLooseSides = false;
   PointIndex m_points;
-  std::vector<uint32_t> m_corners;
-  std::vector<Loop> m_loops;
+  // The lists of one shell's work come from the job's pool.
+  MbPoolVector<uint32_t> m_corners;
+  MbPoolVector<Loop> m_loops;
   KeyIndex<uint64_t> m_sideNumbers;
-  std::vector<Side> m_sides;
+  MbPoolVector<Side> m_sides;
   // The number of the side from each corner to the next.
-  std::vector<uint32_t> m_sideAt;
+  MbPoolVector<uint32_t> m_sideAt;
 };
 
 double AreaWithinOutlines(std::span<const SPtr<MbFace>> faces) {

@@ -7,10 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include "q7g/values/PoolAllocator.h"
 #include "q7g/values/Vector.h"
 
 // Numbers distinct keys from 0 in the order in which they are first met. A flat table: no allocation for each key.
-// `Hash` need not spread its values.
+// `Hash` need not spread its values. Its tables come from the thread's object pool.
 template <class Key, class Hash = std::hash<Key>>
 class KeyIndex {
  public:
@@ -53,8 +54,8 @@ class KeyIndex {
     for (uint32_t number = 0; number < m_keys.size(); ++number) m_slots[SlotOf(m_keys[number])] = number;
   }
 
-  std::vector<Key> m_keys;
-  std::vector<uint32_t> m_slots;
+  MbPoolVector<Key> m_keys;
+  MbPoolVector<uint32_t> m_slots;
   int m_shift = 0;
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <vector>
 
 #include "q7g/values/ObjectPool.h"
 
@@ -23,3 +24,8 @@ struct MbPoolAllocator {
     return true;
   }
 };
+
+// A vector whose items come from the thread's object pool: for a job's scratch lists, whose memory is then used again
+// by the next element instead of going back to the heap.
+template <class T>
+using MbPoolVector = std::vector<T, MbPoolAllocator<T>>;

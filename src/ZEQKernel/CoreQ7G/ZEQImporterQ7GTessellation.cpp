@@ -92,7 +92,7 @@ class MergeKeys {
     return m_slots[index];
   }
   void Resize(size_t slotCount) {
-    std::vector<Slot> filled = std::exchange(m_slots, std::vector<Slot>(slotCount));
+    MbPoolVector<Slot> filled = std::exchange(m_slots, MbPoolVector<Slot>(slotCount));
     m_shift = 64 - std::countr_zero(slotCount);
     for (const Slot& slot : filled) {
       if (slot.key != kNone) Find(slot.bits) = slot;
@@ -100,7 +100,7 @@ class MergeKeys {
   }
 
   PointIndex m_keys;
-  std::vector<Slot> m_slots;
+  MbPoolVector<Slot> m_slots;
   size_t m_filled = 0;
   int m_shift = 0;
 };
@@ -140,7 +140,7 @@ void DropSegmentsOutside(Tessellation& tessellation, size_t vertexCount) {
     return !mesh::IsIndexBelow(segment.a, vertexCount) || !mesh::IsIndexBelow(segment.b, vertexCount);
   };
   if (std::ranges::none_of(tessellation.segments, isOutside)) return;
-  std::vector<uint32_t> keptBefore{0};
+  MbPoolVector<uint32_t> keptBefore{0};
   keptBefore.reserve(tessellation.segments.size() + 1);
   for (const auto& segment : tessellation.segments) keptBefore.push_back(keptBefore.back() + !isOutside(segment));
   std::erase_if(tessellation.segments, isOutside);
@@ -197,7 +197,7 @@ bool HaveKeysOfTheirOwn(std::span<const Point> corners) {
   constexpr double kNearest = 2 / kKeyPrecision;
   const auto isFinite = [](const Point& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); };
   if (!std::ranges::all_of(corners, isFinite)) return false;
-  std::vector<uint32_t, MbPoolAllocator<uint32_t>> byX(corners.size());
+  MbPoolVector<uint32_t> byX(corners.size());
   std::iota(byX.begin(), byX.end(), 0);
   std::ranges::sort(byX, {}, [&](uint32_t corner) { return corners[corner].x; });
   for (size_t i = 0; i < byX.size(); ++i) {
@@ -324,7 +324,7 @@ bool ImporterQ7G::AddPrismTessellation(Tessellation& tessellation, const MbSolid
                                        const MbStepData& step, q7g::PrismMesher& mesher) {
   if (!IsEmpty(tessellation) || !mesher.Start(solid, step)) return false;
   // A member's short lists come from the job's pool.
-  std::vector<Point, MbPoolAllocator<Point>> corners;
+  MbPoolVector<Point> corners;
   corners.reserve(mesher.Corners().size());
   for (const MbCartPoint3D& corner : mesher.Corners()) corners.push_back(Narrowed(corner, tessellation.origin));
   if (!HaveKeysOfTheirOwn(corners)) return false;
@@ -394,13 +394,13 @@ void ImporterQ7G::SimplifyEdgeTessellation(Tessellation& tessellation) {
   if (tessellation.edgeVertices.empty() && tessellation.segments.empty()) return;
   // A corner of a closed mesh is mostly a vertex of four faces or more.
   MergeKeys keys(tessellation.faceVertices.size() / 4);
-  std::vector<int32_t> vertexOfKey;
+  MbPoolVector<int32_t> vertexOfKey;
   vertexOfKey.reserve(tessellation.faceVertices.size());
   for (int32_t i = 0; i < std::ssize(tessellation.faceVertices); ++i) {
     if (keys.Add(tessellation.faceVertices[i]).second) vertexOfKey.push_back(i);
   }
 
-  std::vector<int32_t> newIndices;
+  MbPoolVector<int32_t> newIndices;
   newIndices.reserve(tessellation.edgeVertices.size());
   for (const Point& point : tessellation.edgeVertices) {
     const auto [key, isNew] = keys.Add(point);

@@ -297,7 +297,7 @@ bool IfcFacetedBRepConverter::CheckFace(const FaceData& iFaceData) const {
 void IfcFacetedBRepConverter::WeldLoosePoints() {
   if (kFewestFacesPerCorner * _points.size() <= _indices.size()) return;
   PointIndex distinct(_points.size() / 2);
-  std::vector<uint32_t> firstOfKind, standIns;
+  MbPoolVector<uint32_t> firstOfKind, standIns;
   standIns.reserve(_points.size());
   for (uint32_t index = 0; index < _points.size(); ++index) {
     const auto [number, isNew] = distinct.Add(_points[index]);
@@ -374,7 +374,7 @@ IfcFacetedBRepConverter::AgreeingFaces IfcFacetedBRepConverter::CreateFacesTurne
   const auto usedOneWay = [](const EdgeData& edge) { return edge.forwardSurplus != 0; };
   if (faces.empty() || !std::ranges::all_of(m_edges, usedTwice)) return {std::move(faces)};
   if (std::ranges::none_of(m_edges, usedOneWay)) return {std::move(faces), true};
-  const std::optional<std::vector<SharedSide>> sides = SharedSides();
+  const std::optional<MbPoolVector<SharedSide>> sides = SharedSides();
   if (!sides || !HasDistinctFinitePoints() ||
       !std::ranges::all_of(faces, [](const SPtr<MbFace>& face) { return face->IsPolygon(); })) {
     return {std::move(faces)};
@@ -402,8 +402,8 @@ bool IfcFacetedBRepConverter::HasDistinctFinitePoints() const {
   return true;
 }
 
-std::optional<std::vector<SharedSide>> IfcFacetedBRepConverter::SharedSides() const {
-  std::vector<SharedSide> sides(m_edges.size());
+std::optional<MbPoolVector<SharedSide>> IfcFacetedBRepConverter::SharedSides() const {
+  MbPoolVector<SharedSide> sides(m_edges.size());
   for (uint32_t face = 0; face < _faces.size(); ++face) {
     for (const FaceData::Loop& loop : LoopsOf(_faces[face])) {
       if (loop.indices.size() < 3) return std::nullopt;
@@ -426,7 +426,7 @@ SPtr<MbSolid> IfcFacetedBRepConverter::CheckGridSolid(const IfcConnectedFaceSet*
   if (!faceSet || !std::ranges::all_of(faceSet->m_CfsFaces, FitsIntoGrid)) return nullptr;
   CollectFaceData(faceSet);
   MbExactGrid grid;
-  grid.points = _points;
+  grid.points.assign(_points.begin(), _points.end());
   bool hasTriangle = false;
   for (const FaceData& face : _faces) {
     const Indices corners = IndicesOf(LoopsOf(face)[0]);

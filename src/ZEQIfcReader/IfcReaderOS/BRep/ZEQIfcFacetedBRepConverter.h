@@ -11,6 +11,7 @@
 #include "q7g/surfaces/ElementarySurfaces.h"
 #include "q7g/topology/Stitching.h"
 #include "q7g/values/KeyIndex.h"
+#include "q7g/values/PoolAllocator.h"
 
 namespace ZEQ {
 
@@ -100,13 +101,14 @@ class IfcFacetedBRepConverter {
     uint64_t operator()(const EdgeKey& key) const { return UndirectedKey(key.first, key.second); }
   };
 
-  std::vector<MbCartPoint3D> _points;
+  // The lists of one element's faces come from the job's pool.
+  MbPoolVector<MbCartPoint3D> _points;
   // Parallel to `_points` once the edges are collected; null for a point without edges.
-  std::vector<SPtr<MbVertex>> _vertices;
+  MbPoolVector<SPtr<MbVertex>> _vertices;
   KeyIndex<const IfcCartesianPoint*> _pointsMap;
-  std::vector<FaceData> _faces;
-  std::vector<FaceData::Loop> _loops;
-  std::vector<uint32_t> _indices;
+  MbPoolVector<FaceData> _faces;
+  MbPoolVector<FaceData::Loop> _loops;
+  MbPoolVector<uint32_t> _indices;
   KeyIndex<EdgeKey, EdgeKeyHash> _vertToEdgesMap;
 
  private:
@@ -130,12 +132,12 @@ class IfcFacetedBRepConverter {
   MbLoop CreateLoop(const FaceData::Loop& loop) const;
   bool HasDistinctFinitePoints() const;
   // Nothing unless each loop has three points. Each edge must have two uses.
-  std::optional<std::vector<SharedSide>> SharedSides() const;
+  std::optional<MbPoolVector<SharedSide>> SharedSides() const;
 
   double m_leastArea;
-  std::vector<EdgeData> m_edges;
-  std::vector<Side> m_sides;
-  std::vector<SPtr<MbCurveEdge>> m_kernelEdges;
+  MbPoolVector<EdgeData> m_edges;
+  MbPoolVector<Side> m_sides;
+  MbPoolVector<SPtr<MbCurveEdge>> m_kernelEdges;
 };
 
 }  // namespace ZEQ
