@@ -94,7 +94,7 @@ class Stitcher {
     std::vector<SPtr<MbFace>> faces;
     for (auto loop = m_loops.begin(); loop != m_loops.end();) {
       const uint32_t source = loop->face;
-      std::vector<MbLoop> loops;
+      MbFace::Loops loops;
       for (; loop != m_loops.end() && loop->face == source; ++loop) loops.push_back(builder.MakeLoop(CornersOf(*loop)));
       const SPtr<MbFace> face = m_faces[source]->WithLoops(std::move(loops));
       faces.push_back(m_turned[source] ? face->Reversed() : face);

@@ -360,7 +360,7 @@ std::vector<SPtr<MbFace>> IfcFacetedBRepConverter::CreateFaces() const {
   std::vector<SPtr<MbFace>> faces;
   faces.reserve(_faces.size());
   for (const FaceData& face : _faces) {
-    std::vector<MbLoop> loops;
+    MbFace::Loops loops;
     loops.reserve(face.loops.size());
     for (const FaceData::Loop& loop : LoopsOf(face)) loops.push_back(CreateLoop(loop));
     faces.push_back(MakeSPtr<MbFace>(std::move(loops), face.pPlane, face.bSense));
