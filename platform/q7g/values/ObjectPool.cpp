@@ -192,6 +192,7 @@ void* MbObjectPool::BlockOfClass(size_t sizeClass) {
 void* MbObjectPool::Cut(size_t sizeClass) {
   // Every block of a class has the class's size, so that a pool on any thread may keep it.
   const size_t bytes = ClassBytes(sizeClass);
+  if (bytes > kLargestSlabBlock) return ::operator new(bytes);
   if (static_cast<size_t>(m_slabEnd - m_cursor) < bytes) {
     // A slab is one huge page, which takes as long to get as a tenth of its ordinary pages: a pool that has cut little
     // goes on taking from the heap.

@@ -33,8 +33,12 @@ class MbObjectPool {
   // Blocks of up to 368 bytes come in steps of the grain; larger ones, up to the largest pooled block, in powers of
   // two.
   static constexpr size_t kFineSizes = 24;
-  static constexpr size_t kLargestPooledBlock = size_t{64} << 10;
-  static constexpr size_t kSizes = kFineSizes + 8;
+  static constexpr size_t kLargestPooledBlock = size_t{256} << 10;
+  static constexpr size_t kSizes = kFineSizes + 10;
+  // Larger blocks are cut from the heap, since a slab holds only a few: a job that needs one more would take a whole
+  // huge page for them. They are kept all the same, so that the next large element takes the same memory instead of
+  // fresh pages.
+  static constexpr size_t kLargestSlabBlock = size_t{64} << 10;
   // What a pool keeps at most, so that a job's peak of freed objects does not stay out of the heap's reach.
   static constexpr size_t kMostKeptBytes = size_t{32} << 20;
 
@@ -43,7 +47,8 @@ class MbObjectPool {
   static size_t ClassBytes(size_t sizeClass) noexcept;
   // Memory of a block of the class: kept by the thread's pool, cut anew, or the heap's.
   static void* BlockOfClass(size_t sizeClass);
-  // Memory of a new block of the class: from the current slab, a new one, or the heap if no slab can be had.
+  // Memory of a new block of the class: from the current slab, a new one, or the heap if no slab can be had or the
+  // block is too large for one.
   void* Cut(size_t sizeClass);
   void RetireSlab() noexcept;
 

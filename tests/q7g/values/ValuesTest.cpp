@@ -70,12 +70,12 @@ TEST(SharedOwnership, PooledListsReuseFreedBlocksAndOutliveTheirPool) {
     // Five doubles and six share the 48-byte class.
     EXPECT_EQ(List(6, 2.0).data(), freed);
     // Past the largest class, and freed on a thread without a pool.
-    List large(10000, 3.0), small(3, 1.0);
+    List large(40000, 3.0), small(3, 1.0);
     std::thread([&] {
       const List there = std::move(small);
-      large.resize(20000, 3.0);
+      large.resize(80000, 3.0);
     }).join();
-    EXPECT_EQ(large[19999], 3.0);
+    EXPECT_EQ(large[79999], 3.0);
     outliving.assign(7, 4.0);
   }
   outliving.push_back(5.0);
@@ -161,6 +161,24 @@ TEST(SharedOwnershipDeathTest, AByteWrittenPastAPooledListIsReported) {
   }
 }
 #endif
+
+TEST(SharedOwnership, KeepsBlocksOfOver64KilobytesWithoutTakingSlabsForThem) {
+  using List = std::vector<char, MbPoolAllocator<char>>;
+  const MbObjectPool pool;
+  // 512 KB of small blocks, more than a pool takes from the heap, so that it cuts from a slab.
+  std::vector<List> small;
+  for (int i = 0; i < 2000; ++i) small.emplace_back(256, 'x');
+  const size_t slabs = MbObjectPool::SlabsInUse();
+  // 12 blocks of the 128 KB and 256 KB classes, 2.5 MB in all: more than the rest of a slab holds.
+  std::vector<List> large;
+  for (size_t size = (size_t{64} << 10) + 1; size <= (size_t{256} << 10); size += size_t{16} << 10) {
+    large.emplace_back(size, 'y');
+  }
+  EXPECT_EQ(MbObjectPool::SlabsInUse(), slabs);
+  // 100 KB and 120 KB share the 128 KB class.
+  const char* const freed = List(size_t{100} << 10, 'a').data();
+  EXPECT_EQ(List(size_t{120} << 10, 'b').data(), freed);
+}
 
 TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
   int alive = 0;
