@@ -2,9 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "q7g/values/Box.h"
@@ -175,9 +177,16 @@ TEST(SharedOwnership, KeepsBlocksOfOver64KilobytesWithoutTakingSlabsForThem) {
     large.emplace_back(size, 'y');
   }
   EXPECT_EQ(MbObjectPool::SlabsInUse(), slabs);
-  // 100 KB and 120 KB share the 128 KB class.
-  const char* const freed = List(size_t{100} << 10, 'a').data();
-  EXPECT_EQ(List(size_t{120} << 10, 'b').data(), freed);
+  // A block the pool kept is not the heap's to give out again: the heap block of the same size made between lies
+  // elsewhere. 100 KB and 120 KB share the 128 KB class; 256 KB is the last class.
+  for (const auto& [first, second] :
+       {std::pair{size_t{100} << 10, size_t{120} << 10}, std::pair{(size_t{64} << 10) + 1, size_t{128} << 10},
+        std::pair{(size_t{128} << 10) + 1, size_t{256} << 10}}) {
+    const char* const freed = List(first, 'a').data();
+    const auto between = std::make_unique<char[]>(first);
+    EXPECT_NE(between.get(), freed) << first;
+    EXPECT_EQ(List(second, 'b').data(), freed) << first;
+  }
 }
 
 TEST(SmallVector, KeepsItsItemsInOrderInsideAndInAPooledBlock) {
