@@ -157,8 +157,13 @@ TEST(SharedOwnershipDeathTest, AByteWrittenPastAPooledListIsReported) {
   }
   lists.pop_back();
   lists.emplace_back(19);
+  // Of the 128 KB class, which is cut from the heap, anew and kept for reuse.
+  lists.emplace_back(size_t{100} << 10);
+  lists.pop_back();
+  lists.emplace_back(size_t{90} << 10);
+  lists.emplace_back(size_t{70} << 10);
   // Of the heap, of a slab, and kept for reuse.
-  for (List* list : {&lists[0], &lists[1], &lists[797], &lists[798], &lists.back()}) {
+  for (List* list : {&lists[0], &lists[1], &lists[797], &lists[798], &lists[799], &lists[800], &lists[801]}) {
     EXPECT_DEATH(static_cast<volatile char*>(list->data())[list->size()] = 1, "use-after-poison") << list->size();
   }
 }
