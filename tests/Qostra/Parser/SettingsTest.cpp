@@ -181,6 +181,22 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   EXPECT_THAT(ColorsOf(Parsed(file, parameters)["Red"]), ElementsAre(0xff0000ff));
 }
 
+// Whatever makes its mesh, a triangulated face set shows each of its edges once.
+TEST_F(Settings, EveryEdgeOfATriangulatedFaceSetIsDrawnOnce) {
+  const std::string corners =
+      file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.)))");
+  file.AddElement("IFCWALL", "Square", file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,3,4)))"));
+  file.AddElement("IFCWALL", "Cube", file.TriangulatedCube());
+  file.AddElement("IFCWALL", "Coloured", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  for (const bool meshOnly : {false, true}) {
+    SCOPED_TRACE(meshOnly ? "mesh only" : "with solids");
+    parameters.meshOnlyFaceSets = meshOnly;
+    EXPECT_EQ(SegmentsOf("Square"), 5);
+    EXPECT_EQ(SegmentsOf("Cube"), 18);
+    EXPECT_EQ(SegmentsOf("Coloured"), 18);
+  }
+}
+
 // Other faceted items of those classes keep all their edges.
 TEST_F(Settings, FaceSetsOfUnlistedClassesStillShowTheirFeatureEdgesUnderTheMeshProcessor) {
   file.AddElement("IFCBEAM", "Polygons", file.PolygonalCube());
