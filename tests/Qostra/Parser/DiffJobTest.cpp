@@ -234,4 +234,36 @@ TEST(ObjectComparison, AChangeReachesEveryElementOfALongLoopOfConnections) {
   }
 }
 
+// Two walls joined at a corner; the first has a door in an opening, each placed relative to the one before.
+IfcFile JoinedWalls(const std::string& firstWallAt) {
+  IfcFile file;
+  const auto placeAt = [&](const std::string& relativeTo, const std::string& at) {
+    const std::string point = file.Add("IFCCARTESIANPOINT((" + at + "))");
+    return file.Add("IFCLOCALPLACEMENT(" + relativeTo + "," + file.Add("IFCAXIS2PLACEMENT3D(" + point + ",$,$)") + ")");
+  };
+  const auto block = [&](const std::string& size) { return file.Add("IFCBLOCK(@origin," + size + ")"); };
+  const std::string first = placeAt("@placement", firstWallAt);
+  const std::string wall = file.AddElement("IFCWALL", "Wall", block("5000.,200.,3000."), first);
+  const std::string other =
+      file.AddElement("IFCWALL", "Other", block("200.,5000.,3000."), placeAt("@placement", "0.,0.,0."));
+  file.Add("IFCRELCONNECTSPATHELEMENTS(@guid,$,$,$,$," + wall + "," + other + ",(),(),.ATSTART.,.ATEND.)");
+  const std::string hole = placeAt(first, "1000.,0.,0.");
+  const std::string opening = file.Add("IFCOPENINGELEMENT('" + IfcFile::GuidOf("Hole") + "',$,'Hole',$,$," + hole +
+                                       "," + file.AddShape(block("900.,200.,2100.")) + ")");
+  file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
+  const std::string door = file.AddElement("IFCDOOR", "Door", block("900.,50.,2100."), placeAt(hole, "0.,0.,0."));
+  file.Add("IFCRELFILLSELEMENT(@guid,$,$,$," + opening + "," + door + ")");
+  return file;
+}
+
+// The door moves with the wall, as its placement is relative to the wall's; the other wall's shape stays as it was.
+TEST(DiffJob, AMovedWallSendsAgainItsDoorButNotTheWallJoinedToIt) {
+  TestHost host;
+  host.Parse(JoinedWalls("0.,0.,0."));
+  host.Diff(JoinedWalls("0.,0.,0."), JoinedWalls("0.,-1000.,0."));
+  EXPECT_EQ(host.job.error, std::nullopt);
+  EXPECT_THAT(host.job.updated, ElementsAre(Id("Door"), Id("Wall")));
+  EXPECT_THAT(host.job.added, IsEmpty());
+}
+
 }  // namespace
