@@ -61,7 +61,7 @@ enum QostraStage {
 enum QostraState {
   QOSTRA_STATE_NO_REPRESENTATION = 1,
   QOSTRA_STATE_NOT_DRAWN = 2,          /* a space or an opening */
-  QOSTRA_STATE_TRANSLATION_ERRORS = 4, /* also when its Booleans ran out of time */
+  QOSTRA_STATE_TRANSLATION_ERRORS = 4, /* also: its Booleans ran out of time, a styled item's name is undecodable */
   QOSTRA_STATE_EMPTY_ITEM = 8,         /* an item gave an empty mesh or no solid */
   QOSTRA_STATE_SOLID_NOT_MESHED = 16,
   QOSTRA_STATE_EXCEPTION = 32,
