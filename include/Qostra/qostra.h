@@ -119,7 +119,8 @@ typedef struct TessellationParameters {
   int barTypeCount;
   bool windowStandardColor; /* [false] windows take the standard colour, whatever their styles */
   bool skipEmptyProperties; /* [true] leave out properties without a value */
-  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres */
+  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres;
+                             * also the largest turn of a step along a curve, a tenth of it in radians */
   bool simplifyEdges;       /* [false] faceted items show only their feature edges; with useMeshProcessor, faceted
                              * B-reps and surface models of elements outside meshTypes keep all of theirs */
   double edgeAngle;         /* [75] the angle of a feature edge, in degrees */
