@@ -281,7 +281,8 @@ typedef bool (*QostraProgress)(int stage, int percent, const char* text);
 typedef void (*QostraAddNode)(TIfcNode* node);
 typedef void (*QostraUpdateNode)(TIfcNode* node);
 typedef void (*QostraRemoveNodes)(char** globalIds, int count);
-/* Each mesh is sent once per job, under a fresh UUID; many nodes may use it. `flag` is always false. */
+/* Each mesh is sent once per job, under a fresh UUID; many nodes may use it. `flag` is always false. After a job, a
+ * mesh that no node uses any more may be deleted. */
 typedef void (*QostraAddMesh)(const char* uuid, const char* ownerGlobalId, TModelMesh* mesh, bool flag);
 /* Key and value are bytes. The keys are "FILE_NAME" and "IFCAPPLICATION_ID". */
 typedef void (*QostraSetAttribute)(const char* key, int keyLength, const char* value, int valueLength);

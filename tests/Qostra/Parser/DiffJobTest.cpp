@@ -97,6 +97,20 @@ TEST(DiffJob, AnEditUpdatesExactlyWhatItTouches) {
   }
 }
 
+// Meshes come under fresh UUIDs in every job, so a changed element leaves behind the meshes that it used before.
+TEST(DiffJob, LeavesTheOldMeshesOfAChangedElementToNoNode) {
+  TestHost host;
+  host.Parse(Edited({}));
+  const std::string before = host["Wall"].meshes.at(0).uuid;
+  host.Diff(Edited({}), Edited({{"'Wall'", "'Partition'"}}));
+  std::set<std::string> unused;
+  for (const auto& [uuid, mesh] : host.meshes) unused.insert(uuid);
+  for (const auto& [globalId, node] : host.nodes) {
+    for (const PlacedMesh& use : node.meshes) unused.erase(use.uuid);
+  }
+  EXPECT_THAT(unused, ElementsAre(before));
+}
+
 TEST(DiffJob, RemovesStructuresFirstAndElementsLast) {
   EXPECT_THAT(AfterDiff({{"0Grid$", "0Net$$"}, {"0Chair$", "0Stool$"}}).job.calls,
               ElementsAre("remove " + Id("Grid"), "add " + Id("Net"), "add " + Id("Stool"), "remove " + Id("Chair"),
