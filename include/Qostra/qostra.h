@@ -61,7 +61,7 @@ enum QostraStage {
 enum QostraState {
   QOSTRA_STATE_NO_REPRESENTATION = 1,
   QOSTRA_STATE_NOT_DRAWN = 2,          /* a space or an opening */
-  QOSTRA_STATE_TRANSLATION_ERRORS = 4, /* also when its Booleans ran out of time */
+  QOSTRA_STATE_TRANSLATION_ERRORS = 4, /* also: its Booleans ran out of time, a styled item's name is undecodable */
   QOSTRA_STATE_EMPTY_ITEM = 8,         /* an item gave an empty mesh or no solid */
   QOSTRA_STATE_SOLID_NOT_MESHED = 16,
   QOSTRA_STATE_EXCEPTION = 32,
@@ -119,7 +119,8 @@ typedef struct TessellationParameters {
   int barTypeCount;
   bool windowStandardColor; /* [false] windows take the standard colour, whatever their styles */
   bool skipEmptyProperties; /* [true] leave out properties without a value */
-  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres */
+  double deviation;         /* [10] largest distance from surface to mesh, in the file's length unit: 10 m in metres;
+                             * also the largest turn of a step along a curve, a tenth of it in radians */
   bool simplifyEdges;       /* [false] faceted items show only their feature edges; with useMeshProcessor, faceted
                              * B-reps and surface models of elements outside meshTypes keep all of theirs */
   double edgeAngle;         /* [75] the angle of a feature edge, in degrees */
@@ -280,7 +281,8 @@ typedef bool (*QostraProgress)(int stage, int percent, const char* text);
 typedef void (*QostraAddNode)(TIfcNode* node);
 typedef void (*QostraUpdateNode)(TIfcNode* node);
 typedef void (*QostraRemoveNodes)(char** globalIds, int count);
-/* Each mesh is sent once per job, under a fresh UUID; many nodes may use it. `flag` is always false. */
+/* Each mesh is sent once per job, under a fresh UUID; many nodes may use it. `flag` is always false. After a job, a
+ * mesh that no node uses any more may be deleted. */
 typedef void (*QostraAddMesh)(const char* uuid, const char* ownerGlobalId, TModelMesh* mesh, bool flag);
 /* Key and value are bytes. The keys are "FILE_NAME" and "IFCAPPLICATION_ID". */
 typedef void (*QostraSetAttribute)(const char* key, int keyLength, const char* value, int valueLength);

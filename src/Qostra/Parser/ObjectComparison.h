@@ -26,7 +26,8 @@ class ObjectComparison {
   bool is_equals(const IfcStructure& first, const IfcStructure& second);
 
   // Flags, attributes, placement and shape, of the two elements and of all that their relations lead to: coverings,
-  // connections, openings, projections and parts. Relations may form loops. Property sets are not compared.
+  // connections, openings, projections and parts. Relations may form loops. Property sets are not compared. Trees read
+  // without their inverses, as a diff reads them, know no coverings or connections.
   bool is_equals(const ifcapi::TIfcElement& first, const ifcapi::TIfcElement& second);
 
  private:

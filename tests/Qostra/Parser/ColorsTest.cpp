@@ -110,6 +110,17 @@ TEST_F(Colors, OfAShapeAspectAreThoseOfTheConstituentOfItsName) {
   EXPECT_THAT(ColorsOf(Parsed(file)["Window"]), ElementsAre(kGreen, kBlue, kRed));
 }
 
+// The state tells of the name; the item is drawn all the same.
+TEST_F(Colors, AStyledItemWhoseNameCannotBeDecodedStillColoursAWholeItem) {
+  const std::string item = Cube();
+  file.Add("IFCSTYLEDITEM(" + item + ",(" + red + "),'\\X2\\D800\\X0\\')");
+  file.AddElement("IFCWALL", "Wall", item);
+  const Model model = Parsed(file);
+  EXPECT_EQ(model["Wall"].state, QOSTRA_STATE_TRANSLATION_ERRORS);
+  EXPECT_NEAR(Volume(model["Wall"].meshes), 1, 1e-9);
+  EXPECT_THAT(ColorsOf(model["Wall"]), ElementsAre(kRed));
+}
+
 TEST_F(Colors, OfAColourMapSplitAFaceSet) {
   const std::string three = "(1.,0.,0.),(0.,1.,0.),(0.,0.,1.)";
   const std::string map = file.Map(file.Coloured(file.TriangulatedCube(), three, "3,3,1,1,1,1,1,1,0,9"));

@@ -97,6 +97,20 @@ TEST(DiffJob, AnEditUpdatesExactlyWhatItTouches) {
   }
 }
 
+// Meshes come under fresh UUIDs in every job, so a changed element leaves behind the meshes that it used before.
+TEST(DiffJob, LeavesTheOldMeshesOfAChangedElementToNoNode) {
+  TestHost host;
+  host.Parse(Edited({}));
+  const std::string before = host["Wall"].meshes.at(0).uuid;
+  host.Diff(Edited({}), Edited({{"'Wall'", "'Partition'"}}));
+  std::set<std::string> unused;
+  for (const auto& [uuid, mesh] : host.meshes) unused.insert(uuid);
+  for (const auto& [globalId, node] : host.nodes) {
+    for (const PlacedMesh& use : node.meshes) unused.erase(use.uuid);
+  }
+  EXPECT_THAT(unused, ElementsAre(before));
+}
+
 TEST(DiffJob, RemovesStructuresFirstAndElementsLast) {
   EXPECT_THAT(AfterDiff({{"0Grid$", "0Net$$"}, {"0Chair$", "0Stool$"}}).job.calls,
               ElementsAre("remove " + Id("Grid"), "add " + Id("Net"), "add " + Id("Stool"), "remove " + Id("Chair"),
@@ -232,6 +246,38 @@ TEST(ObjectComparison, AChangeReachesEveryElementOfALongLoopOfConnections) {
       equal += comparison.is_equals(*before->ElementsBegin()[i], *after->ElementsBegin()[i]);
     EXPECT_EQ(equal, equalCount);
   }
+}
+
+// Two walls joined at a corner; the first has a door in an opening, each placed relative to the one before.
+IfcFile JoinedWalls(const std::string& firstWallAt) {
+  IfcFile file;
+  const auto placeAt = [&](const std::string& relativeTo, const std::string& at) {
+    const std::string point = file.Add("IFCCARTESIANPOINT((" + at + "))");
+    return file.Add("IFCLOCALPLACEMENT(" + relativeTo + "," + file.Add("IFCAXIS2PLACEMENT3D(" + point + ",$,$)") + ")");
+  };
+  const auto block = [&](const std::string& size) { return file.Add("IFCBLOCK(@origin," + size + ")"); };
+  const std::string first = placeAt("@placement", firstWallAt);
+  const std::string wall = file.AddElement("IFCWALL", "Wall", block("5000.,200.,3000."), first);
+  const std::string other =
+      file.AddElement("IFCWALL", "Other", block("200.,5000.,3000."), placeAt("@placement", "0.,0.,0."));
+  file.Add("IFCRELCONNECTSPATHELEMENTS(@guid,$,$,$,$," + wall + "," + other + ",(),(),.ATSTART.,.ATEND.)");
+  const std::string hole = placeAt(first, "1000.,0.,0.");
+  const std::string opening = file.Add("IFCOPENINGELEMENT('" + IfcFile::GuidOf("Hole") + "',$,'Hole',$,$," + hole +
+                                       "," + file.AddShape(block("900.,200.,2100.")) + ")");
+  file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
+  const std::string door = file.AddElement("IFCDOOR", "Door", block("900.,50.,2100."), placeAt(hole, "0.,0.,0."));
+  file.Add("IFCRELFILLSELEMENT(@guid,$,$,$," + opening + "," + door + ")");
+  return file;
+}
+
+// The door moves with the wall, as its placement is relative to the wall's; the other wall's shape stays as it was.
+TEST(DiffJob, AMovedWallSendsAgainItsDoorButNotTheWallJoinedToIt) {
+  TestHost host;
+  host.Parse(JoinedWalls("0.,0.,0."));
+  host.Diff(JoinedWalls("0.,0.,0."), JoinedWalls("0.,-1000.,0."));
+  EXPECT_EQ(host.job.error, std::nullopt);
+  EXPECT_THAT(host.job.updated, ElementsAre(Id("Door"), Id("Wall")));
+  EXPECT_THAT(host.job.added, IsEmpty());
 }
 
 }  // namespace

@@ -45,6 +45,23 @@ TEST_F(Settings, TheDeviationBoundsTheDistanceToTheSurface) {
   }
 }
 
+// The angle is a tenth of the deviation in radians, whatever the unit; no step turns more than a quarter of a circle,
+// and a circle has at most 1024 steps. A column of n steps has 4n - 4 triangles.
+TEST(Deviation, SetsAnAngleOfATenthOfItInRadiansWhateverTheUnit) {
+  const std::string metres = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)";
+  const std::tuple<std::string, std::string, double, int> cases[] = {
+      {"1000.,500.", "", 10, 60},        {"1000.,500.", "", 1, 248},    {"1.,0.5", metres, 10, 24},
+      {"1.,0.5", metres, 1, 248},        {"1.,0.5", metres, 0.1, 2512}, {"1.,0.5", metres, 0.01, 4092},
+      {"1.,0.05", metres, 30, 4 * 4 - 4}};
+  for (const auto& [size, unit, deviation, triangles] : cases) {
+    ShapeFile file("", unit.empty() ? IfcFileOptions{} : IfcFileOptions{.lengthUnit = unit});
+    file.AddElement("IFCCOLUMN", "Column", file.Add("IFCRIGHTCIRCULARCYLINDER(@origin," + size + ")"));
+    TessellationParameters parameters = DefaultParameters();
+    parameters.deviation = deviation;
+    EXPECT_EQ(TriangleCount(Parsed(file, parameters)["Column"].meshes), triangles) << size << " " << deviation;
+  }
+}
+
 TEST_F(Settings, ThinBarsOfTheListedClassesBecomeLines) {
   const std::string axis = file.Add("IFCPOLYLINE((@zero," + file.Point("1000.,0.,0.") + "))");
   const auto bar = [&](const std::string& radius) {
@@ -179,6 +196,22 @@ TEST_F(Settings, SimplifiedEdgesAreThoseOfFacetedItemsAboveTheAngle) {
   }
   // Its edges change, not its colour.
   EXPECT_THAT(ColorsOf(Parsed(file, parameters)["Red"]), ElementsAre(0xff0000ff));
+}
+
+// Whatever makes its mesh, a triangulated face set shows each of its edges once.
+TEST_F(Settings, EveryEdgeOfATriangulatedFaceSetIsDrawnOnce) {
+  const std::string corners =
+      file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.)))");
+  file.AddElement("IFCWALL", "Square", file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,3,4)))"));
+  file.AddElement("IFCWALL", "Cube", file.TriangulatedCube());
+  file.AddElement("IFCWALL", "Coloured", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  for (const bool meshOnly : {false, true}) {
+    SCOPED_TRACE(meshOnly ? "mesh only" : "with solids");
+    parameters.meshOnlyFaceSets = meshOnly;
+    EXPECT_EQ(SegmentsOf("Square"), 5);
+    EXPECT_EQ(SegmentsOf("Cube"), 18);
+    EXPECT_EQ(SegmentsOf("Coloured"), 18);
+  }
 }
 
 // Other faceted items of those classes keep all their edges.

@@ -174,17 +174,20 @@ void IfcFacetedBRepConverter::CollectFaceData(const IfcPolygonalFaceSet* faceSet
   }
 }
 
+// A grid split by colour repeats the corners that its triangles share, so they are welded by their coordinates.
 void IfcFacetedBRepConverter::CollectFaceData(const MbExactGrid& grid) {
   _faces.reserve(grid.triangles.size());
   _loops.reserve(grid.triangles.size());
-  _points.reserve(3 * grid.triangles.size());
+  _points.reserve(grid.points.size());
   _indices.reserve(3 * grid.triangles.size());
+  PointIndex welded(grid.points.size());
   for (const MbTriangle& triangle : grid.triangles) {
     if (std::ranges::max(triangle) >= grid.points.size()) continue;
     const size_t begin = _indices.size();
     for (const uint32_t corner : triangle) {
-      _indices.push_back(static_cast<uint32_t>(_points.size()));
-      _points.push_back(grid.points[corner]);
+      const auto [index, isNew] = welded.Add(grid.points[corner]);
+      if (isNew) _points.push_back(grid.points[corner]);
+      _indices.push_back(index);
     }
     FaceData data;
     AppendLoop(FinishLoop(begin), data);

@@ -55,7 +55,7 @@ class IfcFacetedBRepConverter {
   void CollectFaceData(const IfcConnectedFaceSet* faceSet);
   void CollectFaceData(const IfcFace* face);
   void CollectFaceData(const IfcPolyLoop* loop);
-  // These two need an empty builder. The triangles of a grid share no points.
+  // These two need an empty builder. The triangles of a grid share the points of equal coordinates.
   void CollectFaceData(const IfcPolygonalFaceSet* faceSet);
   void CollectFaceData(const MbExactGrid& grid);
 

@@ -200,12 +200,14 @@ TEST(FacetedBuilder, TurnsFacesToAgreeAsClosingTheShellWould) {
   }
 }
 
-TEST(FacetedBuilder, GivesEachTriangleOfAGridItsOwnPoints) {
+// The second triangle names the first corner again under another number, as a grid split by colour does.
+TEST(FacetedBuilder, WeldsTheCornersThatTheTrianglesOfAGridShare) {
   IfcFacetedBRepConverter builder;
-  builder.CollectFaceData(MbGrid{{kA, kB, kC, kD}, {}, {{0, 1, 2}, {0, 2, 3}, {0, 1, 4}}});
+  builder.CollectFaceData(MbGrid{{kA, kB, kC, kD, kA}, {}, {{0, 1, 2}, {4, 2, 3}, {0, 1, 5}}});
   builder.CollectEdgeData();
   EXPECT_EQ(builder._faces.size(), 2);
-  EXPECT_EQ(builder._vertToEdgesMap.size(), 6);
+  EXPECT_EQ(builder._points.size(), 4);
+  EXPECT_EQ(builder._vertToEdgesMap.size(), 5);
 }
 
 }  // namespace
