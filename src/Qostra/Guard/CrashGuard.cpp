@@ -4,6 +4,7 @@
 #include <ucontext.h>
 
 #include <cfenv>
+#include <new>
 #include <stdexcept>
 
 #include "Qostra/Guard/SignalSetup.h"
@@ -175,6 +176,8 @@ bool SignalExceptionHandler::Run(QostraProgress callback, const std::function<vo
 bool SignalExceptionHandler::RunJob(QostraProgress callback, const std::function<void()>& job) noexcept {
   try {
     return Run(callback, job);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(callback, "Out of memory");
   } catch (const std::exception& error) {
     ReportFailure(callback, error.what());
   } catch (const std::runtime_error* error) {

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <barrier>
 #include <cfenv>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,8 +76,9 @@ TEST_F(CrashGuard, ReportsWhateverAJobThrows) {
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw std::logic_error("plain"); }));
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [&] { throw &byPointer; }));
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw 7; }));
+  EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw std::bad_alloc(); }));
   EXPECT_FALSE(m_guard.RunJob([](int, int, const char*) -> bool { throw 8; }, [] { throw 7; }));
-  EXPECT_THAT(reports<0>, ElementsAre("plain", "by pointer", "Fatal error"));
+  EXPECT_THAT(reports<0>, ElementsAre("plain", "by pointer", "Fatal error", "Out of memory"));
 }
 
 TEST_F(CrashGuard, LeavesTheHostsHandlerAndRoundingModeAsTheyWere) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <cstring>
 #include <numbers>
 #include <thread>
 
@@ -110,6 +111,31 @@ TEST(ExportedFunctionsDeathTest, JobsUnderALimitOnAddressesLeaveTheRestToTheHost
     _exit(0);
   };
   EXPECT_EXIT(parseTwiceBesideTheHost(), ExitedWithCode(0), "^none 1 none$");
+}
+
+char failure[64];
+
+bool KeepFailure(int stage, int, const char* text) {
+  if (stage == QOSTRA_STAGE_FAILED) std::strncpy(failure, text, sizeof failure - 1);
+  return false;
+}
+
+TEST(ExportedFunctionsDeathTest, AJobThatRunsOutOfMemorySaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto parseWithoutRoom = [] {
+    const IfcFile file = ManySidedPrism();
+    TestHost host;
+    // No callback but progress, which takes no memory.
+    host.storage = {};
+    host.solidStorage = {};
+    host.progress = KeepFailure;
+    const char* const path = file.Path().c_str();
+    LimitAddressesTo(0);
+    host.Run(parse_ifc_file, path);
+    std::fputs(failure, stderr);
+    _exit(0);
+  };
+  EXPECT_EXIT(parseWithoutRoom(), ExitedWithCode(0), "^Out of memory$");
 }
 
 void IgnoreBusErrors(int) {}
