@@ -4,8 +4,11 @@
  * is kept from one call to the next. No exception leaves a function, and a fault inside a job (SIGSEGV, SIGFPE,
  * SIGILL, SIGBUS) ends that job with an error report, not the process. To that end the library handles those signals
  * while a job runs, passes those raised on other threads to the host's handlers, and then puts the host's back. A
- * handler that the host sets while a job runs, in a callback too, stays as the host set it. After a fault in a
- * callback the job still gives back its files, descriptors and memory; what the callback's own frames held stays lost.
+ * handler that the host sets while a job runs, in a callback too, stays as the host set it, and so does a signal stack.
+ * After a fault in a callback the job still gives back its files, descriptors and memory, and the thread's signal mask
+ * is again the one it had when the host called the function. What the callback's own frames held stays lost, a lock
+ * too: a fault while a callback holds a lock, the C library's (inside malloc) or the host's own, hangs that job for
+ * good, or in a clash run every worker that waits for the lock. Keep callbacks free of faults while they hold a lock.
  *
  * Ownership. Whatever the library passes to a callback is the library's and lives until the callback returns: copy
  * what you keep. Whatever a callback puts into a holder stays the host's: the library copies it and then hands the

@@ -1,6 +1,7 @@
 #include "PointCloud/PointCloudParserImpl.h"
 
 #include <filesystem>
+#include <new>
 
 #include "PointCloud/Chunker.h"
 #include "PointCloud/ChunkerE57.h"
@@ -56,6 +57,8 @@ void PointCloudParserImpl::ParseLazFile(const std::string& inputPath, const std:
   try {
     const base::ScopeExit cleanUp([&] { CleanUp(); });
     Convert(inputPath, databasePath, progress);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(progress, "Out of memory");
   } catch (const std::exception& error) {
     ReportFailure(progress, error.what());
   } catch (...) {

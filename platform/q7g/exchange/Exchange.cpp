@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <new>
 #include <unordered_map>
 
 #include "base/Ascii.h"
@@ -169,6 +170,8 @@ MbeConvResType Attempt(const std::string& verb, const std::string& path, std::st
   } catch (const io::ReadError& error) {
     if (reason) *reason = error.what();
     return cnv_FileError;
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception& error) {
     return fail(cnv_Error, error);
   }

@@ -1,12 +1,18 @@
 #include "q7g/values/ObjectPool.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <optional>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -19,22 +25,49 @@ namespace {
 
 thread_local MbObjectPool* t_pool = nullptr;
 
-// Slabs lie in one range of addresses, kept for them when the first is needed, so that a block is told to be a
-// slab's by its address alone. The range takes no memory until a slab is used, nor anything of what the process may
-// commit or of its limit on data: a slab's addresses become writable when it is first taken. A slab that is free
-// again gives its memory back to the system but keeps its addresses.
+// Slabs lie in one range of addresses, kept for them while any slab is in use, so that a block is told to be a slab's
+// by its address alone. The range takes no memory until a slab is used, nor anything of what the process may commit
+// or of its limit on data: a slab's addresses become writable when it is first taken. A slab that is free again gives
+// its memory back to the system but keeps its addresses; when no slab is in use, the range goes back whole.
 constexpr size_t kSlabBytes = size_t{2} << 20;
 // The first bytes of a slab count its blocks in use.
 constexpr size_t kSlabHeader = 64;
 // 1 GB: some seventy times what the largest job of the samples needs. Past it, objects come from the heap.
 constexpr size_t kMostSlabs = 512;
+// Under a limit on the process's addresses, the range takes at most an eighth of what the limit leaves, so that the
+// heap keeps the rest for the job and the host. Fewer slabs than the fewest are not worth a range.
+constexpr size_t kShareOfLimit = 8;
+constexpr size_t kFewestSlabs = 8;
 // Added to a slab's count while a pool cuts from it, so that the count cannot reach zero before the pool is done.
 constexpr uint64_t kCutting = uint64_t{1} << 48;
 constexpr size_t kHeapBytesBeforeSlabs = size_t{256} << 10;
 
+static_assert(kMostSlabs < kSlabBytes, "the count of slabs fits below the range's aligned base");
+
 struct SlabHeader {
   std::atomic<uint64_t> inUse;
 };
+
+// The bytes of addresses that the process has mapped, or none when they cannot be told.
+std::optional<size_t> MappedBytes() noexcept {
+  const int file = open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+  if (file < 0) return std::nullopt;
+  char text[32];
+  const ssize_t length = read(file, text, sizeof text);
+  close(file);
+  size_t pages = 0;
+  if (length <= 0 || std::from_chars(text, text + length, pages).ec != std::errc()) return std::nullopt;
+  return pages * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// As many slabs as the process's limit on addresses allows the range.
+size_t SlabsAllowed() noexcept {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return kMostSlabs;
+  const std::optional<size_t> mapped = MappedBytes();
+  if (!mapped || *mapped >= limit.rlim_cur) return 0;
+  return std::min(kMostSlabs, (limit.rlim_cur - *mapped) / kShareOfLimit / kSlabBytes);
+}
 
 class SlabRange {
  public:
@@ -42,17 +75,15 @@ class SlabRange {
   // block can be freed into the range any more, so it goes back; otherwise it stays for the blocks still in use.
   ~SlabRange() {
     const std::lock_guard lock(m_mutex);
-    if (m_used > m_freeCount || m_slabs == 0) return;
-    // Before the addresses may be mapped again, for the heap too.
-    m_bytes.store(0, std::memory_order_release);
-    ASAN_UNPOISON_MEMORY_REGION(Base(), m_used * kSlabBytes);
-    munmap(Base(), m_slabs * kSlabBytes);
-    m_slabs = m_used = m_freeCount = 0;
+    if (m_used == m_freeCount) Release();
   }
 
   bool Holds(const void* block) const noexcept {
-    const uintptr_t bytes = m_bytes.load(std::memory_order_acquire);
-    return reinterpret_cast<uintptr_t>(block) - m_base.load(std::memory_order_relaxed) < bytes;
+    // The base and the count of slabs in one word, so that no thread sees the base of one range with the size of
+    // another.
+    const uintptr_t range = m_range.load(std::memory_order_acquire);
+    const uintptr_t base = range & ~uintptr_t{kSlabBytes - 1};
+    return reinterpret_cast<uintptr_t>(block) - base < (range & (kSlabBytes - 1)) * kSlabBytes;
   }
 
   static SlabHeader& HeaderOf(const void* block) noexcept {
@@ -62,21 +93,24 @@ class SlabRange {
   // A slab to cut from, or null if the range is used up or the system gives none.
   char* Take() noexcept {
     const std::lock_guard lock(m_mutex);
-    if (!m_reserved) Reserve();
+    if (m_slabs == 0) Reserve();
     char* slab = nullptr;
     if (m_freeCount > 0) {
-      slab = Base() + m_free[--m_freeCount] * kSlabBytes;
-    } else if (m_used < m_slabs && mprotect(Base() + m_used * kSlabBytes, kSlabBytes, PROT_READ | PROT_WRITE) == 0) {
-      slab = Base() + m_used++ * kSlabBytes;
+      slab = m_base + m_free[--m_freeCount] * kSlabBytes;
+    } else if (m_used < m_slabs && mprotect(m_base + m_used * kSlabBytes, kSlabBytes, PROT_READ | PROT_WRITE) == 0) {
+      slab = m_base + m_used++ * kSlabBytes;
     }
     return slab;
   }
 
+  // A slab is given back only when no block of it is in use, so once all are back no block lies in the range and no
+  // thread can be about to free one into it.
   void Give(SlabHeader& header) noexcept {
     char* const slab = reinterpret_cast<char*>(&header);
     madvise(slab, kSlabBytes, MADV_DONTNEED);
     const std::lock_guard lock(m_mutex);
-    m_free[m_freeCount++] = static_cast<uint32_t>((slab - Base()) / kSlabBytes);
+    m_free[m_freeCount++] = static_cast<uint32_t>((slab - m_base) / kSlabBytes);
+    if (m_freeCount == m_used) Release();
   }
 
   size_t InUse() noexcept {
@@ -85,12 +119,9 @@ class SlabRange {
   }
 
  private:
-  char* Base() const noexcept { return reinterpret_cast<char*>(m_base.load(std::memory_order_relaxed)); }
-
-  // Tries smaller ranges where the process may not take as many addresses; with none, every block is the heap's.
+  // Tries smaller ranges where the process may not map as many addresses; with none, every block is the heap's.
   void Reserve() noexcept {
-    m_reserved = true;
-    for (size_t slabs = kMostSlabs; slabs >= 64; slabs /= 4) {
+    for (size_t slabs = SlabsAllowed(); slabs >= kFewestSlabs; slabs /= 4) {
       const size_t bytes = slabs * kSlabBytes;
       void* const mapping =
           mmap(nullptr, bytes + kSlabBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
@@ -101,16 +132,25 @@ class SlabRange {
       munmap(reinterpret_cast<void*>(base + bytes), address + kSlabBytes - base);
       madvise(reinterpret_cast<void*>(base), bytes, MADV_HUGEPAGE);
       m_slabs = slabs;
-      m_base.store(base, std::memory_order_relaxed);
-      m_bytes.store(bytes, std::memory_order_release);
+      m_base = reinterpret_cast<char*>(base);
+      m_range.store(base | slabs, std::memory_order_release);
       return;
     }
   }
 
-  std::atomic<uintptr_t> m_base{0};
-  std::atomic<uintptr_t> m_bytes{0};
+  void Release() noexcept {
+    if (m_slabs == 0) return;
+    // Before the addresses may be mapped again, for the heap too.
+    m_range.store(0, std::memory_order_release);
+    ASAN_UNPOISON_MEMORY_REGION(m_base, m_used * kSlabBytes);
+    munmap(m_base, m_slabs * kSlabBytes);
+    m_base = nullptr;
+    m_slabs = m_used = m_freeCount = 0;
+  }
+
+  std::atomic<uintptr_t> m_range{0};
   std::mutex m_mutex;
-  bool m_reserved = false;
+  char* m_base = nullptr;
   size_t m_slabs = 0;
   size_t m_used = 0;
   size_t m_freeCount = 0;
@@ -200,8 +240,10 @@ void* MbObjectPool::Cut(size_t sizeClass) {
       m_cutFromHeap += bytes;
       return ::operator new(bytes);
     }
+    // The next slab is taken before the last is given back, so that the range does not go back between them.
+    char* const slab = m_slabless ? nullptr : s_slabs.Take();
     RetireSlab();
-    m_slab = m_slabless ? nullptr : s_slabs.Take();
+    m_slab = slab;
     if (!m_slab) {
       m_slabless = true;
       return ::operator new(bytes);

@@ -1,9 +1,9 @@
 #include "Qostra/Guard/CrashGuard.h"
 
 #include <pthread.h>
-#include <ucontext.h>
 
 #include <cfenv>
+#include <new>
 #include <stdexcept>
 
 #include "Qostra/Guard/SignalSetup.h"
@@ -157,6 +157,7 @@ SignalExceptionHandler::~SignalExceptionHandler() { ExceptionDataHolder::Release
 
 void SignalExceptionHandler::SetHandler(QostraProgress callback) {
   Mtb* record = ExceptionDataHolder::SetCurrentThreadData(callback);
+  pthread_sigmask(SIG_SETMASK, nullptr, &record->signalMask);
   record->setup = std::make_unique<SignalSetup>(posix_death_signal);
 }
 
@@ -175,6 +176,8 @@ bool SignalExceptionHandler::Run(QostraProgress callback, const std::function<vo
 bool SignalExceptionHandler::RunJob(QostraProgress callback, const std::function<void()>& job) noexcept {
   try {
     return Run(callback, job);
+  } catch (const std::bad_alloc&) {
+    ReportFailure(callback, "Out of memory");
   } catch (const std::exception& error) {
     ReportFailure(callback, error.what());
   } catch (const std::runtime_error* error) {
@@ -188,8 +191,10 @@ bool SignalExceptionHandler::RunJob(QostraProgress callback, const std::function
 void SignalExceptionHandler::posix_death_signal(int signal, siginfo_t* info, void* context) {
   Mtb* record = InnermostRunningCall();
   if (!record) return PassToHost(signal, info, context);
-  // A handler of the host's that chains to this one may have blocked signals.
-  if (context) pthread_sigmask(SIG_SETMASK, &static_cast<ucontext_t*>(context)->uc_sigmask, nullptr);
+  // The faulting code, a callback or a handler of the host's that chains to this one may have blocked signals: the
+  // thread goes on with those that the host had blocked when it started the call. Saving the mask at each recovery
+  // point instead would cost every call into the host a system call.
+  pthread_sigmask(SIG_SETMASK, &record->signalMask, nullptr);
   // Faults in the host's code go back to the call into it, unless it has started a guarded call of its own since.
   if (HostFrame* frame = hostFrame.Get(); frame && frame->guardedCall == record) {
     frame->signal = signal;

@@ -21,6 +21,7 @@ struct Mtb {
 
   std::jmp_buf recoveryPoint{};
   QostraProgress callback = nullptr;
+  sigset_t signalMask{};                       // The thread's, as the call began: a fault gives it back.
   volatile std::sig_atomic_t isArmed = false;  // The frame that took the recovery point is alive.
   std::unique_ptr<SignalSetup> setup;          // Held from SetHandler to the end of the call.
   std::unique_ptr<Mtb> outer;                  // The running call that this one is nested in.

@@ -107,7 +107,9 @@ SignalSetup::SignalSetup(SignalHandler handler) : m_handler(handler) {
 }
 
 SignalSetup::~SignalSetup() {
-  if (m_stack) {
+  // Unless the host has set a stack of its own since.
+  stack_t current{};
+  if (m_stack && sigaltstack(nullptr, &current) == 0 && current.ss_sp == m_stack.get()) {
     const stack_t none{.ss_flags = SS_DISABLE};
     sigaltstack(&none, nullptr);
   }

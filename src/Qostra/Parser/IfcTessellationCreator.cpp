@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <new>
 
 #include "Qostra/Interfaces/HostFault.h"
 #include "Qostra/Interfaces/IfcSolidStorage.h"
@@ -112,6 +113,9 @@ TessellationResult IfcTessellationCreator::CreateTessellation(const ifcapi::TIfc
   try {
     CreateTessellationsBase(instances, object);
   } catch (const HostFault&) {
+    throw;
+  } catch (const std::bad_alloc&) {
+    // The next element would fail as well, and the job that skipped them all would seem to have succeeded.
     throw;
   } catch (const std::exception& exception) {
     addException(exception.what());

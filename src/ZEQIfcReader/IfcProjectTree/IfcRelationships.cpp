@@ -1,5 +1,7 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcRelationships.h"
 
+#include <new>
+
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 #include "ZEQIfcReader/IfcReaderOS/Relationships/RelationWalks.h"
@@ -100,6 +102,8 @@ bool IfcRelationships::LoadFromIfcFile(const std::string& path, bool force) {
   if (!IsCorrectIfcFile(path)) return false;
   try {
     ifcFile = std::make_shared<TIfcReader>(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     AddError("Ifc file loading was crashed");
     return false;

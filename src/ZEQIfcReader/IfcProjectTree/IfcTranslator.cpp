@@ -1,5 +1,7 @@
 #include "ZEQIfcReader/IfcProjectTree/IfcTranslator.h"
 
+#include <new>
+
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcProjectUtils.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/IfcStyleImpl.h"
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/ProjectUnits.h"
@@ -15,6 +17,8 @@ namespace {
 std::shared_ptr<TIfcReader> OpenOrNull(const std::string& path) {
   try {
     return std::make_shared<TIfcReader>(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     return nullptr;
   }

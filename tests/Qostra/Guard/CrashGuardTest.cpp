@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
+#include <pthread.h>
 #include <sys/mman.h>
 
 #include <atomic>
 #include <barrier>
 #include <cfenv>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -75,8 +77,9 @@ TEST_F(CrashGuard, ReportsWhateverAJobThrows) {
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw std::logic_error("plain"); }));
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [&] { throw &byPointer; }));
   EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw 7; }));
+  EXPECT_FALSE(m_guard.RunJob(Collect<0>, [] { throw std::bad_alloc(); }));
   EXPECT_FALSE(m_guard.RunJob([](int, int, const char*) -> bool { throw 8; }, [] { throw 7; }));
-  EXPECT_THAT(reports<0>, ElementsAre("plain", "by pointer", "Fatal error"));
+  EXPECT_THAT(reports<0>, ElementsAre("plain", "by pointer", "Fatal error", "Out of memory"));
 }
 
 TEST_F(CrashGuard, LeavesTheHostsHandlerAndRoundingModeAsTheyWere) {
@@ -170,6 +173,51 @@ TEST_F(CrashGuard, AFaultInTheHostsCodeComesBackToTheCallIntoIt) {
   EXPECT_THAT(reports<1>, ElementsAre(kSegmentationFault));
   EXPECT_EQ(CallHostCode([] { raise(SIGSEGV); }), 0) << "Outside a guarded call it is a plain call";
   EXPECT_EQ(hostSignals, 1);
+}
+
+bool IsBlocked(int signal) {
+  sigset_t mask;
+  pthread_sigmask(SIG_SETMASK, nullptr, &mask);
+  return sigismember(&mask, signal) == 1;
+}
+
+void BlockTermination() {
+  sigset_t termination;
+  sigemptyset(&termination);
+  sigaddset(&termination, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &termination, nullptr);
+}
+
+TEST_F(CrashGuard, AFaultGivesBackTheSignalMaskThatTheCallBeganWith) {
+  // In the host's code and in the guarded call's own.
+  m_guard.Run(nullptr, [] {
+    CallHostCode([] {
+      BlockTermination();
+      WriteToProtectedPage();
+    });
+    EXPECT_FALSE(IsBlocked(SIGTERM));
+  });
+  m_guard.Run(nullptr, [] {
+    BlockTermination();
+    WriteToProtectedPage();
+  });
+  EXPECT_FALSE(IsBlocked(SIGTERM));
+}
+
+TEST_F(CrashGuard, KeepsASignalStackThatTheHostSetsDuringACall) {
+  std::vector<char> hostStack(size_t{64} << 10);
+  stack_t before{};
+  sigaltstack(nullptr, &before);
+  m_guard.Run(nullptr, [&] {
+    CallHostCode([&] {
+      const stack_t stack{.ss_sp = hostStack.data(), .ss_flags = 0, .ss_size = hostStack.size()};
+      sigaltstack(&stack, nullptr);
+    });
+  });
+  stack_t current{};
+  sigaltstack(&before, &current);
+  EXPECT_EQ(current.ss_sp, hostStack.data());
+  EXPECT_FALSE(current.ss_flags & SS_DISABLE);
 }
 
 TEST_F(CrashGuard, ASignalOutsideAGuardedCallGoesToTheHostAndTheGuardStays) {

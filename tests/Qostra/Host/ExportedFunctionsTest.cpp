@@ -1,8 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <csignal>
+#include <cstring>
+#include <numbers>
 #include <thread>
 
+#include "support/AddressLimit.h"
 #include "support/IfcFile.h"
 #include "support/TestHost.h"
 
@@ -70,6 +74,68 @@ TEST(ExportedFunctions, JobsOnSeveralThreadsDoNotMeet) {
     EXPECT_EQ(host.job.calls, hosts[0].job.calls);
     EXPECT_EQ(host["South wall"].Text("Pset_WallCommon", "FireRating"), "REI 90");
   }
+}
+
+// A prism on a polygon of many corners, whose kernel objects are more than a job takes from the heap before it cuts
+// slabs.
+IfcFile ManySidedPrism() {
+  IfcFile file;
+  std::string corners;
+  for (int i = 0; i < 4000; ++i) {
+    const double angle = i * 2 * std::numbers::pi / 4000;
+    corners += file.Add("IFCCARTESIANPOINT((" + std::to_string(1000 * std::cos(angle)) + "," +
+                        std::to_string(1000 * std::sin(angle)) + "))") +
+               ",";
+  }
+  const std::string outline = file.Add("IFCPOLYLINE((" + corners + corners.substr(0, corners.find(',')) + "))");
+  const std::string profile = file.Add("IFCARBITRARYCLOSEDPROFILEDEF(.AREA.,$," + outline + ")");
+  const std::string prism = file.Add("IFCEXTRUDEDAREASOLID(" + profile + ",$,@up,100.)");
+  file.AddElement("IFCBUILDINGELEMENTPROXY", "Prism", prism);
+  return file;
+}
+
+// In processes of their own, whose limits on addresses the tests set.
+TEST(ExportedFunctionsDeathTest, JobsUnderALimitOnAddressesLeaveTheRestToTheHost) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto parseTwiceBesideTheHost = [] {
+    const IfcFile file = ManySidedPrism();
+    LimitAddressesTo(size_t{300} << 20);
+    TestHost first;
+    first.Parse(file);
+    // What the host takes for itself between the jobs.
+    const bool hostMapped = MapAddresses(size_t{200} << 20) != nullptr;
+    TestHost second;
+    second.Parse(file);
+    std::fprintf(stderr, "%s %d %s", first.job.error.value_or("none").c_str(), hostMapped,
+                 second.job.error.value_or("none").c_str());
+    _exit(0);
+  };
+  EXPECT_EXIT(parseTwiceBesideTheHost(), ExitedWithCode(0), "^none 1 none$");
+}
+
+char failure[64];
+
+bool KeepFailure(int stage, int, const char* text) {
+  if (stage == QOSTRA_STAGE_FAILED) std::strncpy(failure, text, sizeof failure - 1);
+  return false;
+}
+
+TEST(ExportedFunctionsDeathTest, AJobThatRunsOutOfMemorySaysSo) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto parseWithoutRoom = [] {
+    const IfcFile file = ManySidedPrism();
+    TestHost host;
+    // No callback but progress, which takes no memory.
+    host.storage = {};
+    host.solidStorage = {};
+    host.progress = KeepFailure;
+    const char* const path = file.Path().c_str();
+    LimitAddressesTo(0);
+    host.Run(parse_ifc_file, path);
+    std::fputs(failure, stderr);
+    _exit(0);
+  };
+  EXPECT_EXIT(parseWithoutRoom(), ExitedWithCode(0), "^Out of memory$");
 }
 
 void IgnoreBusErrors(int) {}

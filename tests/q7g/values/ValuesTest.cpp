@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -16,6 +17,7 @@
 #include "q7g/values/RefCounted.h"
 #include "q7g/values/SmallVector.h"
 #include "q7g/values/StepData.h"
+#include "support/AddressLimit.h"
 #include "support/GeometryMatchers.h"
 
 namespace {
@@ -142,6 +144,58 @@ TEST(SharedOwnershipDeathTest, SlabAddressesTakeNothingOfTheHostsLimitOnData) {
     std::exit(slabs > 0 && hostMemory ? 0 : 1);
   };
   EXPECT_EXIT(cutSlabsThenAllocate(), testing::ExitedWithCode(0), "");
+}
+
+TEST(SharedOwnershipDeathTest, SlabAddressesTakeAnEighthOfWhatTheHostsLimitOnAddressesLeaves) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // With 400 MB, slabs and 300 MB for the host; with 64 MB, a range would take too little to help.
+  for (const auto& [room, hasSlabs] : {std::pair{size_t{400} << 20, true}, std::pair{size_t{64} << 20, false}}) {
+    const auto cutSlabsBesideTheHost = [room = room] {
+      LimitAddressesTo(room);
+      using List = std::vector<char, MbPoolAllocator<char>>;
+      std::vector<List> lists;
+      {
+        const MbObjectPool pool;
+        lists.assign(100, List(size_t{4} << 10, 'x'));
+      }
+      const bool hasSlabs = MbObjectPool::SlabsInUse() > 0;
+      const bool hostMapped = MapAddresses(room * 3 / 4) != nullptr;
+      lists.clear();
+      std::fprintf(stderr, "%d %d %d", hasSlabs, hostMapped, MbObjectPool::SlabsInUse() == 0);
+      std::exit(0);
+    };
+    EXPECT_EXIT(cutSlabsBesideTheHost(), testing::ExitedWithCode(0), hasSlabs ? "^1 1 1$" : "^0 1 1$");
+  }
+}
+
+// Each of these threads' pools takes slabs and hands lists that outlive it to another thread, which frees them, so
+// that the range may go back and be kept again while the others go on cutting.
+TEST(SharedOwnership, GivesTheRangeBackOnlyWhenNoSlabIsInUse) {
+  using List = std::vector<char, MbPoolAllocator<char>>;
+  const size_t slabsBefore = MbObjectPool::SlabsInUse();
+  std::mutex handOver;
+  std::vector<List> handedOver;
+  std::vector<std::jthread> threads;
+  for (int thread = 0; thread < 4; ++thread) {
+    threads.emplace_back([&, thread] {
+      for (int round = 0; round < 20; ++round) {
+        std::vector<List> taken;
+        const char filling = char(4 * round + thread);
+        {
+          const MbObjectPool pool;
+          std::vector<List> lists(200, List(size_t{2} << 10, filling));
+          for (const List& list : lists) ASSERT_EQ(std::ranges::count(list, filling), std::ssize(list));
+          const std::lock_guard lock(handOver);
+          taken.swap(handedOver);
+          handedOver.assign(lists.begin(), lists.begin() + 10);
+        }
+        for (const List& list : taken) ASSERT_EQ(std::ranges::count(list, list.front()), std::ssize(list));
+      }
+    });
+  }
+  threads.clear();
+  handedOver.clear();
+  EXPECT_EQ(MbObjectPool::SlabsInUse(), slabsBefore);
 }
 
 #if defined(__SANITIZE_ADDRESS__)

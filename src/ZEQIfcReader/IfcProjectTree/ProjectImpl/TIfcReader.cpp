@@ -1,6 +1,7 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcReader.h"
 
 #include <algorithm>
+#include <new>
 #include <stdexcept>
 
 #include "ifc/StepReader.h"
@@ -12,6 +13,8 @@ namespace {
 std::shared_ptr<const BuildingModel> ReadModel(const std::string& path) {
   try {
     return ifc::ReadStepFile(path);
+  } catch (const std::bad_alloc&) {
+    throw;
   } catch (const std::exception&) {
     throw std::runtime_error("File not loaded.");
   }

@@ -16,7 +16,8 @@ namespace ifcapi {
 // valid as long as it lives.
 class TIfcReader {
  public:
-  // A missing or damaged file gives a reader with messages. Throws "File not loaded." only when reading breaks off.
+  // A missing or damaged file gives a reader with messages. Throws "File not loaded." only when reading breaks off,
+  // and std::bad_alloc when memory runs out.
   explicit TIfcReader(const std::string& path);
   // The model must not be null.
   explicit TIfcReader(std::shared_ptr<const BuildingModel> model);
