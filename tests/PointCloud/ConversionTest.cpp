@@ -17,6 +17,7 @@
 #include "support/CloudFixtures.h"
 #include "support/E57Pages.h"
 #include "support/LasFile.h"
+#include "support/ScratchFolder.h"
 #include "support/StoredRows.h"
 
 namespace {
@@ -124,7 +125,7 @@ class Conversion : public Test {
     return generated;
   }
 
-  const PointCloud::WorkDirectory directory;
+  const ScratchFolder directory;
   const std::string temporary = directory.Path() + "/temporary";
   const std::string generated = directory.Path() + "/generated.las";
   std::string database = directory.Path() + "/cloud.db";
