@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <ranges>
 #include <span>
 #include <system_error>
 #include <utility>
@@ -68,6 +70,28 @@ std::string JobNameTemplate(const std::string& prefix) {
   return prefix + std::to_string(getpid()) + '-' + std::string(kJobLetters, 'X');
 }
 
+constexpr size_t kMaxProcessDigits = 10;  // Of the largest pid_t.
+constexpr char kJobMark[] = ".qostra-";
+constexpr char kShortJobMark[] = ".qostra~";
+constexpr size_t kHashDigits = 16;
+
+uint64_t HashOf(std::string_view text) {
+  uint64_t hash = 0xCBF29CE484222325;  // 64-bit FNV-1a.
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  return hash;
+}
+
+std::string HexOf(uint64_t value) {
+  std::string digits(kHashDigits, '0');
+  for (char& digit : std::views::reverse(digits)) {
+    digit = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  }
+  return digits;
+}
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
 // Each entry of the folder, but "." and "..".
 std::vector<std::string> NamesIn(int folder) {
   std::vector<std::string> names;
@@ -124,6 +148,22 @@ std::string JobName(const std::string& prefix) {
   std::string name = JobNameTemplate(prefix);
   for (char& c : std::span(name).last(kJobLetters)) c = kLetters[letter(random)];
   return name;
+}
+
+std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit) {
+  const size_t job = kMaxProcessDigits + 1 + kJobLetters + longestSuffix;
+  const size_t limit = nameLimit > 0 ? nameLimit : NAME_MAX;
+  if (name.size() + (sizeof kJobMark - 1) + job <= limit) return std::string(name) + kJobMark;
+  const size_t fixed = (sizeof kShortJobMark - 1) + kHashDigits + 1 + job;
+  size_t kept = std::min(name.size(), limit > fixed ? limit - fixed : 0);
+  // A name cut inside a character would not be UTF-8, which some file systems refuse.
+  while (kept > 0 && IsUtf8Continuation(name[kept])) --kept;
+  return std::string(name.substr(0, kept)) + kShortJobMark + HexOf(HashOf(name)) + '-';
+}
+
+long NameLimitOf(const std::string& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? limit : NAME_MAX;
 }
 
 bool IsWorkFileName(std::string_view name) {

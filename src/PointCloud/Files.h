@@ -14,6 +14,13 @@ namespace PointCloud {
 // for a file one of `suffixes` (the empty one too). A later conversion can so tell what was left by one whose process
 // has gone.
 std::string JobName(const std::string& prefix);
+// The prefix for what a conversion leaves beside the file `name`: the name and ".qostra-". Where a job's name with a
+// suffix of `longestSuffix` bytes could pass `nameLimit` bytes, the name is cut short and followed by ".qostra~", the
+// hash of the whole name in 16 hexadecimal digits and '-', so that the prefixes of two names still differ.
+std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit);
+// The longest name that the folder takes.
+long NameLimitOf(const std::string& folder);
+
 enum class JobEntry { Folder, File };
 // Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is
 // neither. A file is unlinked relative to the folder, never recursively. A folder is opened without following a

@@ -116,7 +116,13 @@ std::string FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path().string() : ".";
 }
 
-std::string NewFilePrefix(const std::filesystem::path& file) { return file.filename().string() + ".qostra-"; }
+size_t LongestDatabaseSuffix() { return std::ranges::max(kDatabaseFiles, {}, &std::string_view::size).size(); }
+
+// Within what the folder takes for a name, with any of SQLite's suffixes.
+std::string NewFilePrefix(const std::filesystem::path& file) {
+  return PointCloud::JobPrefixBeside(file.filename().string(), LongestDatabaseSuffix(),
+                                     PointCloud::NameLimitOf(FolderOf(file)));
+}
 
 std::string SystemError(int error) { return std::generic_category().message(error); }
 

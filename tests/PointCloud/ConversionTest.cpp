@@ -327,6 +327,16 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
   }
 }
 
+TEST_F(Conversion, TakesAnyNameThatTheFolderTakes) {
+  for (const size_t length : {236, 247}) {
+    database = directory.Path() + '/' + std::string(length - 3, 'n') + ".db";
+    ASSERT_EQ(Convert(Lattice(10)), "") << length;
+    EXPECT_EQ(Convert(Lattice(20)), "") << "Into the file that is now there";
+    EXPECT_EQ(Metadata("inputPoints"), "20");
+    std::filesystem::remove(database);
+  }
+}
+
 TEST_F(Conversion, TakesTheDatabasePathForAFileNameAlsoWhereSQLiteWouldReadAQuery) {
   const std::filesystem::path folder = std::filesystem::current_path();
   std::filesystem::current_path(directory.Path());

@@ -191,4 +191,29 @@ TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOthe
   }
 }
 
+TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndTheirOwnPrefix) {
+  constexpr long kNameLimit = 255;
+  const std::string gone = GoneProcess();
+  const ScratchFolder scratch;
+  const std::string fits(222, 'n');
+  EXPECT_EQ(JobPrefixBeside(fits, 8, kNameLimit), fits + ".qostra-");
+  for (const size_t length : {223, 236, 247, 255}) {
+    // Two names that differ only past the cut, which in one of them falls inside a character.
+    const std::string name(length, 'n');
+    std::string other = name;
+    other.replace(204, 2, "\xC3\xA9");
+    const std::string prefix = JobPrefixBeside(name, 8, kNameLimit),
+                      otherPrefix = JobPrefixBeside(other, 8, kNameLimit);
+    EXPECT_NE(prefix, otherPrefix);
+    EXPECT_LE(JobName(prefix).size() + 8, kNameLimit);
+    EXPECT_EQ(otherPrefix.find('\xC3'), std::string::npos) << length;
+    const std::string leftover = prefix + gone + "-abcdef-journal", otherLeftover = otherPrefix + gone + "-abcdef";
+    std::ofstream(scratch.Path(leftover)) << "points";
+    std::ofstream(scratch.Path(otherLeftover)) << "points";
+    RemoveWhatGoneJobsLeft(scratch.Path(""), prefix, {"", "-journal"}, JobEntry::File);
+    EXPECT_EQ(Names(scratch.Path("")), std::set<std::string>{otherLeftover}) << length;
+    fs::remove(scratch.Path(otherLeftover));
+  }
+}
+
 }  // namespace
