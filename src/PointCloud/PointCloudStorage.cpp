@@ -124,6 +124,17 @@ std::string NewFilePrefix(const std::filesystem::path& file) {
                                      PointCloud::NameLimitOf(FolderOf(file)));
 }
 
+// The kernel's rule for following links, which some systems do not enforce: in a sticky folder that others may write
+// into, only a link of the user's or of the folder's owner is followed, as another user's could lead anywhere.
+bool IsPlantedLink(const std::string& file) {
+  struct stat link {};
+  if (lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  struct stat folder {};
+  if (stat(FolderOf(file).c_str(), &folder) != 0) return false;
+  const bool isShared = (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH));
+  return isShared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
+
 std::string SystemError(int error) { return std::generic_category().message(error); }
 
 bool IsThere(const std::string& file) {
@@ -222,7 +233,9 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   if (path.empty()) return Fail("the path is empty");
   PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles, PointCloud::JobEntry::File);
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
+  if (IsPlantedLink(path)) {
+    isOpen = Fail("it is a link that another user made in a shared folder");
+  } else if (stat(path.c_str(), &status) == 0) {
     isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
   } else if (errno != ENOENT) {
     isOpen = Fail(SystemError(errno));
