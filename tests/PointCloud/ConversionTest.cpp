@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -93,6 +94,15 @@ class Conversion : public Test {
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(directory.Path())) names.insert(entry.path());
     return names;
+  }
+
+  // Each file of the fixture's folder with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& entry : Entries()) {
+      if (std::filesystem::is_regular_file(entry)) contents[entry] = Bytes(entry);
+    }
+    return contents;
   }
 
   static std::string Bytes(const std::string& path) {
@@ -374,6 +384,42 @@ TEST_F(Conversion, TakesAnyNameThatTheFolderTakes) {
     EXPECT_EQ(Convert(Lattice(20)), "") << "Into the file that is now there";
     EXPECT_EQ(Metadata("inputPoints"), "20");
     std::filesystem::remove(database);
+  }
+}
+
+// Another program, which logs ahead, is killed while it writes.
+TEST_F(Conversion, JudgesADatabaseWithALogLeftWithoutTouchingItOrWhatIsBesideIt) {
+  const std::string input = Lattice(10);
+  const std::string lines =
+      "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+      "INSERT INTO log SELECT hex(randomblob(100)) FROM line";
+  const struct {
+    std::string written, killedWriting;
+    bool isIndexRemoved;
+    std::string cause;
+  } cases[] = {
+      {"PRAGMA journal_mode = WAL; CREATE TABLE log (text TEXT)", "PRAGMA cache_size = 1; BEGIN; " + lines, false,
+       "it holds the table \"log\""},
+      {"PRAGMA journal_mode = WAL", "CREATE TABLE log (text TEXT); " + lines, false, "it holds the table \"log\""},
+      {"PRAGMA journal_mode = WAL", "CREATE TABLE log (text TEXT); " + lines, true, "cannot be read without changing"},
+  };
+  for (const auto& [written, killedWriting, isIndexRemoved, cause] : cases) {
+    std::filesystem::remove(database);
+    Write(database, written);
+    const pid_t child = fork();
+    if (child == 0) {
+      sqlite3* connection = nullptr;
+      sqlite3_open(database.c_str(), &connection);
+      sqlite3_exec(connection, killedWriting.c_str(), nullptr, nullptr, nullptr);
+      raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(database + "-wal"));
+    if (isIndexRemoved) std::filesystem::remove(database + "-shm");
+    const auto contents = Contents();
+    EXPECT_THAT(Convert(input), HasSubstr(cause));
+    EXPECT_TRUE(Contents() == contents) << cause;
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(database + suffix);
   }
 }
 
