@@ -326,6 +326,7 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
     const auto entries = Entries();
     const std::string bytes = Bytes(database);
     EXPECT_THAT(Convert(input), HasSubstr(cause));
+    EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read: " << cause;
     EXPECT_EQ(Bytes(database), bytes) << cause;
     EXPECT_EQ(Entries(), entries) << cause;
   }
