@@ -386,7 +386,8 @@ void parse_3d_model_file(
 /* Writes a LAS, LAZ or E57 point cloud as an octree into the SQLite file at databasePath, in thousandths of the input's
  * unit: millimetres, as the input is taken as metres. A file there must be empty or a point cloud's, whose rows are
  * replaced in one transaction; any other fails the job and stays as it was. Where there is none, a file comes to the
- * path only when the job succeeds. `unused` is never read, so it may be anything, null too. */
+ * path only when the job succeeds. A link at the path that another user made in a sticky folder that others may
+ * write into fails the job. `unused` is never read, so it may be anything, null too. */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType

@@ -13,7 +13,6 @@ namespace {
 using Json = nlohmann::json;
 using Bounds = std::array<double, Attribute::kMaxElements>;
 
-constexpr char kChunkExtension[] = ".bin";
 constexpr int kIndent = 4;
 
 Json TripleToJson(const auto& triple) { return {triple.x, triple.y, triple.z}; }
@@ -81,7 +80,7 @@ std::string ChunkPath(const std::string& workDir, const std::string& name) {
   return workDir + '/' + name + kChunkExtension;
 }
 
-std::string ChunkDescriptionPath(const std::string& workDir) { return workDir + "/metadata.json"; }
+std::string ChunkDescriptionPath(const std::string& workDir) { return workDir + '/' + kChunkDescriptionName; }
 
 void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
                            const Attributes& attributes) {

@@ -1,5 +1,6 @@
 #include "PointCloud/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -7,13 +8,18 @@
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
+#include <climits>
 #include <csignal>
 #include <filesystem>
 #include <random>
+#include <ranges>
 #include <span>
 #include <system_error>
 #include <utility>
+#include <vector>
 
+#include "PointCloud/Cubes.h"
+#include "base/ScopeExit.h"
 #include "io/InputFile.h"
 
 namespace PointCloud {
@@ -64,6 +70,75 @@ std::string JobNameTemplate(const std::string& prefix) {
   return prefix + std::to_string(getpid()) + '-' + std::string(kJobLetters, 'X');
 }
 
+constexpr size_t kMaxProcessDigits = 10;  // Of the largest pid_t.
+constexpr char kJobMark[] = ".qostra-";
+constexpr char kShortJobMark[] = ".qostra~";
+constexpr size_t kHashDigits = 16;
+
+uint64_t HashOf(std::string_view text) {
+  uint64_t hash = 0xCBF29CE484222325;  // 64-bit FNV-1a.
+  for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 0x100000001B3;
+  return hash;
+}
+
+std::string HexOf(uint64_t value) {
+  std::string digits(kHashDigits, '0');
+  for (char& digit : std::views::reverse(digits)) {
+    digit = "0123456789abcdef"[value & 0xF];
+    value >>= 4;
+  }
+  return digits;
+}
+
+bool IsUtf8Continuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Each entry of the folder, but "." and "..".
+std::vector<std::string> NamesIn(int folder) {
+  std::vector<std::string> names;
+  const int copy = fcntl(folder, F_DUPFD_CLOEXEC, 0);
+  DIR* const entries = copy < 0 ? nullptr : fdopendir(copy);
+  if (!entries) {
+    if (copy >= 0) close(copy);
+    return names;
+  }
+  rewinddir(entries);
+  while (const dirent* entry = readdir(entries)) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  closedir(entries);
+  return names;
+}
+
+bool IsUsersOwn(const struct stat& status) { return status.st_uid == geteuid(); }
+
+// Whether the folder of the descriptor is one that mkdtemp made for this user.
+bool IsPrivateFolder(int folder, struct stat& status) {
+  return fstat(folder, &status) == 0 && S_ISDIR(status.st_mode) && IsUsersOwn(status) && (status.st_mode & 077) == 0;
+}
+
+// Removes the work files in `folder`, a descriptor of the folder `name` in `parent`, and then the folder, unless it
+// holds anything else. Only an empty folder can be removed by that name, and only the one that was opened.
+void RemoveWorkFolder(int parent, const std::string& name, int folder) {
+  struct stat opened {};
+  if (!IsPrivateFolder(folder, opened)) return;
+  const std::vector<std::string> names = NamesIn(folder);
+  for (const std::string& file : names) {
+    struct stat status {};
+    if (!IsWorkFileName(file) || fstatat(folder, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 ||
+        !S_ISREG(status.st_mode) || !IsUsersOwn(status)) {
+      return;
+    }
+  }
+  // Without AT_REMOVEDIR, unlinkat removes no folder, whatever came to the name since.
+  for (const std::string& file : names) unlinkat(folder, file.c_str(), 0);
+  struct stat named {};
+  if (fstatat(parent, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == opened.st_dev &&
+      named.st_ino == opened.st_ino) {
+    unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+  }
+}
+
 }  // namespace
 
 std::string JobName(const std::string& prefix) {
@@ -75,16 +150,51 @@ std::string JobName(const std::string& prefix) {
   return name;
 }
 
+std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit) {
+  const size_t job = kMaxProcessDigits + 1 + kJobLetters + longestSuffix;
+  const size_t limit = nameLimit > 0 ? nameLimit : NAME_MAX;
+  if (name.size() + (sizeof kJobMark - 1) + job <= limit) return std::string(name) + kJobMark;
+  const size_t fixed = (sizeof kShortJobMark - 1) + kHashDigits + 1 + job;
+  size_t kept = std::min(name.size(), limit > fixed ? limit - fixed : 0);
+  // A name cut inside a character would not be UTF-8, which some file systems refuse.
+  while (kept > 0 && IsUtf8Continuation(name[kept])) --kept;
+  return std::string(name.substr(0, kept)) + kShortJobMark + HexOf(HashOf(name)) + '-';
+}
+
+long NameLimitOf(const std::string& folder) {
+  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+  return limit > 0 ? limit : NAME_MAX;
+}
+
+bool IsWorkFileName(std::string_view name) {
+  if (name == kChunkDescriptionName || name == kChunkRootsName) return true;
+  if (!name.starts_with(kRootName) || !name.ends_with(kChunkExtension)) return false;
+  name.remove_prefix(sizeof kRootName - 1);
+  name.remove_suffix(sizeof kChunkExtension - 1);
+  return std::ranges::all_of(name, [](char c) { return c >= DigitOf(0) && c < DigitOf(kOctantCount); });
+}
+
 void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
                             std::initializer_list<std::string_view> suffixes, JobEntry kind) {
-  std::error_code ignored;
-  for (const auto& entry : std::filesystem::directory_iterator(folder, ignored)) {
-    const std::string name = entry.path().filename();
+  const int parent = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (parent < 0) return;
+  const base::ScopeExit closeParent([&] { close(parent); });
+  for (const std::string& name : NamesIn(parent)) {
     const pid_t process = JobProcess(name, prefix, suffixes);
-    struct stat status {};
-    if (process == 0 || lstat(entry.path().c_str(), &status) != 0 || status.st_uid != geteuid()) continue;
-    if (!(kind == JobEntry::Folder ? S_ISDIR(status.st_mode) : S_ISREG(status.st_mode))) continue;
-    if (HasGone(process)) std::filesystem::remove_all(entry.path(), ignored);
+    if (process == 0 || !HasGone(process)) continue;
+    if (kind == JobEntry::File) {
+      struct stat status {};
+      // Should a folder be swapped in after the look, unlinkat without AT_REMOVEDIR cannot remove it.
+      if (fstatat(parent, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(status.st_mode) &&
+          IsUsersOwn(status)) {
+        unlinkat(parent, name.c_str(), 0);
+      }
+      continue;
+    }
+    const int descriptor = openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    RemoveWorkFolder(parent, name, descriptor);
+    close(descriptor);
   }
 }
 
@@ -93,11 +203,24 @@ WorkDirectory::WorkDirectory() {
   RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
   m_path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
   if (!mkdtemp(m_path.data())) ThrowLastSystemError("Cannot create the work directory", m_path);
+  // What is removed at the end is found relative to these, whatever comes to the names meanwhile.
+  m_parent = open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_parent >= 0) m_descriptor = open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  struct stat status {};
+  if (m_descriptor < 0 || !IsPrivateFolder(m_descriptor, status)) {
+    if (m_descriptor >= 0) errno = EPERM;
+    const int error = errno;
+    if (m_descriptor >= 0) close(m_descriptor);
+    if (m_parent >= 0) close(m_parent);
+    errno = error;
+    ThrowLastSystemError("Cannot open the work directory", m_path);
+  }
 }
 
 WorkDirectory::~WorkDirectory() {
-  std::error_code ignored;
-  std::filesystem::remove_all(m_path, ignored);
+  RemoveWorkFolder(m_parent, std::filesystem::path(m_path).filename(), m_descriptor);
+  close(m_descriptor);
+  close(m_parent);
 }
 
 OutputFile::OutputFile(std::string path, Mode mode) : m_path(std::move(path)) {

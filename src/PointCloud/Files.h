@@ -14,14 +14,32 @@ namespace PointCloud {
 // for a file one of `suffixes` (the empty one too). A later conversion can so tell what was left by one whose process
 // has gone.
 std::string JobName(const std::string& prefix);
+// The prefix for what a conversion leaves beside the file `name`: the name and ".qostra-". Where a job's name with a
+// suffix of `longestSuffix` bytes could pass `nameLimit` bytes, the name is cut short and followed by ".qostra~", the
+// hash of the whole name in 16 hexadecimal digits and '-', so that the prefixes of two names still differ.
+std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit);
+// The longest name that the folder takes.
+long NameLimitOf(const std::string& folder);
+
 enum class JobEntry { Folder, File };
 // Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is
-// neither. Gives no error.
+// neither. A file is unlinked relative to the folder, never recursively. A folder is opened without following a
+// link, and only when it is private and holds nothing but work files of a conversion are these and then the folder
+// removed, relative to its descriptor, so that nothing else comes to harm whatever another user renames, swaps or
+// links. Gives no error.
 void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
                             std::initializer_list<std::string_view> suffixes, JobEntry kind);
 
-// A new directory among the system's temporary files, private to the user. It is removed with all it holds, and a
-// later one removes those that a killed conversion left.
+// The files that a conversion writes in its work directory: a chunk's is its node's name and this extension.
+inline constexpr char kChunkExtension[] = ".bin";
+inline constexpr char kChunkDescriptionName[] = "metadata.json";
+// The roots of the chunks, parked while the upper levels are built.
+inline constexpr char kChunkRootsName[] = "tmpChunkRoots.bin";
+bool IsWorkFileName(std::string_view name);
+
+// A new directory among the system's temporary files, private to the user, and a later one removes those that a
+// killed conversion left. It is removed with the work files it holds, relative to a descriptor taken when it was
+// made; one that holds anything else is left as it is.
 class WorkDirectory {
  public:
   WorkDirectory();
@@ -33,6 +51,8 @@ class WorkDirectory {
 
  private:
   std::string m_path;
+  int m_parent = -1;
+  int m_descriptor = -1;
 };
 
 // Written without a buffer, and created when absent.

@@ -65,7 +65,7 @@ void WriteBlob(Indexer& indexer, Node& node, const auto& positionOf, const auto&
 Indexer::Indexer(bool isLas, std::string workDir, std::shared_ptr<Qostra::PointCloudStorage> storage)
     : isLas(isLas),
       workDir(std::move(workDir)),
-      chunkRootsPath(this->workDir + "/tmpChunkRoots.bin"),
+      chunkRootsPath(this->workDir + '/' + kChunkRootsName),
       chunkRootsStream(chunkRootsPath, OutputFile::Mode::Truncate),
       storage(std::move(storage)) {}
 

@@ -71,6 +71,8 @@ void PointCloudParserImpl::Convert(const std::string& inputPath, const std::stri
   Options options = OptionsFor(inputPath);
   // SQLite would take the empty name for a database that is gone when it is closed.
   if (databasePath.empty()) throw std::invalid_argument("The path of the database is empty");
+  // A database that is not to be written is refused before the input is read.
+  m_storage->Require(m_storage->CreateDatabase(databasePath));
   m_workDirectory = std::make_unique<WorkDirectory>();
   options.workDir = m_workDirectory->Path();
   const std::unique_ptr<Sampler::Sampler> sampler = MakeSampler(options.method);
@@ -84,7 +86,6 @@ void PointCloudParserImpl::Convert(const std::string& inputPath, const std::stri
   } else {
     Chunker::doChunkingE57(options, state, attributes, ranges, progress);
   }
-  m_storage->Require(m_storage->CreateDatabase(databasePath));
   Indexer::doIndexing(options, state, m_storage, *sampler, ranges, progress);
 }
 

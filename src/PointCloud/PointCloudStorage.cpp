@@ -116,7 +116,24 @@ std::string FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path().string() : ".";
 }
 
-std::string NewFilePrefix(const std::filesystem::path& file) { return file.filename().string() + ".qostra-"; }
+size_t LongestDatabaseSuffix() { return std::ranges::max(kDatabaseFiles, {}, &std::string_view::size).size(); }
+
+// Within what the folder takes for a name, with any of SQLite's suffixes.
+std::string NewFilePrefix(const std::filesystem::path& file) {
+  return PointCloud::JobPrefixBeside(file.filename().string(), LongestDatabaseSuffix(),
+                                     PointCloud::NameLimitOf(FolderOf(file)));
+}
+
+// The kernel's rule for following links, which some systems do not enforce: in a sticky folder that others may write
+// into, only a link of the user's or of the folder's owner is followed, as another user's could lead anywhere.
+bool IsPlantedLink(const std::string& file) {
+  struct stat link {};
+  if (lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
+  struct stat folder {};
+  if (stat(FolderOf(file).c_str(), &folder) != 0) return false;
+  const bool isShared = (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH));
+  return isShared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+}
 
 std::string SystemError(int error) { return std::generic_category().message(error); }
 
@@ -144,11 +161,12 @@ std::string Uri(const std::string& file) {
   return uri;
 }
 
-// Where the file has no journal or log beside it, none of its writers has begun to change it, and it is read as it
-// stands: a reader would otherwise give a database that logs ahead a log and an index beside it, and leave them.
-std::string ReaderUri(const std::string& file) {
-  return Uri(file) + (IsThere(file + "-journal") || IsThere(file + "-wal") ? "" : "?immutable=1");
-}
+// A reader of the file as it stands, without its journal or log.
+std::string ReaderUri(const std::string& file) { return Uri(file) + "?immutable=1"; }
+
+// A reader of the file with the log ahead of it, which only reads the index of the log beside it, and reads the log
+// without it where it is not in use: a reader would otherwise make the index, or write into it.
+std::string LogReaderUri(const std::string& file) { return Uri(file) + "?readonly_shm=1"; }
 
 // Gives 0 or the error.
 int MoveWithoutReplacing(const std::string& from, const std::string& to) {
@@ -177,6 +195,8 @@ int Peek(const std::string& uri, std::string& cause, std::string& message) {
   sqlite3* reader = nullptr;
   const base::ScopeExit close([&] { sqlite3_close(reader); });
   int result = sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  // The last connection to close would otherwise write the log into the file.
+  if (result == SQLITE_OK) result = sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (result == SQLITE_OK) result = Inspect(reader, cause);
   message = reader ? sqlite3_errmsg(reader) : sqlite3_errstr(result);
   return result;
@@ -216,7 +236,9 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   if (path.empty()) return Fail("the path is empty");
   PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles, PointCloud::JobEntry::File);
   struct stat status {};
-  if (stat(path.c_str(), &status) == 0) {
+  if (IsPlantedLink(path)) {
+    isOpen = Fail("it is a link that another user made in a shared folder");
+  } else if (stat(path.c_str(), &status) == 0) {
     isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
   } else if (errno != ENOENT) {
     isOpen = Fail(SystemError(errno));
@@ -309,9 +331,18 @@ int PointCloudStorage::Open(const std::string& file, int flags) {
 // write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
   std::string cause, message;
-  const int result = Peek(ReaderUri(path), cause, message);
-  // Then the file is read as it stands, which may be half written: a writer is to tell a point cloud's.
-  if (cause.empty() && IsForAWriter(result)) Peek(Uri(path) + "?immutable=1", cause, message);
+  int result = SQLITE_OK;
+  if (IsThere(path + "-wal")) {
+    result = Peek(LogReaderUri(path), cause, message);
+    // What the file holds without its log can still show it to be another's.
+    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(path), cause, message);
+    if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
+  } else {
+    // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
+    // is to roll the journal back, and the file is then judged as it stands, which may be half written.
+    result = Peek(IsThere(path + "-journal") ? Uri(path) : ReaderUri(path), cause, message);
+    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(path), cause, message);
+  }
   if (!cause.empty()) return Fail(cause);
   if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(message);
   return Open(path, SQLITE_OPEN_READWRITE) == SQLITE_OK;

@@ -8,6 +8,7 @@
 #include <deque>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 
@@ -17,6 +18,7 @@
 #include "support/CloudFixtures.h"
 #include "support/E57Pages.h"
 #include "support/LasFile.h"
+#include "support/ScratchFolder.h"
 #include "support/StoredRows.h"
 
 namespace {
@@ -94,6 +96,15 @@ class Conversion : public Test {
     return names;
   }
 
+  // Each file of the fixture's folder with its bytes.
+  std::map<std::string, std::string> Contents() const {
+    std::map<std::string, std::string> contents;
+    for (const std::string& entry : Entries()) {
+      if (std::filesystem::is_regular_file(entry)) contents[entry] = Bytes(entry);
+    }
+    return contents;
+  }
+
   static std::string Bytes(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), {}};
@@ -124,7 +135,7 @@ class Conversion : public Test {
     return generated;
   }
 
-  const PointCloud::WorkDirectory directory;
+  const ScratchFolder directory;
   const std::string temporary = directory.Path() + "/temporary";
   const std::string generated = directory.Path() + "/generated.las";
   std::string database = directory.Path() + "/cloud.db";
@@ -315,6 +326,7 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
     const auto entries = Entries();
     const std::string bytes = Bytes(database);
     EXPECT_THAT(Convert(input), HasSubstr(cause));
+    EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read: " << cause;
     EXPECT_EQ(Bytes(database), bytes) << cause;
     EXPECT_EQ(Entries(), entries) << cause;
   }
@@ -323,6 +335,92 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
     Write(database, empty);
     ASSERT_EQ(Convert(input), "");
     EXPECT_EQ(Metadata("inputPoints"), "10");
+  }
+}
+
+// Another user makes the database path a link to a point cloud of the user's.
+TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
+  constexpr uid_t kOther = 65534;
+  const std::string input = Lattice(10);
+  const std::string own = database;
+  ASSERT_EQ(Convert(input), "");
+  const std::string shared = directory.Path() + "/shared";
+  database = shared + "/scan.db";
+  const std::filesystem::perms sticky = std::filesystem::perms::sticky_bit | std::filesystem::perms::all;
+  const std::filesystem::perms forGroup =
+      std::filesystem::perms::sticky_bit | std::filesystem::perms::owner_all | std::filesystem::perms::group_all;
+  const struct {
+    std::filesystem::perms folderMode;
+    bool isFolderTheOthers;
+    bool isLinkTheOthers;
+    bool isRefused;
+  } cases[] = {
+      {sticky, false, true, true},
+      {forGroup, false, true, true},
+      {std::filesystem::perms::all, false, true, false},  // Another user could replace the file anyway.
+      {sticky, false, false, false},
+      {sticky, true, true, false},  // The folder's owner could.
+  };
+  for (const auto& [folderMode, isFolderTheOthers, isLinkTheOthers, isRefused] : cases) {
+    std::filesystem::create_directory(shared);
+    std::filesystem::create_symlink(own, database);
+    if ((isLinkTheOthers && lchown(database.c_str(), kOther, kOther) != 0) ||
+        (isFolderTheOthers && chown(shared.c_str(), kOther, kOther) != 0)) {
+      GTEST_SKIP() << "Only a privileged user can give a file away";
+    }
+    std::filesystem::permissions(shared, folderMode);
+    Write(own, "DELETE FROM metadata WHERE parameter = 'mine'; INSERT INTO metadata VALUES ('mine', '')");
+    const std::string failure = Convert(input);
+    const Matcher<std::string> refusal = HasSubstr("it is a link that another user made in a shared folder");
+    EXPECT_THAT(failure, isRefused ? refusal : IsEmpty());
+    EXPECT_EQ(Query(own, "SELECT count(*) FROM metadata WHERE parameter = 'mine'"), (Rows{{isRefused ? "1" : "0"}}));
+    std::filesystem::remove_all(shared);
+  }
+}
+
+TEST_F(Conversion, TakesAnyNameThatTheFolderTakes) {
+  for (const size_t length : {236, 247}) {
+    database = directory.Path() + '/' + std::string(length - 3, 'n') + ".db";
+    ASSERT_EQ(Convert(Lattice(10)), "") << length;
+    EXPECT_EQ(Convert(Lattice(20)), "") << "Into the file that is now there";
+    EXPECT_EQ(Metadata("inputPoints"), "20");
+    std::filesystem::remove(database);
+  }
+}
+
+// Another program, which logs ahead, is killed while it writes.
+TEST_F(Conversion, JudgesADatabaseWithALogLeftWithoutTouchingItOrWhatIsBesideIt) {
+  const std::string input = Lattice(10);
+  const std::string lines =
+      "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+      "INSERT INTO log SELECT hex(randomblob(100)) FROM line";
+  const struct {
+    std::string written, killedWriting;
+    bool isIndexRemoved;
+    std::string cause;
+  } cases[] = {
+      {"PRAGMA journal_mode = WAL; CREATE TABLE log (text TEXT)", "PRAGMA cache_size = 1; BEGIN; " + lines, false,
+       "it holds the table \"log\""},
+      {"PRAGMA journal_mode = WAL", "CREATE TABLE log (text TEXT); " + lines, false, "it holds the table \"log\""},
+      {"PRAGMA journal_mode = WAL", "CREATE TABLE log (text TEXT); " + lines, true, "cannot be read without changing"},
+  };
+  for (const auto& [written, killedWriting, isIndexRemoved, cause] : cases) {
+    std::filesystem::remove(database);
+    Write(database, written);
+    const pid_t child = fork();
+    if (child == 0) {
+      sqlite3* connection = nullptr;
+      sqlite3_open(database.c_str(), &connection);
+      sqlite3_exec(connection, killedWriting.c_str(), nullptr, nullptr, nullptr);
+      raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    ASSERT_TRUE(std::filesystem::exists(database + "-wal"));
+    if (isIndexRemoved) std::filesystem::remove(database + "-shm");
+    const auto contents = Contents();
+    EXPECT_THAT(Convert(input), HasSubstr(cause));
+    EXPECT_TRUE(Contents() == contents) << cause;
+    for (const char* suffix : {"-wal", "-shm"}) std::filesystem::remove(database + suffix);
   }
 }
 

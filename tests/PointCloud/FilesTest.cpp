@@ -1,12 +1,17 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <thread>
 
 #include "PointCloud/Files.h"
+#include "support/ScratchFolder.h"
 
 namespace {
 
@@ -31,7 +36,9 @@ std::set<std::string> Names(const std::string& folder) {
 // A folder as a job leaves it, or a file.
 void Make(const std::string& path, bool isFolder) {
   if (isFolder) {
-    fs::create_directories(path + "/r0");
+    fs::create_directory(path);
+    fs::permissions(path, fs::perms::owner_all);
+    std::ofstream(path + "/r0.bin") << "points";
   } else {
     std::ofstream(path) << "points";
   }
@@ -61,8 +68,9 @@ TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfAJobThatHasGone) {
         {prefix + gone + "-aZ09b\xC3\xA9", isFolder, false},  // Nor in a Latin-1 locale.
         {"x" + prefix + gone + "-aZ09bY", isFolder, false},   // Another prefix.
     };
-    const WorkDirectory folder;
-    const auto at = [&](const std::string& name) { return folder.Path() + '/' + name; };
+    const ScratchFolder scratch;
+    const std::string folder = scratch.Path("");
+    const auto at = [&](const std::string& name) { return folder + name; };
     std::set<std::string> kept = {"target"};
     for (const auto& [name, isFolderMade, isRemoved] : entries) {
       Make(at(name), isFolderMade);
@@ -82,12 +90,129 @@ TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfAJobThatHasGone) {
     }
 
     if (isFolder) {
-      RemoveWhatGoneJobsLeft(folder.Path(), prefix, {""}, kind);
+      RemoveWhatGoneJobsLeft(folder, prefix, {""}, kind);
     } else {
-      RemoveWhatGoneJobsLeft(folder.Path(), prefix, {"", "-journal"}, kind);
+      RemoveWhatGoneJobsLeft(folder, prefix, {"", "-journal"}, kind);
     }
-    EXPECT_EQ(Names(folder.Path()), kept) << prefix;
+    EXPECT_EQ(Names(folder), kept) << prefix;
     EXPECT_THAT(Names(at("target")), ElementsAre("r0.bin"));
+  }
+}
+
+struct FolderCase {
+  std::string what;
+  std::vector<std::string> files;  // A name ending in '/' is a folder, one starting with '>' a link.
+  fs::perms mode = fs::perms::owner_all;
+  bool isRemoved = false;
+};
+
+// A folder of the user's, with files of its own or of a conversion's names, renamed to a gone job's name.
+TEST(WorkFiles, AreRemovedFromAFolderOnlyWhenItIsPrivateAndHoldsNothingElse) {
+  const std::string gone = GoneProcess();
+  const FolderCase cases[] = {
+      {"work files", {"r.bin", "r0.bin", "r07.bin", "metadata.json", "tmpChunkRoots.bin"}, fs::perms::owner_all, true},
+      {"empty", {}, fs::perms::owner_all, true},
+      {"another file", {"r0.bin", "notes.txt"}},
+      {"another node name", {"r8.bin"}},
+      {"a folder", {"r0.bin", "r1.bin/"}},
+      {"a link", {">r0.bin"}},
+      {"open to others", {"r0.bin"}, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all},
+  };
+  for (const FolderCase& folderCase : cases) {
+    const ScratchFolder scratch;
+    std::ofstream(scratch.Path("outside")) << "kept";
+    const std::string folder = scratch.Path("qostra-" + gone + "-abcdef");
+    fs::create_directory(folder);
+    std::set<std::string> files;
+    for (std::string name : folderCase.files) {
+      if (name.starts_with('>')) {
+        name.erase(0, 1);
+        fs::create_symlink(scratch.Path("outside"), folder + '/' + name);
+      } else if (name.ends_with('/')) {
+        name.pop_back();
+        fs::create_directory(folder + '/' + name);
+      } else {
+        std::ofstream(folder + '/' + name) << "points";
+      }
+      files.insert(name);
+    }
+    fs::permissions(folder, folderCase.mode);
+    RemoveWhatGoneJobsLeft(scratch.Path(""), "qostra-", {""}, JobEntry::Folder);
+    EXPECT_EQ(fs::exists(folder), !folderCase.isRemoved) << folderCase.what;
+    if (!folderCase.isRemoved) {
+      EXPECT_EQ(Names(folder), files) << folderCase.what;
+    }
+    EXPECT_EQ(scratch.Read("outside"), "kept") << folderCase.what;
+  }
+}
+
+// Another user swaps a file of the user's at a gone job's name with a folder of the user's, again and again.
+TEST(WorkFiles, BesideADatabaseAreNeverRemovedThroughAFolderSwappedIn) {
+  const ScratchFolder scratch;
+  const std::string leftover = scratch.Path("cloud.db.qostra-" + GoneProcess() + "-abcdef");
+  const std::string folder = scratch.Path("folder");
+  constexpr int kRuns = 1000;
+  for (int run = 0; run < kRuns; ++run) {
+    if (fs::is_directory(leftover)) {
+      fs::remove(folder);
+      fs::rename(leftover, folder);
+    }
+    fs::create_directories(folder);
+    std::ofstream(folder + "/kept") << "kept";
+    std::ofstream(leftover) << "points";
+    std::atomic<bool> isDone = false;
+    std::thread swapper([&] {
+      while (!isDone) renameat2(AT_FDCWD, leftover.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE);
+    });
+    RemoveWhatGoneJobsLeft(scratch.Path(""), "cloud.db.qostra-", {""}, JobEntry::File);
+    isDone = true;
+    swapper.join();
+    const std::string now = fs::is_directory(folder) ? folder : leftover;
+    ASSERT_EQ(Names(now), std::set<std::string>{"kept"}) << "after " << run << " runs";
+  }
+}
+
+TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOther) {
+  for (const bool isThereAnother : {false, true}) {
+    std::string path;
+    {
+      const WorkDirectory directory;
+      path = directory.Path();
+      for (const char* name : {"r.bin", "r5.bin", "metadata.json", "tmpChunkRoots.bin"}) {
+        appendToBinaryFile(path + '/' + name, {});
+      }
+      if (isThereAnother) writeFile(path + "/notes.txt", "kept");
+    }
+    EXPECT_EQ(fs::exists(path), isThereAnother);
+    if (isThereAnother) {
+      EXPECT_THAT(Names(path), SizeIs(5));
+      fs::remove_all(path);
+    }
+  }
+}
+
+TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndTheirOwnPrefix) {
+  constexpr long kNameLimit = 255;
+  const std::string gone = GoneProcess();
+  const ScratchFolder scratch;
+  const std::string fits(222, 'n');
+  EXPECT_EQ(JobPrefixBeside(fits, 8, kNameLimit), fits + ".qostra-");
+  for (const size_t length : {223, 236, 247, 255}) {
+    // Two names that differ only past the cut, which in one of them falls inside a character.
+    const std::string name(length, 'n');
+    std::string other = name;
+    other.replace(204, 2, "\xC3\xA9");
+    const std::string prefix = JobPrefixBeside(name, 8, kNameLimit),
+                      otherPrefix = JobPrefixBeside(other, 8, kNameLimit);
+    EXPECT_NE(prefix, otherPrefix);
+    EXPECT_LE(JobName(prefix).size() + 8, kNameLimit);
+    EXPECT_EQ(otherPrefix.find('\xC3'), std::string::npos) << length;
+    const std::string leftover = prefix + gone + "-abcdef-journal", otherLeftover = otherPrefix + gone + "-abcdef";
+    std::ofstream(scratch.Path(leftover)) << "points";
+    std::ofstream(scratch.Path(otherLeftover)) << "points";
+    RemoveWhatGoneJobsLeft(scratch.Path(""), prefix, {"", "-journal"}, JobEntry::File);
+    EXPECT_EQ(Names(scratch.Path("")), std::set<std::string>{otherLeftover}) << length;
+    fs::remove(scratch.Path(otherLeftover));
   }
 }
 

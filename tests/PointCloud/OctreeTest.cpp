@@ -12,6 +12,7 @@
 #include "PointCloud/PoissonSampler.h"
 #include "PointCloud/RandomSampler.h"
 #include "las/Reader.h"
+#include "support/ScratchFolder.h"
 #include "support/StoredRows.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST(RandomSampler, TakesSmallChildrenWholeAndOneCentralPointOfEachFreeCell) {
 }
 
 TEST(Hierarchy, KeepsAllPointsOfANodeThatCannotBeHalved) {
-  const WorkDirectory directory;
+  const ScratchFolder directory;
   Indexer::Indexer indexer(true, directory.Path(), nullptr);
   indexer.bytesPerPoint = kRecordSize;
   // Three candidates end on one node; then, halving stalls on the rounding of large coordinates.
@@ -150,7 +151,7 @@ TEST(LasAttributes, TakeExtraBytesAtTheirPlaceAndNotByTheirName) {
 }
 
 TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
-  const WorkDirectory directory;
+  const ScratchFolder directory;
   Attributes attributes{.posScale = {0.5, 0.5, 0.5}, .posOffset = {10, 20, 30}};
   attributes.Add({kPositionName, AttributeType::Int32, 3});
   attributes.Add({"a\"b\xFF", AttributeType::Undefined});
@@ -175,7 +176,7 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
 }
 
 TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
-  const WorkDirectory directory;
+  const ScratchFolder directory;
   const std::string database = directory.Path() + "/cloud.db";
   Qostra::PointCloudStorage storage;
   EXPECT_EQ(storage.OpenDatabase(database), SQLITE_CANTOPEN);
