@@ -6,7 +6,7 @@ set(class_headers ${CMAKE_INSTALL_INCLUDEDIR}/Qostra/classes)
 set(package ${CMAKE_INSTALL_LIBDIR}/cmake/Qostra)
 
 install(TARGETS Qostra LIBRARY)
-install(DIRECTORY include/ TYPE INCLUDE)
+install(DIRECTORY include/ ${PROJECT_BINARY_DIR}/include/ TYPE INCLUDE)
 # A header that shows Open CASCADE stays behind: the package does not bring Open CASCADE's own headers.
 file(GLOB_RECURSE source_headers CONFIGURE_DEPENDS src/*.h platform/*.h)
 set(showing_open_cascade)

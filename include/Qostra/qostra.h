@@ -27,7 +27,8 @@
  * millimetres, Z up. A mesh that single precision would move by more than 0.1 mm is relative to a point near it,
  * which its placements carry. Every other length says its unit where it is declared.
  *
- * Type numbers. IFC type names are numbered from 0 in the ascending order of their upper-case forms.
+ * Type numbers. IFC type names are numbered from 0 in the ascending order of their upper-case forms, and keep their
+ * numbers in later versions. Qostra/qostra_types.h, beside this header, names each: QOSTRA_TYPE_IFCWALL is 1169.
  */
 #ifndef QOSTRA_QOSTRA_H
 #define QOSTRA_QOSTRA_H
