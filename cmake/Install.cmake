@@ -6,7 +6,7 @@ set(class_headers ${CMAKE_INSTALL_INCLUDEDIR}/Qostra/classes)
 set(package ${CMAKE_INSTALL_LIBDIR}/cmake/Qostra)
 
 install(TARGETS Qostra LIBRARY)
-install(DIRECTORY include/ TYPE INCLUDE)
+install(DIRECTORY include/ ${PROJECT_BINARY_DIR}/include/ TYPE INCLUDE)
 # A header that shows Open CASCADE stays behind: the package does not bring Open CASCADE's own headers.
 file(GLOB_RECURSE source_headers CONFIGURE_DEPENDS src/*.h platform/*.h)
 set(showing_open_cascade)
@@ -27,5 +27,8 @@ install(FILES ${PROJECT_BINARY_DIR}/QostraConfig.cmake ${PROJECT_BINARY_DIR}/Qos
         DESTINATION ${package})
 
 file(RELATIVE_PATH include_from_pkgconfig ${CMAKE_INSTALL_FULL_LIBDIR}/pkgconfig ${CMAKE_INSTALL_FULL_INCLUDEDIR})
-configure_file(cmake/qostra.pc.in qostra.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/qostra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+configure_file(cmake/qostra.pc.in install/qostra.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/install/qostra.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
+# The build folder's own, which pkg-config takes over qostra.pc when PKG_CONFIG_PATH names the folder. The installed
+# one lies below it, as its paths are those of an installed copy.
+configure_file(cmake/qostra-uninstalled.pc.in qostra-uninstalled.pc @ONLY)

@@ -14,5 +14,6 @@ function(qostra_layer target folder)
 endfunction()
 
 add_library(qostra_headers INTERFACE)
-target_include_directories(qostra_headers INTERFACE ${PROJECT_SOURCE_DIR}/include ${PROJECT_SOURCE_DIR}/src
-                                                    ${PROJECT_SOURCE_DIR}/platform ${PROJECT_BINARY_DIR}/generated)
+target_include_directories(qostra_headers INTERFACE ${PROJECT_SOURCE_DIR}/include ${PROJECT_BINARY_DIR}/include
+                                                    ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/platform
+                                                    ${PROJECT_BINARY_DIR}/generated)

@@ -13,8 +13,10 @@ static void on_mesh(const char* uuid, const char* owner, TModelMesh* mesh, bool 
 static void on_attribute(const char* key, int keyLength, const char* value, int valueLength) {}
 static void on_geo_data(TGeoData* data) {}
 
+/* Stage 9 says that the job failed; why, such as a missing file, comes just before it. */
 static bool on_progress(int stage, int percent, const char* text) {
-  if (stage == QOSTRA_STAGE_FAILED) failed = fprintf(stderr, "%s\n", text);
+  if (*text) fprintf(stderr, "%s\n", text);
+  if (stage == QOSTRA_STAGE_FAILED) failed = 1;
   return false;
 }
 

@@ -1,2 +1,3 @@
-/* Compiles only while the header is strict C99 and its records have their documented layout. */
+/* Compiles only while the headers are strict C99 and the records have their documented layout. */
 #include "Qostra/qostra.h"
+#include "Qostra/qostra_types.h"

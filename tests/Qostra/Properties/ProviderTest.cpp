@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "Qostra/Properties/IfcElementPropertiesProvider.h"
+#include "Qostra/qostra.h"
 #include "base/NumberText.h"
 #include "ifc/Schema.h"
 #include "ifc/classes/IfcProduct.h"
@@ -293,6 +294,34 @@ TEST(UnitCodes, NameTheProjectsUnitForEachMeasure) {
   }
   EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit("IfcLengthMeasure"), 0);
   EXPECT_EQ(IfcUnitsHolder(nullptr).getUnit(ifc::FindType("IfcLengthMeasure")), 0);
+}
+
+// The ends of each group of the C header's units and prefixes, and a few between.
+TEST(UnitCodes, AreThoseThatTheCHeaderNames) {
+  const struct {
+    const char* unit;
+    const char* measure;
+    int id;
+    int prefix = QOSTRA_PREFIX_NONE;
+  } cases[] = {
+      {"IFCSIUNIT(*,.ELECTRICCURRENTUNIT.,$,.AMPERE.)", "IfcElectricCurrentMeasure", QOSTRA_UNIT_AMPERE},
+      {"IFCSIUNIT(*,.LENGTHUNIT.,.EXA.,.METRE.)", "IfcLengthMeasure", QOSTRA_UNIT_METRE, QOSTRA_PREFIX_EXA},
+      {"IFCSIUNIT(*,.LENGTHUNIT.,.MILLI.,.METRE.)", "IfcLengthMeasure", QOSTRA_UNIT_METRE, QOSTRA_PREFIX_MILLI},
+      {"IFCSIUNIT(*,.AREAUNIT.,.ATTO.,.SQUARE_METRE.)", "IfcAreaMeasure", QOSTRA_UNIT_SQUARE_METRE, QOSTRA_PREFIX_ATTO},
+      {"IFCSIUNIT(*,.MAGNETICFLUXUNIT.,$,.WEBER.)", "IfcMagneticFluxMeasure", QOSTRA_UNIT_WEBER},
+      {"IFCCONVERSIONBASEDUNIT($,.LENGTHUNIT.,'INCH')", "IfcLengthMeasure", QOSTRA_UNIT_INCH},
+      {"IFCCONVERSIONBASEDUNIT($,.VOLUMEUNIT.,'fluid ounce UK')", "IfcVolumeMeasure", QOSTRA_UNIT_FLUID_OUNCE_UK},
+      {"IFCCONVERSIONBASEDUNIT($,.PLANEANGLEUNIT.,'DEGREE')", "IfcPlaneAngleMeasure", QOSTRA_UNIT_DEGREE},
+      {"IFCCONVERSIONBASEDUNIT($,.ENERGYUNIT.,'BTU')", "IfcEnergyMeasure", QOSTRA_UNIT_BTU},
+      {"IFCDERIVEDUNIT($,.ANGULARVELOCITYUNIT.)", "IfcAngularVelocityMeasure", QOSTRA_UNIT_ANGULARVELOCITY},
+      {"IFCDERIVEDUNIT($,.PHUNIT.)", "IfcPHMeasure", QOSTRA_UNIT_PH},
+      {"IFCDERIVEDUNIT($,.WARPINGMOMENTUNIT.)", "IfcWarpingMomentMeasure", QOSTRA_UNIT_WARPINGMOMENT},
+      {"IFCCONVERSIONBASEDUNIT($,.LENGTHUNIT.,'FEET')", "IfcLengthMeasure", QOSTRA_UNIT_OTHER},
+  };
+  for (const auto& [unit, measure, id, prefix] : cases) {
+    const IfcUnitsHolder units(IfcFile("", {.angleUnit = unit}).Read()->getIfcProject());
+    EXPECT_EQ(units.getUnit(measure), id * 256 + prefix) << unit;
+  }
 }
 
 }  // namespace
