@@ -181,9 +181,8 @@ void ClashRun::TestElement(size_t index, const std::function<void(ClashTest)>& t
   if (!utils::is_finite(storedBox)) return;
   const MbCube box = utils::get_cube_with_placement(storedBox, m_firstModelMatrix);
   if (utils::is_zero(box)) return;
-  const int counted = ++m_counted;
-  const bool isReportDue = counted % IfcClashDetector::GetProgressStep(m_elementCount) == 0;
-  if (isReportDue && !ReportProgress(m_elementCount, counted, QOSTRA_COLLISION_IN_PROGRESS)) return;
+  const int step = IfcClashDetector::GetProgressStep(m_elementCount);
+  if (++m_counted % step == 0 && !ReportStepDone(step)) return;
   if (auto candidates = m_data.tree.BoxIntersect(box); !candidates.empty()) test({globalId, std::move(candidates)});
 }
 
@@ -224,6 +223,16 @@ void ClashRun::RaiseIfUnreadable() {
                              " model can be read, the first being that of \"" + unreadable.byPlace.begin()->second +
                              "\"");
   }
+}
+
+// Workers pass the multiples of the step in one order and reach the host in another. The k-th report therefore says
+// k steps, which as many workers have passed by then, so that the count that the host sees only grows.
+bool ClashRun::ReportStepDone(int step) {
+  return CallHost([&] {
+    m_reportedDone += step;
+    return GoesOn(m_context.ReportProgressAndGetIsCanceled(m_elementCount, m_reportedDone, m_found,
+                                                           QOSTRA_COLLISION_IN_PROGRESS));
+  });
 }
 
 bool ClashRun::ReportProgress(int total, int done, int stage) {

@@ -93,6 +93,7 @@ class ClashRun {
   void NoteUnreadable(int model, const std::string& globalId);
   void RaiseIfUnreadable();
   bool ReportProgress(int total, int done, int stage);
+  bool ReportStepDone(int step);
   bool GoesOn(bool isCancelAnswered);
   void RunGuarded(const std::function<void()>& work) noexcept;
 
@@ -113,8 +114,9 @@ class ClashRun {
   SpinningMutex m_pairsMutex;
   std::unordered_set<Collision::CollisionId, Collision::CollisionId::Hash> m_reportedPairs;
 
-  SpinningMutex m_hostMutex;  // It also guards the two below.
+  SpinningMutex m_hostMutex;  // It also guards the three below.
   int m_found = 0;
+  int m_reportedDone = 0;
   std::exception_ptr m_failure;
 };
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <csignal>
+#include <numeric>
 #include <set>
 #include <sstream>
 
@@ -92,6 +93,24 @@ TEST(ClashRun, AModelAgainstItselfGivesEachPairOnce) {
   EXPECT_EQ(run.progress.back(), (ClashProgress{kCount, kCount, kCount - 1, 6}));
   EXPECT_THAT(run.progress, SizeIs(7 + kCount / 100));
   EXPECT_EQ(host.openHolders, 0);
+}
+
+// The workers count their elements in one order and reach the host in another. Of 20 to 39 elements each one is
+// reported, and those without candidates reach the host at once, all the workers together.
+TEST(ClashRun, ProgressOnlyGoesForward) {
+  constexpr int kCount = 39;
+  TestHost a, b;
+  StoreChain(a, "a", kCount);
+  StoreChain(b, "b", 1, -1000);
+  std::vector<int> steps(kCount);
+  std::iota(steps.begin(), steps.end(), 1);
+  for (int run = 0; run < 200; ++run) {
+    std::vector<int> done;
+    for (const ClashProgress& report : a.DetectCollision(b).progress) {
+      if (report.stage == QOSTRA_COLLISION_IN_PROGRESS && report.total == kCount) done.push_back(report.done);
+    }
+    ASSERT_EQ(done, steps);
+  }
 }
 
 // What the run wrote to the check lines.
