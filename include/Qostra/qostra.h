@@ -300,7 +300,8 @@ typedef void (*QostraRemoveSolid)(const char* globalId);
 /* Fills type, buffers and placements; globalId may stay null. For a GlobalId that is not stored, leave the holder as
  * it is: the element then has no solid and is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder);
-/* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. */
+/* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. An item
+ * whose globalId is null or empty is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolidsByIds)(char** globalIds, int count, TSolidStorageItemArray** holder);
 typedef void (*QostraGetAllSolids)(TSolidStorageItemList** holder);
 /* The library calls the two ByTypes callbacks with a count of 1 or more, since an empty list of types calls the

@@ -192,6 +192,11 @@ bool ClashRun::TestBatch(const LoadedElement& element, std::vector<std::string> 
   }
   if (batch.empty()) return true;
   for (const IfcSolidStorageItem& item : CallHost([&] { return m_data.secondStorage->GetSolids(batch); })) {
+    // Without its GlobalId an item is no element that a clash could name.
+    if (item.globalId.empty()) {
+      NoteUnreadable(1, item.globalId);
+      continue;
+    }
     const auto candidate = std::make_shared<const LoadedElement>(item, m_data.secondPlacement);
     if (!IsReadable(*candidate, 1)) continue;
     m_candidates.Add(candidate);

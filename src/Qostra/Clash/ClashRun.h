@@ -63,7 +63,8 @@ class ClashRun {
 
   // For any thread.
 
-  // Loads the element and its candidates, but for one of the same GlobalId. Skips those that cannot be read.
+  // Loads the element and its candidates, but for one of the same GlobalId. Skips those that cannot be read, and
+  // candidates that the host gives without a GlobalId.
   void ForEachPair(ClashTest test, const PairTest& testPair);
   // When both models hold both elements of a pair, it is tested first with the first model's element the one of the
   // smaller GlobalId, and the other way round only if that found no clash: so each pair has one outcome, whatever the

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <numeric>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "Qostra/Clash/IfcClashDetector.h"
@@ -184,6 +185,34 @@ TEST(ClashRun, FailsWhenNoStoredSolidOfAModelCanBeRead) {
                                                              : "Skipped 0 elements of the first model and 1 of"));
     }
   }
+}
+
+// A host that lends its items and then takes the GlobalId of "b1" away.
+QostraGetSolidsByIds lendingHost;
+void LendB1WithoutGlobalId(char** globalIds, int count, TSolidStorageItemArray** holder) {
+  lendingHost(globalIds, count, holder);
+  for (TSolidStorageItem& item : std::span((*holder)->items, (*holder)->count)) {
+    if (item.globalId && item.globalId == std::string("b1")) item.globalId = nullptr;
+  }
+}
+
+TEST(ClashRun, AnItemWithoutAGlobalIdIsSkippedAsUnreadable) {
+  TestHost a, b;
+  StoreChain(a, "a", 3);
+  StoreChain(b, "b", 3);
+  lendingHost = std::exchange(b.solidStorage.getSolidsByIds, LendB1WithoutGlobalId);
+  ClashRun run;
+  const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
+  EXPECT_EQ(run.result, 1);
+  EXPECT_THAT(Summaries(run), UnorderedElementsAre("a0:0 b0:0 x1", "a1:0 b0:0 x1", "a1:0 b2:0 x1", "a2:0 b2:0 x1"));
+  EXPECT_THAT(lines, testing::HasSubstr("Skipped 0 elements of the first model and 1 of the second"));
+
+  b.solids.erase("b0");
+  b.solids.erase("b2");
+  run = a.DetectCollision(b);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.progress.back(), kFailed);
+  EXPECT_THAT(Summaries(run), IsEmpty());
 }
 
 TEST(ClashRun, FetchesCandidatesInBatches) {
