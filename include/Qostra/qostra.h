@@ -325,7 +325,7 @@ typedef void (*QostraReleaseBoxList)(TDimensionsSolidStorageItemList** holder);
  * callbacks, since detect_collision takes the model types as arguments: they must not be null, but may return 0. */
 typedef int (*QostraGetModelType)(void);
 typedef void (*QostraGetModelPlacement)(TModelPlacement** holder);
-/* `stage` is a QostraCollisionStage. While it is -1, `done` only grows. */
+/* `stage` is a QostraCollisionStage. From stage 5 on, while it is -1, `done` only grows. */
 typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stage);
 /* The meshes show the intersection, in millimetres, with both models placed, to within 0.01 mm of its round faces.
  * `isWeak` says that beside them the pair had a common body thinner than the tolerance; such a body alone is never
