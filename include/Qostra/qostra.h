@@ -300,9 +300,10 @@ typedef struct TSolidStorageItem {
   char** buffers;
   int* bufferSizes;
   int bufferCount;
-  double* box; /* 6 values, never null. QostraGetSolid finds an array of the library's here, to fill or to replace; in
-                  the items of lists and arrays the host supplies it. */
-  double** placements; /* each 16 values, as under Matrices */
+  double* box; /* 6 values, never null. QostraGetSolid finds an array of the library's here: fill it, or point to one
+                  of the host's that lasts until the release. In the items of lists and arrays the host supplies it. */
+  double** placements; /* each 16 values, as under Matrices. The i-th places the i-th buffer, and then the model's
+                          placement places them all; a buffer without one has the model's alone. */
   int placementCount;
 } TSolidStorageItem;
 
@@ -355,15 +356,17 @@ typedef void (*QostraSetGeoData)(TGeoData* data);
  * get is followed by one call of its release, with the same holder. A clash run calls, of each model, getAllBoxes (or
  * getBoxesByTypes when its parameters name types); then getSolid of the first model (against a 3D model, of the IFC
  * model) for each element whose box meets one of the other's, and getSolidsByIds of the other for up to 200 of those
- * at a time; against a 3D model also getProperty("SolidElementId"). It calls no other callback of the storage. */
-/* `placements` holds `placementCount` pointers, each to 16 values. */
+ * at a time; against a 3D model also getProperty("SolidElementId"). It calls no other callback of the storage. No
+ * job calls getAllSolids, getSolidsByTypes or releaseSolidList: they must not be null, but may do nothing. */
+/* `placements` holds `placementCount` pointers, each to 16 values: one for each buffer, which it places. */
 typedef void (*QostraStoreSolid)(const char* globalId, int type, char** buffers, int* bufferSizes, int bufferCount,
                                  double* box, double** placements, int placementCount);
 typedef void (*QostraRemoveSolid)(const char* globalId);
 /* Fills type, buffers and placements; globalId may stay null. For a GlobalId that is not stored, leave the holder as
  * it is: the element then has no solid and is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder);
-/* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. */
+/* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. An item
+ * whose globalId is null or empty is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolidsByIds)(char** globalIds, int count, TSolidStorageItemArray** holder);
 typedef void (*QostraGetAllSolids)(TSolidStorageItemList** holder);
 /* The library calls the two ByTypes callbacks with a count of 1 or more, since an empty list of types calls the
@@ -373,7 +376,7 @@ typedef void (*QostraGetSolidsByTypes)(int* types, int count, TSolidStorageItemL
 typedef void (*QostraGetAllBoxes)(TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraGetBoxesByTypes)(int* types, int count, TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraSetProperty)(const char* key, const char* value);
-/* The text stays the host's and must not be null. */
+/* The text stays the host's and must not be null. The library copies it before it calls the host again. */
 typedef const char* (*QostraGetProperty)(const char* key);
 /* These free what the host put into the holder, never the holder or an array that the library put there. */
 typedef void (*QostraReleaseSolid)(TSolidStorageItem** holder);
@@ -381,10 +384,11 @@ typedef void (*QostraReleaseSolidList)(TSolidStorageItemList** holder);
 typedef void (*QostraReleaseSolidArray)(TSolidStorageItemArray** holder);
 typedef void (*QostraReleaseBoxList)(TDimensionsSolidStorageItemList** holder);
 
-/* The collision context: seven callbacks. A true result cancels the run. */
+/* The collision context: seven callbacks. A true result cancels the run. No job calls the two QostraGetModelType
+ * callbacks, since detect_collision takes the model types as arguments: they must not be null, but may return 0. */
 typedef int (*QostraGetModelType)(void);
 typedef void (*QostraGetModelPlacement)(TModelPlacement** holder);
-/* `stage` is a QostraCollisionStage. */
+/* `stage` is a QostraCollisionStage. From stage 5 on, while it is -1, `done` only grows. */
 typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stage);
 /* The meshes show the intersection, in millimetres, with both models placed, to within 0.01 mm of its round faces.
  * `isWeak` says that beside them the pair had a common body thinner than the tolerance; such a body alone is never

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "q7g/values/Vector.h"
@@ -62,6 +63,20 @@ bool IsClosedMesh(const PlacedMesh& use) {
   return std::ranges::all_of(excess, [](const auto& side) { return side.second == 0; });
 }
 
+bool IsManifoldMesh(const PlacedMesh& use) {
+  const Mesh& mesh = MeshOf(use);
+  std::map<std::pair<Point, Point>, int> uses;
+  for (const auto& triangle : mesh.triangles) {
+    for (int corner = 0; corner < 3; ++corner) {
+      ++uses[{mesh.vertices[triangle[corner]], mesh.vertices[triangle[(corner + 1) % 3]]}];
+    }
+  }
+  return std::ranges::all_of(uses, [&](const auto& side) {
+    const auto reverse = uses.find({side.first.second, side.first.first});
+    return side.second == 1 && reverse != uses.end() && reverse->second == 1;
+  });
+}
+
 }  // namespace
 
 Mesh::Mesh(const TModelMesh& record) {
@@ -113,5 +128,25 @@ Bounds Box(const Shape& shape) {
 }
 
 bool IsClosed(const Shape& shape) { return TriangleCount(shape) > 0 && std::ranges::all_of(shape, IsClosedMesh); }
+
+int EulerCharacteristic(const Shape& shape) {
+  const auto key = [](const MbVector3D& point) { return Point{point.x, point.y, point.z}; };
+  std::set<Point> vertices;
+  std::set<std::pair<Point, Point>> edges;
+  int triangles = 0;
+  ForEachTriangle(shape, [&](const MbVector3D& a, const MbVector3D& b, const MbVector3D& c) {
+    const Point corners[] = {key(a), key(b), key(c)};
+    for (int i = 0; i < 3; ++i) {
+      vertices.insert(corners[i]);
+      edges.insert(std::minmax(corners[i], corners[(i + 1) % 3]));
+    }
+    ++triangles;
+  });
+  return static_cast<int>(vertices.size()) - static_cast<int>(edges.size()) + triangles;
+}
+
+bool IsClosedManifold(const Shape& shape) {
+  return TriangleCount(shape) > 0 && std::ranges::all_of(shape, IsManifoldMesh);
+}
 
 }  // namespace test_host

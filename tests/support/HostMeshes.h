@@ -49,5 +49,10 @@ Bounds Box(const Shape& shape);
 
 // There are triangles, and in each mesh every side is met by one that runs the other way between the same points.
 bool IsClosed(const Shape& shape);
+// Closed, and no side is met by more than one triangle: no face is there twice, as where two bodies touch.
+bool IsClosedManifold(const Shape& shape);
+// Vertices less edges plus triangles, each vertex and edge counted once for all the meshes: 2 for one body without
+// holes.
+int EulerCharacteristic(const Shape& shape);
 
 }  // namespace test_host

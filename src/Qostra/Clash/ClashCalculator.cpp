@@ -109,7 +109,10 @@ ClashResult ClashCalculator::CalculateWithBooleanOperation(const ClashOperand& f
   }
   if (bodies.empty()) return {};
   SPtr<MbSolid> whole = bodies.front();
-  if (bodies.size() > 1) UnionSolid(bodies, kBodyNames, whole);
+  // The bodies of lumps that touch touch too: fused, they lose the faces between them and mesh as one closed body.
+  if (bodies.size() > 1 && UnionSolid(bodies, true, kBodyNames, whole) != rt_Success) {
+    UnionSolid(bodies, kBodyNames, whole);
+  }
   return Judge(std::move(whole), tolerance);
 }
 

@@ -181,9 +181,8 @@ void ClashRun::TestElement(size_t index, const std::function<void(ClashTest)>& t
   if (!utils::is_finite(storedBox)) return;
   const MbCube box = utils::get_cube_with_placement(storedBox, m_firstModelMatrix);
   if (utils::is_zero(box)) return;
-  const int counted = ++m_counted;
-  const bool isReportDue = counted % IfcClashDetector::GetProgressStep(m_elementCount) == 0;
-  if (isReportDue && !ReportProgress(m_elementCount, counted, QOSTRA_COLLISION_IN_PROGRESS)) return;
+  const int step = IfcClashDetector::GetProgressStep(m_elementCount);
+  if (++m_counted % step == 0 && !ReportStepDone(step)) return;
   if (auto candidates = m_data.tree.BoxIntersect(box); !candidates.empty()) test({globalId, std::move(candidates)});
 }
 
@@ -193,6 +192,11 @@ bool ClashRun::TestBatch(const LoadedElement& element, std::vector<std::string> 
   }
   if (batch.empty()) return true;
   for (const IfcSolidStorageItem& item : CallHost([&] { return m_data.secondStorage->GetSolids(batch); })) {
+    // Without its GlobalId an item is no element that a clash could name.
+    if (item.globalId.empty()) {
+      NoteUnreadable(1, item.globalId);
+      continue;
+    }
     const auto candidate = std::make_shared<const LoadedElement>(item, m_data.secondPlacement);
     if (!IsReadable(*candidate, 1)) continue;
     m_candidates.Add(candidate);
@@ -224,6 +228,16 @@ void ClashRun::RaiseIfUnreadable() {
                              " model can be read, the first being that of \"" + unreadable.byPlace.begin()->second +
                              "\"");
   }
+}
+
+// Workers pass the multiples of the step in one order and reach the host in another. The k-th report therefore says
+// k steps, which as many workers have passed by then, so that the count that the host sees only grows.
+bool ClashRun::ReportStepDone(int step) {
+  return CallHost([&] {
+    m_reportedDone += step;
+    return GoesOn(m_context.ReportProgressAndGetIsCanceled(m_elementCount, m_reportedDone, m_found,
+                                                           QOSTRA_COLLISION_IN_PROGRESS));
+  });
 }
 
 bool ClashRun::ReportProgress(int total, int done, int stage) {

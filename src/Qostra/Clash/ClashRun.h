@@ -63,7 +63,8 @@ class ClashRun {
 
   // For any thread.
 
-  // Loads the element and its candidates, but for one of the same GlobalId. Skips those that cannot be read.
+  // Loads the element and its candidates, but for one of the same GlobalId. Skips those that cannot be read, and
+  // candidates that the host gives without a GlobalId.
   void ForEachPair(ClashTest test, const PairTest& testPair);
   // When both models hold both elements of a pair, it is tested first with the first model's element the one of the
   // smaller GlobalId, and the other way round only if that found no clash: so each pair has one outcome, whatever the
@@ -93,6 +94,7 @@ class ClashRun {
   void NoteUnreadable(int model, const std::string& globalId);
   void RaiseIfUnreadable();
   bool ReportProgress(int total, int done, int stage);
+  bool ReportStepDone(int step);
   bool GoesOn(bool isCancelAnswered);
   void RunGuarded(const std::function<void()>& work) noexcept;
 
@@ -113,8 +115,9 @@ class ClashRun {
   SpinningMutex m_pairsMutex;
   std::unordered_set<Collision::CollisionId, Collision::CollisionId::Hash> m_reportedPairs;
 
-  SpinningMutex m_hostMutex;  // It also guards the two below.
+  SpinningMutex m_hostMutex;  // It also guards the three below.
   int m_found = 0;
+  int m_reportedDone = 0;
   std::exception_ptr m_failure;
 };
 

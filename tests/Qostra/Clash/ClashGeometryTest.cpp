@@ -129,6 +129,35 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
       if (volume == 0) continue;
       EXPECT_THAT(run.clashes[0].meshes, SizeIs(1));
       EXPECT_NEAR(Volume(run.clashes[0].meshes), volume, 1);
+      std::cerr << name << " " << TriangleCount(run.clashes[0].meshes) << "\n";
+    }
+  }
+}
+
+// A counter top on a range: two pieces of an element that share a face, and so do their common bodies with a third.
+// Those come as one body, without the face between them.
+TEST(ClashGeometry, PiecesThatShareAFaceGiveOneClosedBody) {
+  const struct {
+    const char* name;
+    SPtr<MbSolid> top;
+    SPtr<MbSolid> other;
+    double volume;
+  } cases[] = {
+      {"through both", BoxSolid({0, 0, 100}, {100, 100, 200}), BoxSolid({25, 25, 50}, {75, 75, 150}), 50 * 50 * 100},
+      {"wider above", BoxSolid({-50, -50, 100}, {150, 150, 120}), BoxSolid({50, 50, 50}, {200, 200, 110}),
+       50 * 50 * 50 + 100 * 100 * 10},
+  };
+  for (const auto& [name, top, other, volume] : cases) {
+    SCOPED_TRACE(name);
+    TestHost a, b;
+    a.solids["a"] = Stored({CubeAt(0), top});
+    b.solids["b"] = Stored({other});
+    for (const ClashRun& run : {a.DetectCollision(b), b.DetectCollision(a)}) {
+      ASSERT_THAT(run.clashes, SizeIs(1));
+      EXPECT_THAT(run.clashes[0].meshes, SizeIs(1));
+      EXPECT_TRUE(IsClosedManifold(run.clashes[0].meshes));
+      EXPECT_EQ(EulerCharacteristic(run.clashes[0].meshes), 2);
+      EXPECT_NEAR(Volume(run.clashes[0].meshes), volume, 1);
     }
   }
 }

@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <csignal>
+#include <numeric>
 #include <set>
+#include <span>
 #include <sstream>
 
 #include "Qostra/Clash/IfcClashDetector.h"
@@ -94,6 +96,24 @@ TEST(ClashRun, AModelAgainstItselfGivesEachPairOnce) {
   EXPECT_EQ(host.openHolders, 0);
 }
 
+// The workers count their elements in one order and reach the host in another. Of 20 to 39 elements each one is
+// reported, and those without candidates reach the host at once, all the workers together.
+TEST(ClashRun, ProgressOnlyGoesForward) {
+  constexpr int kCount = 39;
+  TestHost a, b;
+  StoreChain(a, "a", kCount);
+  StoreChain(b, "b", 1, -1000);
+  std::vector<int> steps(kCount);
+  std::iota(steps.begin(), steps.end(), 1);
+  for (int run = 0; run < 200; ++run) {
+    std::vector<int> done;
+    for (const ClashProgress& report : a.DetectCollision(b).progress) {
+      if (report.stage == QOSTRA_COLLISION_IN_PROGRESS && report.total == kCount) done.push_back(report.done);
+    }
+    ASSERT_EQ(done, steps);
+  }
+}
+
 // What the run wrote to the check lines.
 std::string CheckLines(const std::function<void()>& run) {
   ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
@@ -165,6 +185,34 @@ TEST(ClashRun, FailsWhenNoStoredSolidOfAModelCanBeRead) {
                                                              : "Skipped 0 elements of the first model and 1 of"));
     }
   }
+}
+
+// A host that lends its items and then takes the GlobalId of "b1" away.
+QostraGetSolidsByIds lendingHost;
+void LendB1WithoutGlobalId(char** globalIds, int count, TSolidStorageItemArray** holder) {
+  lendingHost(globalIds, count, holder);
+  for (TSolidStorageItem& item : std::span((*holder)->items, (*holder)->count)) {
+    if (item.globalId && item.globalId == std::string("b1")) item.globalId = nullptr;
+  }
+}
+
+TEST(ClashRun, AnItemWithoutAGlobalIdIsSkippedAsUnreadable) {
+  TestHost a, b;
+  StoreChain(a, "a", 3);
+  StoreChain(b, "b", 3);
+  lendingHost = std::exchange(b.solidStorage.getSolidsByIds, LendB1WithoutGlobalId);
+  ClashRun run;
+  const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
+  EXPECT_EQ(run.result, 1);
+  EXPECT_THAT(Summaries(run), UnorderedElementsAre("a0:0 b0:0 x1", "a1:0 b0:0 x1", "a1:0 b2:0 x1", "a2:0 b2:0 x1"));
+  EXPECT_THAT(lines, testing::HasSubstr("Skipped 0 elements of the first model and 1 of the second"));
+
+  b.solids.erase("b0");
+  b.solids.erase("b2");
+  run = a.DetectCollision(b);
+  EXPECT_EQ(run.result, 0);
+  EXPECT_EQ(run.progress.back(), kFailed);
+  EXPECT_THAT(Summaries(run), IsEmpty());
 }
 
 TEST(ClashRun, FetchesCandidatesInBatches) {

@@ -40,6 +40,19 @@ TEST(SolidStorageAdapter, ReadsBackWhatItStoredInEveryWay) {
   EXPECT_EQ(host.openHolders, 0);
 }
 
+TEST(SolidStorageAdapter, ReadsTheBoxOfASolidFromTheLibrarysArrayOrTheHosts) {
+  static std::array<double, 6> hostsBox{1, 2, 3, 4, 5, 6};
+  const auto release = [](TSolidStorageItem**) {};
+  IfcSolidStorageRef filling(
+      {.getSolid = [](const char*, TSolidStorageItem** item) { std::ranges::copy(hostsBox, (*item)->box); },
+       .releaseSolid = release});
+  IfcSolidStorageRef pointing(
+      {.getSolid = [](const char*, TSolidStorageItem** item) { (*item)->box = hostsBox.data(); },
+       .releaseSolid = release});
+  EXPECT_EQ(filling.GetSolid("a").box, hostsBox);
+  EXPECT_EQ(pointing.GetSolid("a").box, hostsBox);
+}
+
 TEST(SolidStorageAdapter, RefusesABadAnswerAndStillReleasesIt) {
   static int releases;
   static char* buffer;

@@ -32,6 +32,37 @@ TEST(ExportedFunctions, AnIncompleteTableIsNotUsed) {
   EXPECT_THAT(host.job.calls, IsEmpty());
 }
 
+// A host may give these as functions that do nothing.
+TEST(ExportedFunctions, NoJobCallsTheCallbacksThatMayDoNothing) {
+  static int calls;
+  calls = 0;
+  TestHost building, model;
+  for (TestHost* host : {&building, &model}) {
+    host->solidStorage.getAllSolids = [](TSolidStorageItemList**) { ++calls; };
+    host->solidStorage.getSolidsByTypes = [](int*, int, TSolidStorageItemList**) { ++calls; };
+    host->solidStorage.releaseSolidList = [](TSolidStorageItemList**) { ++calls; };
+    host->context.getFirstModelType = [] { return ++calls; };
+    host->context.getSecondModelType = [] { return ++calls; };
+  }
+  building.ParseFile(kHouse);
+  model.Import(QOSTRA_TEST_DATA "/models/cylinder.step", "cylinder", IfcFile::GuidOf("cylinder").c_str());
+  const int type[] = {0};
+  const CollisionDetectorParameters byType{0, type, 1, type, 1};
+  for (const auto& [first, second] :
+       {std::pair(&building, &building), {&building, &model}, {&model, &building}, {&model, &model}}) {
+    const int firstType = first == &model ? QOSTRA_MODEL_3D : QOSTRA_MODEL_IFC;
+    const int secondType = second == &model ? QOSTRA_MODEL_3D : QOSTRA_MODEL_IFC;
+    for (const auto& parameters : {std::optional<CollisionDetectorParameters>(), std::optional(byType)}) {
+      EXPECT_EQ(first
+                    ->DetectCollision(
+                        *second, {.firstModelType = firstType, .secondModelType = secondType, .parameters = parameters})
+                    .result,
+                1);
+    }
+  }
+  EXPECT_EQ(calls, 0);
+}
+
 TEST(ExportedFunctions, ANullTextFailsTheJob) {
   TestHost host;
   host.Run(parse_two_ifc_files_and_find_diff, nullptr, kHouse);
