@@ -50,9 +50,9 @@ TEST_F(Settings, TheDeviationBoundsTheDistanceToTheSurface) {
 TEST(Deviation, SetsAnAngleOfATenthOfItInRadiansWhateverTheUnit) {
   const std::string metres = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)";
   const std::tuple<std::string, std::string, double, int> cases[] = {
-      {"1000.,500.", "", 10, 60},        {"1000.,500.", "", 1, 248},    {"1.,0.5", metres, 10, 24},
-      {"1.,0.5", metres, 1, 248},        {"1.,0.5", metres, 0.1, 2512}, {"1.,0.5", metres, 0.01, 4092},
-      {"1.,0.05", metres, 30, 4 * 4 - 4}};
+      {"1000.,500.", "", 10, 60},     {"1000.,500.", "", 1, 248},     {"1000.,500.", "", 0.1, 2512},
+      {"1000.,500.", "", 0.01, 4092}, {"1.,0.5", metres, 10, 24},     {"1.,0.5", metres, 1, 248},
+      {"1.,0.5", metres, 0.1, 2512},  {"1.,0.5", metres, 0.01, 4092}, {"1.,0.05", metres, 30, 4 * 4 - 4}};
   for (const auto& [size, unit, deviation, triangles] : cases) {
     ShapeFile file("", unit.empty() ? IfcFileOptions{} : IfcFileOptions{.lengthUnit = unit});
     file.AddElement("IFCCOLUMN", "Column", file.Add("IFCRIGHTCIRCULARCYLINDER(@origin," + size + ")"));
