@@ -205,12 +205,22 @@ TEST_F(Settings, EveryEdgeOfATriangulatedFaceSetIsDrawnOnce) {
   file.AddElement("IFCWALL", "Square", file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,3,4)))"));
   file.AddElement("IFCWALL", "Cube", file.TriangulatedCube());
   file.AddElement("IFCWALL", "Coloured", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  // Each colour is a mesh of its own, which draws the edges where it meets the other.
+  file.AddElement("IFCWALL", "Split",
+                  file.Coloured(file.TriangulatedCube(), "(1.,0.,0.),(0.,1.,0.)", "1,1,2,2,1,1,2,2,1,1,2,2"));
+  // The fifth point is the first again; the first two triangles have no area and are left out.
+  const std::string repeats =
+      file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.),(0.,0.,0.)))");
+  file.AddElement("IFCWALL", "Repeats",
+                  file.Add("IFCTRIANGULATEDFACESET(" + repeats + ",$,.T.,((1,1,2),(1,5,2),(5,2,3),(1,3,4)))"));
   for (const bool meshOnly : {false, true}) {
     SCOPED_TRACE(meshOnly ? "mesh only" : "with solids");
     parameters.meshOnlyFaceSets = meshOnly;
     EXPECT_EQ(SegmentsOf("Square"), 5);
     EXPECT_EQ(SegmentsOf("Cube"), 18);
     EXPECT_EQ(SegmentsOf("Coloured"), 18);
+    EXPECT_EQ(SegmentsOf("Split"), 13);
+    EXPECT_EQ(SegmentsOf("Repeats"), 5);
   }
 }
 
