@@ -259,6 +259,33 @@ TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
   EXPECT_THAT(model.solids, SizeIs(2));
 }
 
+// The mesh of an item is made once, so the check tells of the element that first uses it.
+TEST_F(Settings, AnOpenSolidFailsTheCheckOfTheElementThatFirstUsesIt) {
+  const std::string map = file.Map(file.PolygonalCube({"1,2,6,5"}));
+  file.AddElement("IFCWALL", "First", file.Mapped(map));
+  file.AddElement("IFCWALL", "Second", file.Mapped(map, "500.,0.,0."));
+  parameters.checkSolids = true;
+  const Model model = Parsed(file, parameters);
+  EXPECT_EQ(model["First"].state, QOSTRA_STATE_SOLID_CHECK_FAILED);
+  EXPECT_EQ(model["Second"].state, 0);
+  EXPECT_THAT(model["Second"].meshes, SizeIs(1));
+}
+
+// A mesh too large for floats is dropped: that of a solid tells that the solid was not meshed.
+TEST_F(Settings, AMeshBeyondTheRangeOfFloatsIsAnEmptyItemWithoutASolid) {
+  const std::string corners =
+      file.Add("IFCCARTESIANPOINTLIST3D(((-1.E39,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.),(0.,0.,1.E39)))");
+  file.AddElement("IFCWALL", "Huge",
+                  file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,3,2),(1,2,4),(2,3,4),(3,1,4)))"));
+  for (const auto& [meshOnly, state] :
+       {std::pair(false, QOSTRA_STATE_SOLID_NOT_MESHED), std::pair(true, QOSTRA_STATE_EMPTY_ITEM)}) {
+    parameters.meshOnlyFaceSets = meshOnly;
+    const Model model = Parsed(file, parameters);
+    EXPECT_EQ(model["Huge"].state, state) << meshOnly;
+    EXPECT_THAT(model["Huge"].meshes, IsEmpty());
+  }
+}
+
 TEST_F(Settings, TrianglesCanDoWithoutASolid) {
   const std::string coloured = file.Coloured(file.TriangulatedCube(), "(1.,0.,0.),(0.,1.,0.)", "2,2,2");
   file.AddElement("IFCWALL", "First", coloured);
