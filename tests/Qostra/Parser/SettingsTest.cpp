@@ -50,9 +50,9 @@ TEST_F(Settings, TheDeviationBoundsTheDistanceToTheSurface) {
 TEST(Deviation, SetsAnAngleOfATenthOfItInRadiansWhateverTheUnit) {
   const std::string metres = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)";
   const std::tuple<std::string, std::string, double, int> cases[] = {
-      {"1000.,500.", "", 10, 60},        {"1000.,500.", "", 1, 248},    {"1.,0.5", metres, 10, 24},
-      {"1.,0.5", metres, 1, 248},        {"1.,0.5", metres, 0.1, 2512}, {"1.,0.5", metres, 0.01, 4092},
-      {"1.,0.05", metres, 30, 4 * 4 - 4}};
+      {"1000.,500.", "", 10, 60},     {"1000.,500.", "", 1, 248},     {"1000.,500.", "", 0.1, 2512},
+      {"1000.,500.", "", 0.01, 4092}, {"1.,0.5", metres, 10, 24},     {"1.,0.5", metres, 1, 248},
+      {"1.,0.5", metres, 0.1, 2512},  {"1.,0.5", metres, 0.01, 4092}, {"1.,0.05", metres, 30, 4 * 4 - 4}};
   for (const auto& [size, unit, deviation, triangles] : cases) {
     ShapeFile file("", unit.empty() ? IfcFileOptions{} : IfcFileOptions{.lengthUnit = unit});
     file.AddElement("IFCCOLUMN", "Column", file.Add("IFCRIGHTCIRCULARCYLINDER(@origin," + size + ")"));
@@ -205,12 +205,22 @@ TEST_F(Settings, EveryEdgeOfATriangulatedFaceSetIsDrawnOnce) {
   file.AddElement("IFCWALL", "Square", file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,3,4)))"));
   file.AddElement("IFCWALL", "Cube", file.TriangulatedCube());
   file.AddElement("IFCWALL", "Coloured", file.Coloured(file.TriangulatedCube(), "(1.,0.,0.)", "1"));
+  // Each colour is a mesh of its own, which draws the edges where it meets the other.
+  file.AddElement("IFCWALL", "Split",
+                  file.Coloured(file.TriangulatedCube(), "(1.,0.,0.),(0.,1.,0.)", "1,1,2,2,1,1,2,2,1,1,2,2"));
+  // The fifth point is the first again; the first two triangles have no area and are left out.
+  const std::string repeats =
+      file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.),(0.,0.,0.)))");
+  file.AddElement("IFCWALL", "Repeats",
+                  file.Add("IFCTRIANGULATEDFACESET(" + repeats + ",$,.T.,((1,1,2),(1,5,2),(5,2,3),(1,3,4)))"));
   for (const bool meshOnly : {false, true}) {
     SCOPED_TRACE(meshOnly ? "mesh only" : "with solids");
     parameters.meshOnlyFaceSets = meshOnly;
     EXPECT_EQ(SegmentsOf("Square"), 5);
     EXPECT_EQ(SegmentsOf("Cube"), 18);
     EXPECT_EQ(SegmentsOf("Coloured"), 18);
+    EXPECT_EQ(SegmentsOf("Split"), 13);
+    EXPECT_EQ(SegmentsOf("Repeats"), 5);
   }
 }
 
@@ -247,6 +257,33 @@ TEST_F(Settings, AnOpenSolidFailsTheCheckButIsDelivered) {
   EXPECT_EQ(model["Closed"].state, 0);
   EXPECT_THAT(model.meshes, SizeIs(2));
   EXPECT_THAT(model.solids, SizeIs(2));
+}
+
+// The mesh of an item is made once, so the check tells of the element that first uses it.
+TEST_F(Settings, AnOpenSolidFailsTheCheckOfTheElementThatFirstUsesIt) {
+  const std::string map = file.Map(file.PolygonalCube({"1,2,6,5"}));
+  file.AddElement("IFCWALL", "First", file.Mapped(map));
+  file.AddElement("IFCWALL", "Second", file.Mapped(map, "500.,0.,0."));
+  parameters.checkSolids = true;
+  const Model model = Parsed(file, parameters);
+  EXPECT_EQ(model["First"].state, QOSTRA_STATE_SOLID_CHECK_FAILED);
+  EXPECT_EQ(model["Second"].state, 0);
+  EXPECT_THAT(model["Second"].meshes, SizeIs(1));
+}
+
+// A mesh too large for floats is dropped: that of a solid tells that the solid was not meshed.
+TEST_F(Settings, AMeshBeyondTheRangeOfFloatsIsAnEmptyItemWithoutASolid) {
+  const std::string corners =
+      file.Add("IFCCARTESIANPOINTLIST3D(((-1.E39,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.),(0.,0.,1.E39)))");
+  file.AddElement("IFCWALL", "Huge",
+                  file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,3,2),(1,2,4),(2,3,4),(3,1,4)))"));
+  for (const auto& [meshOnly, state] :
+       {std::pair(false, QOSTRA_STATE_SOLID_NOT_MESHED), std::pair(true, QOSTRA_STATE_EMPTY_ITEM)}) {
+    parameters.meshOnlyFaceSets = meshOnly;
+    const Model model = Parsed(file, parameters);
+    EXPECT_EQ(model["Huge"].state, state) << meshOnly;
+    EXPECT_THAT(model["Huge"].meshes, IsEmpty());
+  }
 }
 
 TEST_F(Settings, TrianglesCanDoWithoutASolid) {
