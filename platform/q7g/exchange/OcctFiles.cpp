@@ -9,10 +9,12 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax3.hxx>
 #include <mutex>
+#include <new>
 
 #include "q7g/model/Model.h"
 #include "q7g/model/Solid.h"
@@ -49,6 +51,8 @@ auto Translate(const Work& work) {
   const TranslatorSession session;
   try {
     return work();
+  } catch (const Standard_OutOfMemory&) {
+    throw std::bad_alloc();
   } catch (const Standard_Failure&) {
     throw FormatError("its geometry cannot be translated");
   }

@@ -16,9 +16,11 @@
 #include <IntTools_Context.hxx>
 #include <Message_MsgFile.hxx>
 #include <ShapeUpgrade_ShapeDivideAngle.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <new>
 
 #include "q7g/meshing/MassProperties.h"
 #include "q7g/meshing/Meshing.h"
@@ -243,7 +245,8 @@ bool IsFilm(const MbFaceShell& body, double tolerance) {
 }
 
 // Tries with growing tolerances, each in both forms, until an attempt has succeeded. Nothing that Open CASCADE throws
-// gets past.
+// gets past but running out of memory, as std::bad_alloc: the next attempt would fail as well, and the caller would
+// take the failure for one of the operands.
 template <class Attempt>
 MbResultType TryFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& result, Deadline& deadline,
                        const Attempt& attempt) {
@@ -252,7 +255,11 @@ MbResultType TryFenced(const MbCube& box, double tolerance, SPtr<MbFaceShell>& r
       try {
         Workspace workspace(box, form);
         if (attempt(workspace, tolerance * factor, deadline)) return rt_Success;
+      } catch (const Standard_OutOfMemory&) {
+        throw std::bad_alloc();
       } catch (const Standard_Failure&) {
+      } catch (const std::bad_alloc&) {
+        throw;
       } catch (const std::exception&) {
       }
       result = nullptr;

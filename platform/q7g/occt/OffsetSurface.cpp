@@ -4,6 +4,8 @@
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_OffsetSurface.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
+#include <Standard_OutOfMemory.hxx>
+#include <new>
 
 #include "q7g/occt/FromGeometry.h"
 #include "q7g/occt/ToGeometry.h"
@@ -30,6 +32,8 @@ SPtr<MbSurface> OffsetSurface(const MbSurface& surface, double distance, const M
     const GeomConvert_ApproxSurface fit(part, kAccuracy * box.GetDiagonal(), GeomAbs_C1, GeomAbs_C1, kMostDegree,
                                         kMostDegree, kMostPatches, 0);
     return fit.HasResult() ? FromOcct(fit.Surface(), area) : nullptr;
+  } catch (const Standard_OutOfMemory&) {
+    throw std::bad_alloc();
   } catch (const Standard_Failure&) {
     return nullptr;
   }

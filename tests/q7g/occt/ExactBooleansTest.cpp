@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <future>
+#include <new>
 
 #include "q7g/booleans/Booleans.h"
 #include "q7g/curves/Nurbs.h"
@@ -196,6 +198,19 @@ TEST(ExactBooleans, CutAlongACurvedSurfaceOnEitherSide) {
     ASSERT_EQ(SolidCutting(*block, *tube, side, {}, part), rt_Success);
     ExpectBody(part->GetShell(), volume);
   }
+}
+
+// A Boolean that failed for want of memory would pass for one that the kernel cannot do, and the element would lose
+// its opening without a word.
+TEST(ExactBooleans, LetRunningOutOfMemoryThrough) {
+  const SPtr<MbSolid> ball = Sphere({}, 2);
+  const SPtr<MbSolid> bite = Sphere({1, 0, 0}, 2);
+  SPtr<MbFaceShell> result;
+  occt::Allowance time = occt::Allowance::max();
+  const occt::Verdict exhausted = [](const MbFaceShell*) -> bool { throw std::bad_alloc(); };
+  EXPECT_THROW(
+      occt::Boolean(*ball->GetShell(), {&bite->GetShell(), 1}, Operation::kDifference, 1e-7, time, result, exhausted),
+      std::bad_alloc);
 }
 
 }  // namespace
