@@ -319,7 +319,7 @@ typedef struct TSolidStorageItemArray {
 } TSolidStorageItemArray;
 
 typedef struct TDimensionsSolidStorageItem {
-  const char* globalId; /* text */
+  const char* globalId; /* text; an item without one is skipped, as one whose solids cannot be read */
   double* box;          /* 6 values; never null */
 } TDimensionsSolidStorageItem;
 
@@ -376,7 +376,8 @@ typedef void (*QostraGetSolidsByTypes)(int* types, int count, TSolidStorageItemL
 typedef void (*QostraGetAllBoxes)(TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraGetBoxesByTypes)(int* types, int count, TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraSetProperty)(const char* key, const char* value);
-/* The text stays the host's and must not be null. The library copies it before it calls the host again. */
+/* The text stays the host's and must not be null. The library copies it before it calls the host again. A clash run
+ * against a 3D model whose "SolidElementId" is empty fails. */
 typedef const char* (*QostraGetProperty)(const char* key);
 /* These free what the host put into the holder, never the holder or an array that the library put there. */
 typedef void (*QostraReleaseSolid)(TSolidStorageItem** holder);

@@ -37,6 +37,11 @@ std::vector<IndexedSolid> OrderByPlace(const std::vector<IfcDimensionsSolidStora
   return order;
 }
 
+// A box without a GlobalId names no element that a clash could name.
+bool IsTestable(const IfcDimensionsSolidStorageItem& item) {
+  return !item.globalId.empty() && utils::is_finite(item.box);
+}
+
 // Null when there is nothing to mesh.
 std::shared_ptr<ZEQ::Tessellation> MeshOf(const std::shared_ptr<ifcapi::IfcSolid>& body) {
   ifcapi::IfcTessellator tessellator;
@@ -49,6 +54,12 @@ std::shared_ptr<ZEQ::Tessellation> MeshOf(const std::shared_ptr<ifcapi::IfcSolid
 }  // namespace
 
 const ifcapi::IfcType::Enum k3DModelType = static_cast<ifcapi::IfcType::Enum>(QOSTRA_TYPE_3D_MODEL);
+
+std::string ElementIdOf(IfcSolidStorage& storage) {
+  std::string id = storage.GetProperty(SolidElementIdKey);
+  if (id.empty()) throw std::runtime_error("The 3D model's element id (SolidElementId) is empty");
+  return id;
+}
 
 void AddToCollision(const ClashResult& result, Collision& collision) {
   collision.isWeak |= result.isWeak;
@@ -79,10 +90,10 @@ ClashRun::ClashRun(CollisionDetectionContext& context, const ClashDetectorData& 
   m_places[1].reserve(data.secondIds.size());
   for (size_t i = 0; i < data.firstBoxes.size(); ++i) {
     m_places[0].try_emplace(data.firstBoxes[i].globalId, i);
-    if (!utils::is_finite(data.firstBoxes[i].box)) NoteUnreadable(0, data.firstBoxes[i].globalId);
+    if (!IsTestable(data.firstBoxes[i])) NoteUnreadableAt(0, i, data.firstBoxes[i].globalId);
   }
   for (size_t i = 0; i < data.secondIds.size(); ++i) m_places[1].try_emplace(data.secondIds[i], i);
-  for (const size_t place : data.secondBoxesNotFinite) NoteUnreadable(1, data.secondIds[place]);
+  for (const size_t place : data.secondBoxesUnreadable) NoteUnreadableAt(1, place, data.secondIds[place]);
 }
 
 bool ClashRun::ReportStart() { return ReportProgress(m_elementCount, 0, QOSTRA_COLLISION_TESTING); }
@@ -177,8 +188,8 @@ bool ClashRun::ReportCollision(const Collision& collision, ifcapi::IfcType::Enum
 
 void ClashRun::TestElement(size_t index, const std::function<void(ClashTest)>& test) {
   if (m_isCancelled) return;
+  if (!IsTestable(m_data.firstBoxes[index])) return;
   const auto& [globalId, storedBox] = m_data.firstBoxes[index];
-  if (!utils::is_finite(storedBox)) return;
   const MbCube box = utils::get_cube_with_placement(storedBox, m_firstModelMatrix);
   if (utils::is_zero(box)) return;
   const int step = IfcClashDetector::GetProgressStep(m_elementCount);
@@ -216,8 +227,12 @@ bool ClashRun::IsReadable(const LoadedElement& element, int model) {
 
 void ClashRun::NoteUnreadable(int model, const std::string& globalId) {
   const auto place = m_places[model].find(globalId);
+  NoteUnreadableAt(model, place == m_places[model].end() ? SIZE_MAX : place->second, globalId);
+}
+
+void ClashRun::NoteUnreadableAt(int model, size_t place, const std::string& globalId) {
   const std::lock_guard lock(m_unreadable[model].mutex);
-  m_unreadable[model].byPlace.try_emplace(place == m_places[model].end() ? SIZE_MAX : place->second, globalId);
+  m_unreadable[model].byPlace.try_emplace(place, globalId);
 }
 
 void ClashRun::RaiseIfUnreadable() {

@@ -13,6 +13,7 @@
 namespace Qostra {
 
 class CollisionDetectionContext;
+class IfcSolidStorage;
 struct ClashDetectorData;
 struct ClashResult;
 
@@ -24,6 +25,10 @@ struct ClashTest {
   const std::string& globalId;
   std::vector<std::string> candidates;
 };
+
+// The id under which the storage keeps the one element of a 3D model. Raises when the host gives an empty one, since
+// every clash with the model is named by it.
+std::string ElementIdOf(IfcSolidStorage& storage);
 
 // Adds the mesh of a clash to the collision, and notes a weak one.
 void AddToCollision(const ClashResult& result, Collision& collision);
@@ -92,6 +97,8 @@ class ClashRun {
   bool TestBatch(const LoadedElement& element, std::vector<std::string> batch, const PairTest& testPair);
   bool IsReadable(const LoadedElement& element, int model);
   void NoteUnreadable(int model, const std::string& globalId);
+  // For the element at that place of the host's list of boxes, so that each one counts when GlobalIds repeat.
+  void NoteUnreadableAt(int model, size_t place, const std::string& globalId);
   void RaiseIfUnreadable();
   bool ReportProgress(int total, int done, int stage);
   bool ReportStepDone(int step);

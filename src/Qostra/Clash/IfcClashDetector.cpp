@@ -31,8 +31,8 @@ int IfcClashDetector::DetectCollision(std::shared_ptr<CollisionDetectionContext>
   data.secondPlacement = context->GetSecondModelPlacement();
   for (size_t i = 0; i < secondBoxes.size(); ++i) {
     data.secondIds.push_back(secondBoxes[i].globalId);
-    if (utils::is_finite(secondBoxes[i].box)) continue;
-    data.secondBoxesNotFinite.push_back(i);
+    if (!secondBoxes[i].globalId.empty() && utils::is_finite(secondBoxes[i].box)) continue;
+    data.secondBoxesUnreadable.push_back(i);
     secondBoxes[i].box = {};
   }
   data.tree.BuildTree(std::move(secondBoxes), data.secondPlacement);

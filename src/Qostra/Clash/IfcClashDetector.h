@@ -29,7 +29,8 @@ struct ClashDetectorData {
   CollisionDetectorBVH tree;                              // Of the second model, placed.
   std::vector<IfcDimensionsSolidStorageItem> firstBoxes;  // As they are stored.
   std::vector<std::string> secondIds;                     // In the host's order of the second model's boxes.
-  std::vector<size_t> secondBoxesNotFinite;               // Their places in that order. The tree leaves them out.
+  // Their places in that order of those without a GlobalId or with a box that is not finite. The tree leaves them out.
+  std::vector<size_t> secondBoxesUnreadable;
 };
 
 // The stored pieces of one element as one placed solid.

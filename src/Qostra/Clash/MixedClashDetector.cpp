@@ -10,8 +10,7 @@ int MixedClashDetector::DetectCollisionInternal(const std::shared_ptr<CollisionD
   ClashRun run(*context, data);
   if (!run.ReportStart()) return 0;
   run.TestElements([&](ClashTest test) {
-    Collision collision{
-        {test.globalId, run.CallHost([&] { return data.secondStorage->GetProperty(SolidElementIdKey); })}};
+    Collision collision{{test.globalId, run.CallHost([&] { return ElementIdOf(*data.secondStorage); })}};
     auto elementType = ifcapi::IfcType::UNDEFINED;
     MeshesOfPairs meshes;
     run.ForEachPair(std::move(test), [&](const LoadedElement& element, const LoadedElement& candidate) {

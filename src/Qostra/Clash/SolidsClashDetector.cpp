@@ -10,8 +10,7 @@ int SolidsClashDetector::DetectCollisionInternal(const std::shared_ptr<Collision
                                                  const ClashDetectorData& data) {
   ClashRun run(*context, data);
   if (!run.ReportStart()) return 0;
-  Collision collision{
-      {data.firstStorage->GetProperty(SolidElementIdKey), data.secondStorage->GetProperty(SolidElementIdKey)}};
+  Collision collision{{ElementIdOf(*data.firstStorage), ElementIdOf(*data.secondStorage)}};
   std::mutex collisionMutex;
   MeshesOfPairs meshes;
   const ClashRun::PairTest testPair = [&](const LoadedElement& solid, const LoadedElement& candidate) {

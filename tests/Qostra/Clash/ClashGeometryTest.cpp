@@ -129,7 +129,31 @@ TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {
       if (volume == 0) continue;
       EXPECT_THAT(run.clashes[0].meshes, SizeIs(1));
       EXPECT_NEAR(Volume(run.clashes[0].meshes), volume, 1);
-      std::cerr << name << " " << TriangleCount(run.clashes[0].meshes) << "\n";
+    }
+  }
+}
+
+// Pieces that meet only along an edge or at a corner have common bodies that meet so too: whether fused or not, they
+// keep their whole volume and come as one closed mesh.
+TEST(ClashGeometry, PiecesThatMeetAlongAnEdgeOrAtACornerKeepTheirVolume) {
+  const struct {
+    const char* name;
+    SPtr<MbSolid> piece;
+    SPtr<MbSolid> other;
+  } cases[] = {
+      {"along an edge", BoxSolid({100, 100, 0}, {200, 200, 100}), BoxSolid({50, 50, 25}, {150, 150, 75})},
+      {"at a corner", BoxSolid({100, 100, 100}, {200, 200, 200}), BoxSolid({50, 50, 50}, {150, 150, 150})},
+  };
+  for (const auto& [name, piece, other] : cases) {
+    SCOPED_TRACE(name);
+    TestHost a, b;
+    a.solids["a"] = Stored({CubeAt(0), piece});
+    b.solids["b"] = Stored({other});
+    for (const ClashRun& run : {a.DetectCollision(b), b.DetectCollision(a)}) {
+      ASSERT_THAT(run.clashes, SizeIs(1));
+      EXPECT_THAT(run.clashes[0].meshes, SizeIs(1));
+      EXPECT_TRUE(IsClosed(run.clashes[0].meshes));
+      EXPECT_NEAR(Volume(run.clashes[0].meshes), 2 * 50 * 50 * 50, 1);
     }
   }
 }

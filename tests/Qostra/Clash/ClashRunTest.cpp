@@ -215,6 +215,62 @@ TEST(ClashRun, AnItemWithoutAGlobalIdIsSkippedAsUnreadable) {
   EXPECT_THAT(Summaries(run), IsEmpty());
 }
 
+// Hosts that lend their boxes and then take the GlobalIds of some of them away.
+std::set<std::string> boxesWithoutGlobalId;
+template <int Model>
+QostraGetAllBoxes lendingBoxes;
+template <int Model>
+void LendBoxesWithoutGlobalId(TDimensionsSolidStorageItemList** holder) {
+  lendingBoxes<Model>(holder);
+  for (TDimensionsSolidStorageItem& item : std::span((*holder)->items, (*holder)->count)) {
+    if (boxesWithoutGlobalId.contains(item.globalId)) item.globalId = nullptr;
+  }
+}
+
+// Such a box names no element: it is neither fetched nor tested, and each one counts as unreadable.
+TEST(ClashRun, ABoxWithoutAGlobalIdIsSkippedAsUnreadable) {
+  const struct {
+    std::set<std::string> nulled;
+    std::vector<std::string> clashes;
+    const char* skipped;
+  } cases[] = {
+      {{"a1"}, {"a0:0 b0:0 x1", "a0:0 b1:0 x1", "a2:0 b1:0 x1", "a2:0 b2:0 x1"}, "1 elements of the first model and 0"},
+      {{"a0", "a2"}, {"a1:0 b0:0 x1", "a1:0 b1:0 x1", "a1:0 b2:0 x1"}, "2 elements of the first model and 0"},
+      {{"b1"}, {"a0:0 b0:0 x1", "a1:0 b0:0 x1", "a1:0 b2:0 x1", "a2:0 b2:0 x1"}, "0 elements of the first model and 1"},
+  };
+  for (const auto& [nulled, clashes, skipped] : cases) {
+    SCOPED_TRACE(*nulled.begin());
+    TestHost a, b;
+    StoreChain(a, "a", 3);
+    StoreChain(b, "b", 3);
+    boxesWithoutGlobalId = nulled;
+    lendingBoxes<0> = std::exchange(a.solidStorage.getAllBoxes, LendBoxesWithoutGlobalId<0>);
+    lendingBoxes<1> = std::exchange(b.solidStorage.getAllBoxes, LendBoxesWithoutGlobalId<1>);
+    ClashRun run;
+    const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
+    EXPECT_EQ(run.result, 1);
+    EXPECT_THAT(Summaries(run), testing::UnorderedElementsAreArray(clashes));
+    EXPECT_THAT(lines, testing::HasSubstr(std::string("Skipped ") + skipped + " of the second"));
+    EXPECT_THAT(a.job.calls, testing::Not(testing::Contains("getSolid ")));
+  }
+}
+
+// Against a 3D model every clash is named by the model's element: a model without that name fails the run.
+TEST(ClashRun, FailsWhenA3DModelHasNoElementId) {
+  for (const auto& [first, second] : kModelTypePairs) {
+    if (first == 1 && second == 1) continue;
+    SCOPED_TRACE(std::to_string(first) + " " + std::to_string(second));
+    TestHost a, b;
+    StoreChain(a, "a", 3);
+    StoreChain(b, "b", 3);
+    (second == 2 ? b : a).solidProperties["SolidElementId"] = "";
+    const ClashRun run = a.DetectCollision(b, {.firstModelType = first, .secondModelType = second});
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.progress.back(), kFailed);
+    EXPECT_THAT(Summaries(run), IsEmpty());
+  }
+}
+
 TEST(ClashRun, FetchesCandidatesInBatches) {
   TestHost slab, posts;
   slab.solids["slab"] = Stored({CubeAt(0, 100'000)}, 7);
