@@ -85,8 +85,8 @@ enum QostraValueKind {
 };
 
 /* TElementProperty.unit is a QostraUnit times 256 plus a QostraUnitPrefix: unit / 256 and unit % 256, such as 3851
- * for millimetres. 0 is no unit, which an ampere without prefix, a unit that depends on its context and a currency
- * give too. */
+ * for millimetres. 0 is no unit, for a measure that has none or to which the project assigns none; an ampere without
+ * prefix, a unit that depends on its context and a currency give 0 too. */
 /* clang-format off */
 enum QostraUnit {
   /* SI units, the only ones with a prefix, by their names */

@@ -44,7 +44,9 @@ constexpr std::string_view kNamedMeasureClasses[] = {
 // clang-format on
 static_assert(std::size(kNamedMeasureClasses) == static_cast<size_t>(IfcUnitEnum::USERDEFINED));
 
-// In the order of IfcDerivedUnitEnum.
+// In the order of IfcDerivedUnitEnum. Each unit labels the measure of its own name: a ROTATIONALFREQUENCYUNIT labels
+// IfcRotationalFrequencyMeasure, and IfcFrequencyMeasure takes only a FREQUENCYUNIT, since a frequency in a unit of
+// revolutions would be misread.
 // clang-format off
 constexpr std::string_view kDerivedMeasureClasses[] = {
     "IfcAngularVelocityMeasure", "IfcAreaDensityMeasure", "IfcCompoundPlaneAngleMeasure", "IfcDynamicViscosityMeasure",

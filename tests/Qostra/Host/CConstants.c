@@ -8,5 +8,7 @@ static const int slabs[] = {QOSTRA_TYPE_IFCSLAB};
 
 const CollisionDetectorParameters qostraWallsAgainstSlabs = {
     .firstTypes = walls, .firstTypeCount = 1, .secondTypes = slabs, .secondTypeCount = 1};
+const int qostraExtrudedAreaSolid = QOSTRA_TYPE_IFCEXTRUDEDAREASOLID;
+const int qostraPropertySet = QOSTRA_TYPE_IFCPROPERTYSET;
 const short qostraMillimetre = QOSTRA_UNIT_METRE * 256 + QOSTRA_PREFIX_MILLI;
 const short qostraDegree = QOSTRA_UNIT_DEGREE * 256 + QOSTRA_PREFIX_NONE;

@@ -1,10 +1,15 @@
 #include <gmock/gmock.h>
 
+#include "Qostra/qostra_types.h"
+#include "ZEQIfcTypes/ZEQIfcTypes.h"
+#include "ifc/Schema.h"
 #include "support/IfcFile.h"
 #include "support/TestHost.h"
 
 extern "C" {
 extern const CollisionDetectorParameters qostraWallsAgainstSlabs;
+extern const int qostraExtrudedAreaSolid;
+extern const int qostraPropertySet;
 extern const short qostraMillimetre;
 extern const short qostraDegree;
 }
@@ -45,9 +50,25 @@ TEST(CConstants, AreTheNumbersThatTheLibrarySends) {
   EXPECT_EQ(run.clashes[0].first, IfcFile::GuidOf("wall"));
   EXPECT_EQ(run.clashes[0].second, IfcFile::GuidOf("slab"));
 
-  const auto& set = host["wall"].propertySets.at("Set").properties;
+  const Node& wall = host["wall"];
+  EXPECT_THAT(wall.itemTypes, Optional(ElementsAre(qostraExtrudedAreaSolid)));
+  EXPECT_EQ(wall.propertySets.at("Set").type, qostraPropertySet);
+  const auto& set = wall.propertySets.at("Set").properties;
   EXPECT_EQ(set.at("Length").unit, qostraMillimetre);
   EXPECT_EQ(set.at("Angle").unit, qostraDegree);
+}
+
+// The C header is made from the list of type names, and the reader numbers the classes of a file by the schema: the
+// two must agree name for name, and the numbers of qostra.h follow the last name.
+TEST(CConstants, NameEachTypeAsTheReaderNumbersIt) {
+  ASSERT_EQ(ifc::kTypeCount, static_cast<std::size_t>(ZEQ::IfcTypes::UNDEFINED));
+  for (std::uint32_t number = 0; number < ZEQ::IfcTypes::UNDEFINED; ++number) {
+    ASSERT_EQ(ZEQ::IfcTypes::ToString(ZEQ::IfcTypes::Enum{number}), ifc::InfoOf(static_cast<ifc::Type>(number)).name)
+        << number;
+  }
+  EXPECT_EQ(QOSTRA_TYPE_IFCZSHAPEPROFILEDEF + 1, static_cast<int>(QOSTRA_TYPE_NONE));
+  EXPECT_EQ(static_cast<int>(QOSTRA_TYPE_NONE), static_cast<int>(ZEQ::IfcTypes::UNDEFINED));
+  EXPECT_EQ(static_cast<int>(QOSTRA_TYPE_3D_MODEL), QOSTRA_TYPE_NONE + 1);
 }
 
 }  // namespace
