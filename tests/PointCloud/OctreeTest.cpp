@@ -102,7 +102,8 @@ TEST(RandomSampler, TakesSmallChildrenWholeAndOneCentralPointOfEachFreeCell) {
 
 TEST(Hierarchy, KeepsAllPointsOfANodeThatCannotBeHalved) {
   const ScratchFolder directory;
-  Indexer::Indexer indexer(true, directory.Path(), nullptr);
+  const Folder workDir(directory.Path());
+  Indexer::Indexer indexer(true, workDir, nullptr);
   indexer.bytesPerPoint = kRecordSize;
   // Three candidates end on one node; then, halving stalls on the rounding of large coordinates.
   const std::pair<double, Positions> cases[] = {{0, {{0, 0, 0}, {4e-9, 0, 0}, {0, 9e-9, 0}}},
@@ -158,12 +159,13 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   Attribute color(kColorName, AttributeType::Undefined);
   color.extraBytesOffset = 0;
   attributes.Add(color);
-  WriteChunkDescription(directory.Path(), {10, 20, 30}, {18, 21, 31}, attributes);
-  appendToBinaryFile(directory.Path() + "/chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
+  const Folder workDir(directory.Path());
+  WriteChunkDescription(workDir, {10, 20, 30}, {18, 21, 31}, attributes);
+  workDir.Append("chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
 
   const std::string database = directory.Path() + "/cloud.db";
   const Options options{
-      .workDir = directory.Path(), .format = "las", .flags = {"keep-chunks", "add-file-origin"}, .origin = {100, 0, 0}};
+      .workDir = &workDir, .format = "las", .flags = {"keep-chunks", "add-file-origin"}, .origin = {100, 0, 0}};
   State state;
   Sampler::PoissonSampler sampler;
   Indexer::doIndexing(options, state, std::make_shared<Qostra::PointCloudStorage>(database), sampler, {}, nullptr);
@@ -172,7 +174,7 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   EXPECT_THAT(Query(database, "SELECT * FROM metadata"),
               IsSupersetOf({ElementsAre("root_min", Matcher<std::string>("[14, 20, 30]")),
                             ElementsAre("attributes", Matcher<std::string>(HasSubstr("\"a\\\"b\uFFFD\"")))}));
-  EXPECT_THAT(Indexer::getChunks(directory.Path())->list, SizeIs(1));
+  EXPECT_THAT(Indexer::getChunks(workDir)->list, SizeIs(1));
 }
 
 TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
