@@ -162,8 +162,8 @@ std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long na
   return std::string(name.substr(0, kept)) + kShortJobMark + HexOf(HashOf(name)) + '-';
 }
 
-long NameLimitOf(const std::string& folder) {
-  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+long NameLimitOf(int folder) {
+  const long limit = fpathconf(folder, _PC_NAME_MAX);
   return limit > 0 ? limit : NAME_MAX;
 }
 
@@ -180,6 +180,11 @@ void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix
   const int parent = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) return;
   const base::ScopeExit closeParent([&] { close(parent); });
+  RemoveWhatGoneJobsLeft(parent, prefix, suffixes, kind);
+}
+
+void RemoveWhatGoneJobsLeft(int parent, const std::string& prefix, std::initializer_list<std::string_view> suffixes,
+                            JobEntry kind) {
   for (const std::string& name : NamesIn(parent)) {
     const pid_t process = JobProcess(name, prefix, suffixes);
     if (process == 0 || !HasGone(process)) continue;

@@ -21,8 +21,8 @@ std::string JobName(const std::string& prefix);
 // suffix of `longestSuffix` bytes could pass `nameLimit` bytes, the name is cut short and followed by ".qostra~", the
 // hash of the whole name in 16 hexadecimal digits and '-', so that the prefixes of two names still differ.
 std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit);
-// The longest name that the folder takes.
-long NameLimitOf(const std::string& folder);
+// The longest name that the folder of the descriptor takes.
+long NameLimitOf(int folder);
 
 enum class JobEntry { Folder, File };
 // Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is
@@ -32,6 +32,9 @@ enum class JobEntry { Folder, File };
 // links. Gives no error.
 void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix,
                             std::initializer_list<std::string_view> suffixes, JobEntry kind);
+// The same in the folder of the descriptor.
+void RemoveWhatGoneJobsLeft(int folder, const std::string& prefix, std::initializer_list<std::string_view> suffixes,
+                            JobEntry kind);
 
 // The files that a conversion writes in its work directory: a chunk's is its node's name and this extension.
 inline constexpr char kChunkExtension[] = ".bin";

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -188,6 +189,64 @@ TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("lost", ""));
   EXPECT_EQ(storage.CloseDatabase(), SQLITE_OK);
   EXPECT_EQ(Query(database, "SELECT parameter, typeof(value) FROM metadata"), (Rows{{"kept", "text"}}));
+}
+
+// Another process puts a link to a point cloud of the user's at the path after it was looked at.
+class LinkedMeanwhile : public Qostra::PointCloudStorage {
+ public:
+  LinkedMeanwhile(std::string path, std::string target) : m_path(std::move(path)), m_target(std::move(target)) {}
+
+ protected:
+  void AfterLooking() override {
+    std::filesystem::remove(m_path);
+    std::filesystem::create_symlink(m_target, m_path);
+  }
+
+ private:
+  std::string m_path;
+  std::string m_target;
+};
+
+TEST(PointCloudStorage, RefusesALinkThatCameToThePathAfterItWasLookedAt) {
+  const ScratchFolder directory;
+  const std::string own = directory.Path("own.db"), path = directory.Path("scan.db");
+  {
+    Qostra::PointCloudStorage storage;
+    ASSERT_TRUE(storage.CreateDatabase(own) && storage.BeginReplacing() && storage.AddParameter("mine", "") &&
+                storage.Commit());
+  }
+  for (const bool isPointCloud : {false, true}) {
+    if (isPointCloud) {
+      std::filesystem::copy_file(own, path);
+    } else {
+      directory.Write("scan.db", "");
+    }
+    LinkedMeanwhile storage(path, own);
+    EXPECT_FALSE(storage.CreateDatabase(path)) << isPointCloud;
+    EXPECT_THAT(storage.LastError(), HasSubstr("a link took its place while it was being opened")) << isPointCloud;
+    EXPECT_EQ(Query(own, "SELECT parameter FROM metadata"), (Rows{{"mine"}}));
+    std::filesystem::remove(path);
+  }
+}
+
+// The folder of a new database is renamed, and another put at its name with a file of the new file's name.
+TEST(PointCloudStorage, RemovesANewFileFromTheFolderThatItWasMadeIn) {
+  const ScratchFolder directory;
+  const std::string folder = directory.Path("project"), moved = directory.Path("moved");
+  std::filesystem::create_directory(folder);
+  Qostra::PointCloudStorage storage;
+  ASSERT_TRUE(storage.CreateDatabase(folder + "/cloud.db") && storage.BeginReplacing() &&
+              storage.AddParameter("rows", ""));
+  std::string newFile;  // Not SQLite's journal beside it, which SQLite itself removes by name.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.path().native().ends_with("-journal")) newFile = entry.path().filename();
+  }
+  std::filesystem::rename(folder, moved);
+  std::filesystem::create_directory(folder);
+  directory.Write("project/" + newFile, "kept");
+  storage.CloseDatabase();
+  EXPECT_TRUE(std::filesystem::is_empty(moved));
+  EXPECT_EQ(directory.Read("project/" + newFile), "kept");
 }
 
 }  // namespace
