@@ -20,6 +20,16 @@ std::string LastSystemError() { return std::generic_category().message(errno); }
 // Without O_NONBLOCK, opening a named pipe would wait for a writer.
 InputFile::InputFile(std::string path)
     : m_path(std::move(path)), m_descriptor(open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+  TakeRegularFile();
+}
+
+InputFile::InputFile(int folder, const std::string& name, std::string path)
+    : m_path(std::move(path)),
+      m_descriptor(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)) {
+  TakeRegularFile();
+}
+
+void InputFile::TakeRegularFile() {
   if (m_descriptor < 0) Fail(LastSystemError());
   struct stat status {};
   if (fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {

@@ -18,6 +18,9 @@ class ReadError : public std::runtime_error {
 class InputFile {
  public:
   explicit InputFile(std::string path);
+  // The file `name` in the folder of the descriptor `folder`, never through a link at that name. `path` names it in
+  // messages.
+  InputFile(int folder, const std::string& name, std::string path);
   ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
@@ -37,6 +40,8 @@ class InputFile {
   std::string m_path;
   int m_descriptor;
   uint64_t m_size = 0;
+
+  void TakeRegularFile();
 };
 
 }  // namespace io

@@ -118,9 +118,9 @@ void CountAndDistribute(
   state.pass = kDistributed;
 }
 
-ChunkWriter::ChunkWriter(std::string workDirectory, const CellFinder& cells, const NodeLUT& lut,
+ChunkWriter::ChunkWriter(const Folder& workDirectory, const CellFinder& cells, const NodeLUT& lut,
                          const std::vector<Node>& nodes)
-    : m_workDirectory(std::move(workDirectory)),
+    : m_workDirectory(workDirectory),
       m_cells(cells),
       m_lut(lut),
       m_nodes(nodes),
@@ -143,7 +143,7 @@ void ChunkWriter::Flush() {
 
 void ChunkWriter::FlushChunk(size_t number) {
   if (m_pending[number].empty()) return;
-  appendToBinaryFile(ChunkPath(m_workDirectory, m_nodes[number].name), m_pending[number]);
+  m_workDirectory.Append(ChunkFileName(m_nodes[number].name), m_pending[number]);
   m_pending[number].clear();
 }
 

@@ -7,6 +7,7 @@
 
 #include "PointCloud/Attributes.h"
 #include "PointCloud/Cubes.h"
+#include "PointCloud/Files.h"
 #include "PointCloud/Options.h"
 
 // A cloud is cut into chunks that fit into memory: its points are counted in a grid, and cells are merged.
@@ -58,7 +59,7 @@ void CountAndDistribute(
 // Appends point records to the files of their chunks, in order, and holds only a fixed amount of them back.
 class ChunkWriter {
  public:
-  ChunkWriter(std::string workDirectory, const CellFinder& cells, const NodeLUT& lut, const std::vector<Node>& nodes);
+  ChunkWriter(const Folder& workDirectory, const CellFinder& cells, const NodeLUT& lut, const std::vector<Node>& nodes);
 
   void Add(std::span<const uint8_t> record);
   // Must be called after the last record.
@@ -67,7 +68,7 @@ class ChunkWriter {
  private:
   void FlushChunk(size_t number);
 
-  std::string m_workDirectory;
+  const Folder& m_workDirectory;
   CellFinder m_cells;
   const NodeLUT& m_lut;
   const std::vector<Node>& m_nodes;

@@ -62,9 +62,9 @@ void doChunking(const Options& options, State& state, Attributes& attributes, Qo
   CountAndDistribute(
       options, state, [&](int32_t gridSize) { return countPointsInCells(path, min, max, gridSize, progress); },
       [&](const NodeLUT& lut, const std::vector<Node>& nodes) {
-        distributePoints(path, min, max, options.workDir, attributes, lut, nodes, progress);
+        distributePoints(path, min, max, *options.workDir, attributes, lut, nodes, progress);
       });
-  WriteChunkDescription(options.workDir, min, max, attributes);
+  WriteChunkDescription(*options.workDir, min, max, attributes);
 }
 
 std::vector<uint32_t> countPointsInCells(const std::string& path, const MbCartPoint3D& min, const MbCartPoint3D& max,
@@ -83,7 +83,7 @@ std::vector<uint32_t> countPointsInCells(const std::string& path, const MbCartPo
 }
 
 void distributePoints(const std::string& path, const MbCartPoint3D& min, const MbCartPoint3D& max,
-                      const std::string& workDirectory, Attributes& attributes, const NodeLUT& lut,
+                      const Folder& workDirectory, Attributes& attributes, const NodeLUT& lut,
                       const std::vector<Node>& nodes, QostraProgress progress) {
   las::Reader reader(path);
   const las::Header& header = reader.GetHeader();

@@ -14,7 +14,7 @@ std::vector<uint32_t> countPointsInCells(const std::string& path, const MbCartPo
 
 // `attributes` become those of the file, with the bounds of the values that its points have.
 void distributePoints(const std::string& path, const MbCartPoint3D& min, const MbCartPoint3D& max,
-                      const std::string& workDirectory, Attributes& attributes, const NodeLUT& lut,
+                      const Folder& workDirectory, Attributes& attributes, const NodeLUT& lut,
                       const std::vector<Node>& nodes, QostraProgress progress);
 
 }  // namespace PointCloud::Chunker

@@ -65,13 +65,13 @@ void doChunkingE57(const Options& options, State& state, Attributes& attributes,
   CountAndDistribute(
       options, state, [&](int32_t gridSize) { return CountPoints(path, stats, gridSize, progress); },
       [&](const NodeLUT& lut, const std::vector<Node>& nodes) {
-        distributePoints(path, stats, ranges, options.workDir, attributes, lut, nodes, progress);
+        distributePoints(path, stats, ranges, *options.workDir, attributes, lut, nodes, progress);
       });
-  WriteChunkDescription(options.workDir, stats.min, stats.max, attributes);
+  WriteChunkDescription(*options.workDir, stats.min, stats.max, attributes);
 }
 
 void distributePoints(const std::string& path, const Stats& stats, const std::vector<E57RangeData>& ranges,
-                      const std::string& workDirectory, const Attributes& attributes, const NodeLUT& lut,
+                      const Folder& workDirectory, const Attributes& attributes, const NodeLUT& lut,
                       const std::vector<Node>& nodes, QostraProgress progress) {
   const int32_t scanIndexAt = attributes.OffsetOf(kScanIndexName).value();
   const std::optional<int32_t> intensityAt = attributes.OffsetOf(kIntensityName);

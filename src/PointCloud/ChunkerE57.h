@@ -13,7 +13,7 @@ void doChunkingE57(const Options& options, State& state, Attributes& attributes,
 
 // A record has 8 bits for each colour, so colours are scaled by their scan's limits here. Intensities stay raw.
 void distributePoints(const std::string& path, const Stats& stats, const std::vector<E57RangeData>& ranges,
-                      const std::string& workDirectory, const Attributes& attributes, const NodeLUT& lut,
+                      const Folder& workDirectory, const Attributes& attributes, const NodeLUT& lut,
                       const std::vector<Node>& nodes, QostraProgress progress);
 
 }  // namespace PointCloud::Chunker

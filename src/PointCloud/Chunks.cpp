@@ -1,6 +1,5 @@
 #include "PointCloud/Chunks.h"
 
-#include <filesystem>
 #include <nlohmann/json.hpp>
 
 #include "PointCloud/Cubes.h"
@@ -57,32 +56,29 @@ Attribute AttributeFromJson(const Json& object) {
   return attribute;
 }
 
-Indexer::Chunks ReadDescription(const std::string& path) try {
-  const Json description = Json::parse(readTextFile(path));
+Indexer::Chunks ReadDescription(const Folder& workDir) try {
+  const Json description = Json::parse(workDir.ReadText(kChunkDescriptionName));
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   for (const Json& object : description.value("attributes", Json())) chunks.attributes.Add(AttributeFromJson(object));
   chunks.attributes.posScale = ToVector(TripleFromJson(description.at("scale")));
   chunks.attributes.posOffset = TripleFromJson(description.at("offset"));
   return chunks;
 } catch (const Json::exception& error) {
-  throw std::runtime_error("The chunk description \"" + path + "\" is unusable: " + error.what());
+  throw std::runtime_error("The chunk description \"" + workDir.PathOf(kChunkDescriptionName) +
+                           "\" is unusable: " + error.what());
 }
 
-Indexer::Chunk ChunkInFile(const std::filesystem::path& file, MbCube cube) {
-  const std::string id = stringReplace(stringReplace(file.filename(), "chunk_", ""), kChunkExtension, "");
+Indexer::Chunk ChunkInFile(const std::string& file, MbCube cube) {
+  const std::string id = stringReplace(stringReplace(file, "chunk_", ""), kChunkExtension, "");
   for (size_t level = 1; level < id.size(); ++level) cube = ChildCube(cube, OctantOf(id[level]));
   return {cube.pmin, cube.pmax, file, id};
 }
 
 }  // namespace
 
-std::string ChunkPath(const std::string& workDir, const std::string& name) {
-  return workDir + '/' + name + kChunkExtension;
-}
+std::string ChunkFileName(const std::string& node) { return node + kChunkExtension; }
 
-std::string ChunkDescriptionPath(const std::string& workDir) { return workDir + '/' + kChunkDescriptionName; }
-
-void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
+void WriteChunkDescription(const Folder& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
                            const Attributes& attributes) {
   Json description{{"min", TripleToJson(min)},
                    {"max", TripleToJson(min + MbVector3D(1, 1, 1) * LongestEdge(min, max))},
@@ -91,7 +87,7 @@ void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min,
                    {"offset", TripleToJson(attributes.posOffset)}};
   for (const Attribute& attribute : attributes.list) description["attributes"].push_back(AttributeToJson(attribute));
   // The names of extra attributes come from the file and need not be UTF-8.
-  writeFile(ChunkDescriptionPath(workDir), description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
+  workDir.Write(kChunkDescriptionName, description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string stringReplace(std::string text, std::string_view search, std::string_view replacement) {
@@ -99,11 +95,10 @@ std::string stringReplace(std::string text, std::string_view search, std::string
   return text;
 }
 
-std::shared_ptr<Indexer::Chunks> Indexer::getChunks(const std::string& workDir) {
-  auto chunks = std::make_shared<Chunks>(ReadDescription(ChunkDescriptionPath(workDir)));
-  for (const auto& entry : std::filesystem::directory_iterator(workDir)) {
-    const std::filesystem::path& file = entry.path();
-    if (!base::ToLowerCase(file.native()).ends_with(kChunkExtension)) continue;
+std::shared_ptr<Indexer::Chunks> Indexer::getChunks(const Folder& workDir) {
+  auto chunks = std::make_shared<Chunks>(ReadDescription(workDir));
+  for (const std::string& file : workDir.Names()) {
+    if (!base::ToLowerCase(file).ends_with(kChunkExtension)) continue;
     chunks->list.push_back(std::make_shared<Chunk>(ChunkInFile(file, {chunks->min, chunks->max})));
   }
   std::ranges::sort(chunks->list, {}, &Chunk::id);

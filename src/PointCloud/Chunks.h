@@ -3,15 +3,16 @@
 #include <memory>
 
 #include "PointCloud/Attributes.h"
+#include "PointCloud/Files.h"
 
 // What the chunkers leave in the work directory for the indexer: files of bare point records, and their description.
 namespace PointCloud {
 
-std::string ChunkPath(const std::string& workDir, const std::string& name);
-std::string ChunkDescriptionPath(const std::string& workDir);
+// The name of the file of the chunk whose node is `node`.
+std::string ChunkFileName(const std::string& node);
 
 // Describes the cube that starts at `min` and has the longest edge of the bounds.
-void WriteChunkDescription(const std::string& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
+void WriteChunkDescription(const Folder& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
                            const Attributes& attributes);
 
 // Replaces only the first occurrence.
@@ -22,8 +23,8 @@ namespace Indexer {
 struct Chunk {
   MbCartPoint3D min;
   MbCartPoint3D max;
-  std::string file;
-  std::string id;  // The name of its node.
+  std::string file;  // In the work directory.
+  std::string id;    // The name of its node.
 };
 
 struct Chunks {
@@ -33,7 +34,7 @@ struct Chunks {
   Attributes attributes;
 };
 
-std::shared_ptr<Chunks> getChunks(const std::string& workDir);
+std::shared_ptr<Chunks> getChunks(const Folder& workDir);
 
 }  // namespace Indexer
 }  // namespace PointCloud

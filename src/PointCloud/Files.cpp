@@ -32,8 +32,9 @@ constexpr mode_t kReadAndWriteForAll = 0666;
   throw std::system_error(error, std::generic_category(), action + (" \"" + path + '"'));
 }
 
-void WriteAndClose(const std::string& path, OutputFile::Mode mode, std::span<const uint8_t> bytes) {
-  OutputFile file(path, mode);
+void WriteAndClose(const Folder& folder, const std::string& name, OutputFile::Mode mode,
+                   std::span<const uint8_t> bytes) {
+  OutputFile file(folder, name, mode);
   file.Write(bytes);
   file.Close();
 }
@@ -161,8 +162,8 @@ std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long na
   return std::string(name.substr(0, kept)) + kShortJobMark + HexOf(HashOf(name)) + '-';
 }
 
-long NameLimitOf(const std::string& folder) {
-  const long limit = pathconf(folder.c_str(), _PC_NAME_MAX);
+long NameLimitOf(int folder) {
+  const long limit = fpathconf(folder, _PC_NAME_MAX);
   return limit > 0 ? limit : NAME_MAX;
 }
 
@@ -179,6 +180,11 @@ void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix
   const int parent = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (parent < 0) return;
   const base::ScopeExit closeParent([&] { close(parent); });
+  RemoveWhatGoneJobsLeft(parent, prefix, suffixes, kind);
+}
+
+void RemoveWhatGoneJobsLeft(int parent, const std::string& prefix, std::initializer_list<std::string_view> suffixes,
+                            JobEntry kind) {
   for (const std::string& name : NamesIn(parent)) {
     const pid_t process = JobProcess(name, prefix, suffixes);
     if (process == 0 || !HasGone(process)) continue;
@@ -198,34 +204,76 @@ void RemoveWhatGoneJobsLeft(const std::string& folder, const std::string& prefix
   }
 }
 
+Folder::Folder(std::string path)
+    : m_path(std::move(path)), m_descriptor(open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  if (m_descriptor < 0) ThrowLastSystemError("Cannot open the folder", m_path);
+}
+
+Folder::~Folder() { close(m_descriptor); }
+
+std::vector<std::string> Folder::Names() const { return NamesIn(m_descriptor); }
+
+void Folder::Write(const std::string& name, std::string_view text) const {
+  WriteAndClose(*this, name, OutputFile::Mode::New, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+}
+
+void Folder::Append(const std::string& name, std::span<const uint8_t> bytes) const {
+  WriteAndClose(*this, name, OutputFile::Mode::Append, bytes);
+}
+
+std::string Folder::ReadText(const std::string& name) const {
+  const auto content = Read(name);
+  return {content->data, content->data + content->size};
+}
+
+std::shared_ptr<Buffer> Folder::Read(const std::string& name) const {
+  const io::InputFile file(m_descriptor, name, PathOf(name));
+  auto content = std::make_shared<Buffer>(file.Size());
+  file.Read(0, content->Bytes());
+  return content;
+}
+
+uint64_t Folder::Read(const std::string& name, uint64_t offset, uint64_t size, void* target) const {
+  const io::InputFile file(m_descriptor, name, PathOf(name));
+  if (offset >= file.Size()) return 0;
+  const uint64_t count = std::min(size, file.Size() - offset);
+  file.Read(offset, {static_cast<uint8_t*>(target), count});
+  return count;
+}
+
+bool Folder::Remove(const std::string& name) const noexcept {
+  return unlinkat(m_descriptor, name.c_str(), 0) == 0 || errno == ENOENT;
+}
+
 WorkDirectory::WorkDirectory() {
   const std::filesystem::path temporary = std::filesystem::temp_directory_path();
   RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
-  m_path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
-  if (!mkdtemp(m_path.data())) ThrowLastSystemError("Cannot create the work directory", m_path);
-  // What is removed at the end is found relative to these, whatever comes to the names meanwhile.
+  std::string path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
+  if (!mkdtemp(path.data())) ThrowLastSystemError("Cannot create the work directory", path);
+  // What is written, read and removed is found relative to these, whatever comes to the names meanwhile.
   m_parent = open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (m_parent >= 0) m_descriptor = open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int descriptor = m_parent < 0 ? -1 : open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat status {};
-  if (m_descriptor < 0 || !IsPrivateFolder(m_descriptor, status)) {
-    if (m_descriptor >= 0) errno = EPERM;
+  if (descriptor < 0 || !IsPrivateFolder(descriptor, status)) {
+    if (descriptor >= 0) errno = EPERM;
     const int error = errno;
-    if (m_descriptor >= 0) close(m_descriptor);
+    if (descriptor >= 0) close(descriptor);
     if (m_parent >= 0) close(m_parent);
     errno = error;
-    ThrowLastSystemError("Cannot open the work directory", m_path);
+    ThrowLastSystemError("Cannot open the work directory", path);
   }
+  m_folder = std::make_unique<Folder>(descriptor, std::move(path));
 }
 
 WorkDirectory::~WorkDirectory() {
-  RemoveWorkFolder(m_parent, std::filesystem::path(m_path).filename(), m_descriptor);
-  close(m_descriptor);
+  RemoveWorkFolder(m_parent, std::filesystem::path(Path()).filename(), m_folder->Descriptor());
   close(m_parent);
 }
 
-OutputFile::OutputFile(std::string path, Mode mode) : m_path(std::move(path)) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_TRUNC);
-  m_descriptor = open(m_path.c_str(), flags, kReadAndWriteForAll);
+// O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
+OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
+  m_descriptor = openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll);
   if (m_descriptor < 0) Fail();
 }
 
@@ -247,33 +295,5 @@ void OutputFile::Close() {
 }
 
 void OutputFile::Fail() const { ThrowLastSystemError("Cannot write", m_path); }
-
-void writeFile(const std::string& path, std::string_view text) {
-  WriteAndClose(path, OutputFile::Mode::Truncate, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
-}
-
-void appendToBinaryFile(const std::string& path, std::span<const uint8_t> bytes) {
-  WriteAndClose(path, OutputFile::Mode::Append, bytes);
-}
-
-std::string readTextFile(const std::string& path) {
-  const auto content = readBinaryFile(path);
-  return {content->data, content->data + content->size};
-}
-
-std::shared_ptr<Buffer> readBinaryFile(const std::string& path) {
-  const io::InputFile file(path);
-  auto content = std::make_shared<Buffer>(file.Size());
-  file.Read(0, content->Bytes());
-  return content;
-}
-
-uint64_t readBinaryFile(const std::string& path, uint64_t offset, uint64_t size, void* target) {
-  const io::InputFile file(path);
-  if (offset >= file.Size()) return 0;
-  const uint64_t count = std::min(size, file.Size() - offset);
-  file.Read(offset, {static_cast<uint8_t*>(target), count});
-  return count;
-}
 
 }  // namespace PointCloud

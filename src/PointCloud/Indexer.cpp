@@ -1,6 +1,5 @@
 #include "PointCloud/Indexer.h"
 
-#include <cstdio>
 #include <stdexcept>
 
 namespace PointCloud::Indexer {
@@ -62,14 +61,13 @@ void WriteBlob(Indexer& indexer, Node& node, const auto& positionOf, const auto&
 
 }  // namespace
 
-Indexer::Indexer(bool isLas, std::string workDir, std::shared_ptr<Qostra::PointCloudStorage> storage)
+Indexer::Indexer(bool isLas, const Folder& workDir, std::shared_ptr<Qostra::PointCloudStorage> storage)
     : isLas(isLas),
-      workDir(std::move(workDir)),
-      chunkRootsPath(this->workDir + '/' + kChunkRootsName),
-      chunkRootsStream(chunkRootsPath, OutputFile::Mode::Truncate),
+      workDir(workDir),
+      chunkRootsStream(workDir, kChunkRootsName, OutputFile::Mode::New),
       storage(std::move(storage)) {}
 
-Indexer::~Indexer() { std::remove(chunkRootsPath.c_str()); }
+Indexer::~Indexer() { workDir.Remove(kChunkRootsName); }
 
 void Indexer::flushChunkRoot(const std::shared_ptr<Node>& node) {
   chunkRootsStream.Write(node->points->Bytes());
@@ -82,8 +80,8 @@ void Indexer::reloadChunkRoots() {
   chunkRootsStream.Close();
   for (const auto& [node, offset, size] : flushedChunkRoots) {
     node->points = std::make_shared<Buffer>(size);
-    if (readBinaryFile(chunkRootsPath, offset, size, node->points->data) != static_cast<uint64_t>(size)) {
-      throw std::runtime_error("The work file \"" + chunkRootsPath + "\" is cut short");
+    if (workDir.Read(kChunkRootsName, offset, size, node->points->data) != static_cast<uint64_t>(size)) {
+      throw std::runtime_error("The work file \"" + workDir.PathOf(kChunkRootsName) + "\" is cut short");
     }
   }
 }

@@ -17,7 +17,7 @@ class Indexer {
     int64_t size = 0;
   };
 
-  Indexer(bool isLas, std::string workDir, std::shared_ptr<Qostra::PointCloudStorage> storage);
+  Indexer(bool isLas, const Folder& workDir, std::shared_ptr<Qostra::PointCloudStorage> storage);
   ~Indexer();
 
   // Parks the node's points on disk until the levels above the chunks are sampled.
@@ -33,7 +33,7 @@ class Indexer {
   void createMetadata(const Options& options, const State& state, const MbCartPoint3D& min, const MbCartPoint3D& max);
 
   bool isLas;
-  std::string workDir;
+  const Folder& workDir;
   Attributes attributes;
   std::shared_ptr<Node> root;
   int64_t byteOffset = 0;
@@ -42,7 +42,6 @@ class Indexer {
   double spacing = 1;
   int64_t bytesPerPoint = 1;
   int64_t octreeDepth = 0;
-  std::string chunkRootsPath;
   OutputFile chunkRootsStream;
   int64_t chunkRootsOffset = 0;
   std::vector<FlushedChunkRoot> flushedChunkRoots;

@@ -1,6 +1,7 @@
 #include "PointCloud/Indexing.h"
 
-#include <filesystem>
+#include <cerrno>
+#include <system_error>
 
 #include "PointCloud/Chunks.h"
 #include "PointCloud/Hierarchy.h"
@@ -21,8 +22,9 @@ MbCartPoint3D OriginShift(const Options& options, const MbCartPoint3D& fileOrigi
   return {};
 }
 
-void DiscardWorkFile(const Options& options, const std::string& path) {
-  if (!options.HasFlag("keep-chunks")) std::filesystem::remove(path);
+void DiscardWorkFile(const Options& options, const std::string& name) {
+  if (options.HasFlag("keep-chunks") || options.workDir->Remove(name)) return;
+  throw std::system_error(errno, std::generic_category(), "Cannot remove \"" + options.workDir->PathOf(name) + '"');
 }
 
 void Configure(Indexer& indexer, const Options& options, const Chunks& chunks,
@@ -51,7 +53,7 @@ void SampleAndWriteBelow(Indexer& indexer, const Options& options, Sampler::Samp
 // Gives the number of its points.
 int64_t IndexChunk(Indexer& indexer, const Options& options, Sampler::Sampler& sampler, const Chunk& chunk) {
   const auto chunkRoot = std::make_shared<Node>(chunk.id, chunk.min, chunk.max);
-  std::shared_ptr<Buffer> records = readBinaryFile(chunk.file);
+  std::shared_ptr<Buffer> records = options.workDir->Read(chunk.file);
   DiscardWorkFile(options, chunk.file);
   const int64_t numPoints = records->size / indexer.bytesPerPoint;
   buildHierarchy(indexer, *chunkRoot, std::move(records), numPoints, options.nodeLimit);
@@ -85,9 +87,9 @@ void DescribeTree(Indexer& indexer, const Options& options, const Chunks& chunks
 
 void doIndexing(const Options& options, State& state, const std::shared_ptr<Qostra::PointCloudStorage>& storage,
                 Sampler::Sampler& sampler, const std::vector<E57RangeData>& e57Ranges, QostraProgress progress) {
-  const std::shared_ptr<const Chunks> chunks = getChunks(options.workDir);
-  DiscardWorkFile(options, ChunkDescriptionPath(options.workDir));
-  Indexer indexer(options.format == kLasFormat, options.workDir, storage);
+  const std::shared_ptr<const Chunks> chunks = getChunks(*options.workDir);
+  DiscardWorkFile(options, kChunkDescriptionName);
+  Indexer indexer(options.format == kLasFormat, *options.workDir, storage);
   Configure(indexer, options, *chunks, e57Ranges);
   storage->Require(storage->BeginReplacing());
 

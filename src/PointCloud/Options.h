@@ -10,6 +10,8 @@
 
 namespace PointCloud {
 
+class Folder;
+
 inline constexpr std::string_view kLasFormat = "las";
 inline constexpr std::string_view kE57Format = "e57";
 
@@ -17,7 +19,7 @@ struct Options {
   bool HasFlag(std::string_view flag) const { return std::find(flags.begin(), flags.end(), flag) != flags.end(); }
 
   std::vector<std::string> sources;  // Only the first is converted.
-  std::string workDir;
+  const Folder* workDir = nullptr;   // Where the work files are written, read and removed.
   std::string fileName;
   std::string method;  // "poisson" or "random".
   std::string format;

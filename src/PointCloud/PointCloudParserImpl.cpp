@@ -74,7 +74,7 @@ void PointCloudParserImpl::Convert(const std::string& inputPath, const std::stri
   // A database that is not to be written is refused before the input is read.
   m_storage->Require(m_storage->CreateDatabase(databasePath));
   m_workDirectory = std::make_unique<WorkDirectory>();
-  options.workDir = m_workDirectory->Path();
+  options.workDir = &m_workDirectory->Files();
   const std::unique_ptr<Sampler::Sampler> sampler = MakeSampler(options.method);
   sampler->isLas = options.format == kLasFormat;
 

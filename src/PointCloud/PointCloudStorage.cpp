@@ -119,28 +119,35 @@ std::string FolderOf(const std::filesystem::path& file) {
 size_t LongestDatabaseSuffix() { return std::ranges::max(kDatabaseFiles, {}, &std::string_view::size).size(); }
 
 // Within what the folder takes for a name, with any of SQLite's suffixes.
-std::string NewFilePrefix(const std::filesystem::path& file) {
-  return PointCloud::JobPrefixBeside(file.filename().string(), LongestDatabaseSuffix(),
-                                     PointCloud::NameLimitOf(FolderOf(file)));
+std::string NewFilePrefix(const std::string& name, int folder) {
+  return PointCloud::JobPrefixBeside(name, LongestDatabaseSuffix(), PointCloud::NameLimitOf(folder));
 }
 
 // The kernel's rule for following links, which some systems do not enforce: in a sticky folder that others may write
 // into, only a link of the user's or of the folder's owner is followed, as another user's could lead anywhere.
-bool IsPlantedLink(const std::string& file) {
-  struct stat link {};
-  if (lstat(file.c_str(), &link) != 0 || !S_ISLNK(link.st_mode)) return false;
-  struct stat folder {};
-  if (stat(FolderOf(file).c_str(), &folder) != 0) return false;
-  const bool isShared = (folder.st_mode & S_ISVTX) && (folder.st_mode & (S_IWGRP | S_IWOTH));
-  return isShared && link.st_uid != geteuid() && link.st_uid != folder.st_uid;
+bool IsPlantedLink(const struct stat& link, int folder) {
+  struct stat status {};
+  if (fstat(folder, &status) != 0) return false;
+  const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & (S_IWGRP | S_IWOTH));
+  return isShared && link.st_uid != geteuid() && link.st_uid != status.st_uid;
 }
 
 std::string SystemError(int error) { return std::generic_category().message(error); }
 
-bool IsThere(const std::string& file) {
+bool IsThere(int folder, const std::string& name) {
   struct stat status {};
-  return lstat(file.c_str(), &status) == 0 || errno != ENOENT;
+  return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
+
+bool IsFolderName(const std::string& name) { return name.empty() || name == "." || name == ".."; }
+
+// SQLite's own result where it refused a link, else `result`.
+int ResultOf(sqlite3* connection, int result) {
+  return connection && sqlite3_extended_errcode(connection) == SQLITE_CANTOPEN_SYMLINK ? SQLITE_CANTOPEN_SYMLINK
+                                                                                       : result;
+}
+
+constexpr char kLinkCame[] = "a link took its place while it was being opened";
 
 // SQLite reads a name that starts with "file:" as a URI, whose query could choose another file, mode or way of
 // storing. So every name given to it is a URI, of the file as it is named.
@@ -168,33 +175,26 @@ std::string ReaderUri(const std::string& file) { return Uri(file) + "?immutable=
 // without it where it is not in use: a reader would otherwise make the index, or write into it.
 std::string LogReaderUri(const std::string& file) { return Uri(file) + "?readonly_shm=1"; }
 
-// Gives 0 or the error.
-int MoveWithoutReplacing(const std::string& from, const std::string& to) {
-  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+// Moves `from` to `to`, both in the folder of the descriptor. Gives 0 or the error.
+int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system that cannot rename so may still link.
-  if (link(from.c_str(), to.c_str()) == 0) {
-    unlink(from.c_str());
+  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    unlinkat(folder, from.c_str(), 0);
     return 0;
   }
-  if (errno == EEXIST || access(to.c_str(), F_OK) == 0) return EEXIST;
-  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
-// So that the new name outlives a loss of power too.
-void SyncFolder(const std::string& folder) {
-  const int descriptor = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return;
-  fsync(descriptor);
-  close(descriptor);
+  if (errno == EEXIST || IsThere(folder, to)) return EEXIST;
+  return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
 }
 
 // Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
 // database is not to be written.
-int Peek(const std::string& uri, std::string& cause, std::string& message) {
+int Peek(const std::string& uri, int flags, std::string& cause, std::string& message) {
   sqlite3* reader = nullptr;
   const base::ScopeExit close([&] { sqlite3_close(reader); });
-  int result = sqlite3_open_v2(uri.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+  int result =
+      ResultOf(reader, sqlite3_open_v2(uri.c_str(), &reader, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr));
   // The last connection to close would otherwise write the log into the file.
   if (result == SQLITE_OK) result = sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (result == SQLITE_OK) result = Inspect(reader, cause);
@@ -234,20 +234,45 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   path = newPath;
   m_lastError.clear();
   if (path.empty()) return Fail("the path is empty");
-  PointCloud::RemoveWhatGoneJobsLeft(FolderOf(path), NewFilePrefix(path), kDatabaseFiles, PointCloud::JobEntry::File);
-  struct stat status {};
-  if (IsPlantedLink(path)) {
-    isOpen = Fail("it is a link that another user made in a shared folder");
-  } else if (stat(path.c_str(), &status) == 0) {
-    isOpen = S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
-  } else if (errno != ENOENT) {
-    isOpen = Fail(SystemError(errno));
-  } else {
-    // The new file could not take the path of a link.
-    isOpen = IsThere(path) ? Fail("it is a link to nothing") : OpenNewFile();
-  }
+  isOpen = OpenFolder() && OpenAtPath();
   if (!isOpen) CloseDatabase();
   return isOpen;
+}
+
+bool PointCloudStorage::OpenFolder() {
+  m_name = std::filesystem::path(path).filename();
+  if (IsFolderName(m_name)) {
+    struct stat status {};
+    return Fail(stat(path.c_str(), &status) == 0 ? "it is not a file" : SystemError(errno));
+  }
+  // SQLite refuses a link anywhere in a path that is not to be followed, so it gets the folder without any.
+  char* const folder = realpath(FolderOf(path).c_str(), nullptr);
+  if (!folder) return Fail(SystemError(errno));
+  const base::ScopeExit release([&] { std::free(folder); });
+  m_sqliteFolder = std::string(folder) + (std::string_view(folder) == "/" ? "" : "/");
+  m_folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return m_folder >= 0 || Fail(SystemError(errno));
+}
+
+// Decides once, by what is at the path now. A path that is not a link is opened so that SQLite refuses a link that
+// comes to it later; a link that is accepted is followed.
+bool PointCloudStorage::OpenAtPath() {
+  PointCloud::RemoveWhatGoneJobsLeft(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFiles,
+                                     PointCloud::JobEntry::File);
+  struct stat status {};
+  if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+    return errno == ENOENT ? OpenNewFile() : Fail(SystemError(errno));
+  }
+  m_linkFlags = SQLITE_OPEN_NOFOLLOW;
+  if (S_ISLNK(status.st_mode)) {
+    if (IsPlantedLink(status, m_folder)) return Fail("it is a link that another user made in a shared folder");
+    m_linkFlags = 0;
+    if (fstatat(m_folder, m_name.c_str(), &status, 0) != 0) {
+      // The new file could not take the path of a link.
+      return Fail(errno == ENOENT ? "it is a link to nothing" : SystemError(errno));
+    }
+  }
+  return S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
 }
 
 int PointCloudStorage::OpenDatabase(const std::string& newPath) {
@@ -274,9 +299,11 @@ int PointCloudStorage::CloseDatabase() {
   isOpen = false;
   const int result = sqlite3_close(std::exchange(db, nullptr));
   for (const std::string_view suffix : kDatabaseFiles) {
-    if (!m_newFile.empty()) unlink((m_newFile + std::string(suffix)).c_str());
+    if (!m_newFile.empty()) unlinkat(m_folder, (m_newFile + std::string(suffix)).c_str(), 0);
   }
   m_newFile.clear();
+  if (m_folder >= 0) close(std::exchange(m_folder, -1));
+  m_linkFlags = 0;
   return result;
 }
 
@@ -322,42 +349,48 @@ void PointCloudStorage::Require(bool succeeded) const {
 }
 
 int PointCloudStorage::Open(const std::string& file, int flags) {
-  const int result = sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr);
-  isOpen = Succeeded(result);
+  const int result = ResultOf(db, sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr));
+  isOpen = result == SQLITE_CANTOPEN_SYMLINK ? Fail(kLinkCame) : Succeeded(result);
   return result;
 }
 
 // A reader looks first, so that a file of another kind is not touched at all: a writer would, for one, put its
 // write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
+  AfterLooking();
+  const std::string file = m_sqliteFolder + m_name;
   std::string cause, message;
   int result = SQLITE_OK;
-  if (IsThere(path + "-wal")) {
-    result = Peek(LogReaderUri(path), cause, message);
+  if (IsThere(m_folder, m_name + "-wal")) {
+    result = Peek(LogReaderUri(file), m_linkFlags, cause, message);
     // What the file holds without its log can still show it to be another's.
-    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(path), cause, message);
+    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(file), m_linkFlags, cause, message);
     if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
-    result = Peek(IsThere(path + "-journal") ? Uri(path) : ReaderUri(path), cause, message);
-    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(path), cause, message);
+    result = Peek(IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), m_linkFlags, cause, message);
+    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(file), m_linkFlags, cause, message);
   }
+  if (result == SQLITE_CANTOPEN_SYMLINK) return Fail(kLinkCame);
   if (!cause.empty()) return Fail(cause);
   if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(message);
-  return Open(path, SQLITE_OPEN_READWRITE) == SQLITE_OK;
+  return Open(file, SQLITE_OPEN_READWRITE | m_linkFlags) == SQLITE_OK;
 }
 
 bool PointCloudStorage::OpenNewFile() {
   constexpr int kAttempts = 100;
-  const std::filesystem::path target(path);
+  const std::string prefix = NewFilePrefix(m_name, m_folder);
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string file = target.parent_path() / PointCloud::JobName(NewFilePrefix(target));
-    const int descriptor = open(file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, kDatabaseFileMode);
+    std::string file = PointCloud::JobName(prefix);
+    const int descriptor =
+        openat(m_folder, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDatabaseFileMode);
     if (descriptor >= 0) {
       close(descriptor);
       m_newFile = std::move(file);
-      return Open(m_newFile, SQLITE_OPEN_READWRITE) == SQLITE_OK;
+      // SQLite opens it by name, in the folder as its path names it now; the file there is not a link, as it was
+      // made new and SQLite refuses one.
+      return Open(m_sqliteFolder + m_newFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
     }
     if (errno != EEXIST) return Fail(SystemError(errno));
   }
@@ -370,11 +403,12 @@ bool PointCloudStorage::MoveNewFileToPath() {
   }
   isOpen = false;
   if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
-  if (const int error = MoveWithoutReplacing(m_newFile, path)) {
+  if (const int error = MoveWithoutReplacing(m_folder, m_newFile, m_name)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }
   m_newFile.clear();
-  SyncFolder(FolderOf(path));
+  // So that the new name outlives a loss of power too.
+  fsync(m_folder);
   return true;
 }
 

@@ -14,7 +14,7 @@ class PointCloudStorage {
  public:
   PointCloudStorage();
   explicit PointCloudStorage(const std::string& path);
-  ~PointCloudStorage();
+  virtual ~PointCloudStorage();
   PointCloudStorage(const PointCloudStorage&) = delete;
   PointCloudStorage& operator=(const PointCloudStorage&) = delete;
 
@@ -49,8 +49,14 @@ class PointCloudStorage {
   // Throws `LastError` for the false result of an operation.
   void Require(bool succeeded) const;
 
+ protected:
+  // Runs between the look at the database path and the first open of it, which another process may change meanwhile.
+  virtual void AfterLooking() {}
+
  private:
   int Open(const std::string& file, int flags);
+  bool OpenFolder();
+  bool OpenAtPath();
   bool OpenInPlace();
   bool OpenNewFile();
   bool HoldsNothingElse(sqlite3* connection);
@@ -63,7 +69,12 @@ class PointCloudStorage {
   bool Insert(sqlite3_stmt* statement, const Values&... values);
 
   std::string path;
-  std::string m_newFile;  // Empty when the file at the path is used.
+  // What a conversion opens, moves and removes is named relative to the database's folder as it was opened first.
+  int m_folder = -1;
+  std::string m_name;          // The last part of the path.
+  std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
+  int m_linkFlags = 0;         // SQLITE_OPEN_NOFOLLOW unless the path was a link that is followed.
+  std::string m_newFile;       // In the folder; empty when the file at the path is used.
   bool isOpen = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insertPoints = nullptr;

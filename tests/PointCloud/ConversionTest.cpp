@@ -84,9 +84,8 @@ class Conversion : public Test {
     const auto found = std::search(bytes.begin(), bytes.end(), from.begin(), from.end());
     if (found == bytes.end()) throw std::runtime_error("Not in the fixture: " + from);
     std::ranges::copy(to, found);
-    const std::string path = directory.Path() + '/' + name;
-    PointCloud::appendToBinaryFile(path, name.ends_with(".e57") ? WithPageChecksums(bytes) : bytes);
-    return path;
+    if (name.ends_with(".e57")) bytes = WithPageChecksums(bytes);
+    return directory.Write(name, {reinterpret_cast<const char*>(bytes.data()), bytes.size()});
   }
 
   // Of the fixture's folder.

@@ -10,7 +10,9 @@
 #include <set>
 #include <thread>
 
+#include "PointCloud/Chunks.h"
 #include "PointCloud/Files.h"
+#include "PointCloud/Indexer.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -179,9 +181,9 @@ TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOthe
       const WorkDirectory directory;
       path = directory.Path();
       for (const char* name : {"r.bin", "r5.bin", "metadata.json", "tmpChunkRoots.bin"}) {
-        appendToBinaryFile(path + '/' + name, {});
+        directory.Files().Append(name, {});
       }
-      if (isThereAnother) writeFile(path + "/notes.txt", "kept");
+      if (isThereAnother) directory.Files().Write("notes.txt", "kept");
     }
     EXPECT_EQ(fs::exists(path), isThereAnother);
     if (isThereAnother) {
@@ -189,6 +191,48 @@ TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOthe
       fs::remove_all(path);
     }
   }
+}
+
+// Another user renames the work directory away and puts at its name a folder of links to a file of the user's.
+TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
+  const ScratchFolder scratch;
+  const std::string kept = scratch.Write("kept", "the user's");
+  const std::string temporary = fs::temp_directory_path();
+  setenv("TMPDIR", scratch.Path().c_str(), true);
+  const WorkDirectory directory;
+  setenv("TMPDIR", temporary.c_str(), true);
+  const Folder& files = directory.Files();
+  const std::string moved = scratch.Path("moved");
+  fs::rename(directory.Path(), moved);
+  fs::create_directory(directory.Path());
+  const std::set<std::string> planted = {"metadata.json", "r0.bin", "tmpChunkRoots.bin"};
+  for (const std::string& name : planted) fs::create_symlink(kept, directory.Path() + '/' + name);
+
+  WriteChunkDescription(files, {0, 0, 0}, {1, 1, 1}, {});
+  const uint8_t record[sizeof(StoredPosition)] = {};
+  files.Append("r0.bin", record);
+  EXPECT_EQ(Names(moved), (std::set<std::string>{"metadata.json", "r0.bin"}));
+  EXPECT_THAT(Indexer::getChunks(files)->list, ElementsAre(Pointee(Field(&Indexer::Chunk::file, "r0.bin"))));
+  EXPECT_EQ(files.Read("r0.bin")->size, sizeof record);
+  {
+    Indexer::Indexer indexer(true, files, nullptr);
+    const auto node = std::make_shared<Node>("r", MbCartPoint3D(), MbCartPoint3D(1, 1, 1));
+    node->points = files.Read("r0.bin");
+    indexer.flushChunkRoot(node);
+    indexer.reloadChunkRoots();
+    EXPECT_EQ(node->points->size, sizeof record);
+    EXPECT_TRUE(fs::exists(moved + "/tmpChunkRoots.bin"));
+  }
+  for (const char* name : {"metadata.json", "r0.bin"}) EXPECT_TRUE(files.Remove(name)) << name;
+  EXPECT_THAT(Names(moved), IsEmpty());
+  EXPECT_EQ(Names(directory.Path()), planted);
+
+  // Nor through a link in the folder itself.
+  fs::create_symlink(kept, moved + "/r1.bin");
+  EXPECT_THROW(files.Append("r1.bin", record), std::system_error);
+  EXPECT_THROW(files.Write("r1.bin", "points"), std::system_error);
+  EXPECT_THROW(files.Read("r1.bin"), std::runtime_error);
+  EXPECT_EQ(scratch.Read("kept"), "the user's");
 }
 
 TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndTheirOwnPrefix) {

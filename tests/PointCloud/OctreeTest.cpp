@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <numeric>
 #include <random>
 
@@ -102,7 +103,8 @@ TEST(RandomSampler, TakesSmallChildrenWholeAndOneCentralPointOfEachFreeCell) {
 
 TEST(Hierarchy, KeepsAllPointsOfANodeThatCannotBeHalved) {
   const ScratchFolder directory;
-  Indexer::Indexer indexer(true, directory.Path(), nullptr);
+  const Folder workDir(directory.Path());
+  Indexer::Indexer indexer(true, workDir, nullptr);
   indexer.bytesPerPoint = kRecordSize;
   // Three candidates end on one node; then, halving stalls on the rounding of large coordinates.
   const std::pair<double, Positions> cases[] = {{0, {{0, 0, 0}, {4e-9, 0, 0}, {0, 9e-9, 0}}},
@@ -158,12 +160,13 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   Attribute color(kColorName, AttributeType::Undefined);
   color.extraBytesOffset = 0;
   attributes.Add(color);
-  WriteChunkDescription(directory.Path(), {10, 20, 30}, {18, 21, 31}, attributes);
-  appendToBinaryFile(directory.Path() + "/chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
+  const Folder workDir(directory.Path());
+  WriteChunkDescription(workDir, {10, 20, 30}, {18, 21, 31}, attributes);
+  workDir.Append("chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
 
   const std::string database = directory.Path() + "/cloud.db";
   const Options options{
-      .workDir = directory.Path(), .format = "las", .flags = {"keep-chunks", "add-file-origin"}, .origin = {100, 0, 0}};
+      .workDir = &workDir, .format = "las", .flags = {"keep-chunks", "add-file-origin"}, .origin = {100, 0, 0}};
   State state;
   Sampler::PoissonSampler sampler;
   Indexer::doIndexing(options, state, std::make_shared<Qostra::PointCloudStorage>(database), sampler, {}, nullptr);
@@ -172,7 +175,7 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   EXPECT_THAT(Query(database, "SELECT * FROM metadata"),
               IsSupersetOf({ElementsAre("root_min", Matcher<std::string>("[14, 20, 30]")),
                             ElementsAre("attributes", Matcher<std::string>(HasSubstr("\"a\\\"b\uFFFD\"")))}));
-  EXPECT_THAT(Indexer::getChunks(directory.Path())->list, SizeIs(1));
+  EXPECT_THAT(Indexer::getChunks(workDir)->list, SizeIs(1));
 }
 
 TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
@@ -186,6 +189,64 @@ TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("lost", ""));
   EXPECT_EQ(storage.CloseDatabase(), SQLITE_OK);
   EXPECT_EQ(Query(database, "SELECT parameter, typeof(value) FROM metadata"), (Rows{{"kept", "text"}}));
+}
+
+// Another process puts a link to a point cloud of the user's at the path after it was looked at.
+class LinkedMeanwhile : public Qostra::PointCloudStorage {
+ public:
+  LinkedMeanwhile(std::string path, std::string target) : m_path(std::move(path)), m_target(std::move(target)) {}
+
+ protected:
+  void AfterLooking() override {
+    std::filesystem::remove(m_path);
+    std::filesystem::create_symlink(m_target, m_path);
+  }
+
+ private:
+  std::string m_path;
+  std::string m_target;
+};
+
+TEST(PointCloudStorage, RefusesALinkThatCameToThePathAfterItWasLookedAt) {
+  const ScratchFolder directory;
+  const std::string own = directory.Path("own.db"), path = directory.Path("scan.db");
+  {
+    Qostra::PointCloudStorage storage;
+    ASSERT_TRUE(storage.CreateDatabase(own) && storage.BeginReplacing() && storage.AddParameter("mine", "") &&
+                storage.Commit());
+  }
+  for (const bool isPointCloud : {false, true}) {
+    if (isPointCloud) {
+      std::filesystem::copy_file(own, path);
+    } else {
+      directory.Write("scan.db", "");
+    }
+    LinkedMeanwhile storage(path, own);
+    EXPECT_FALSE(storage.CreateDatabase(path)) << isPointCloud;
+    EXPECT_THAT(storage.LastError(), HasSubstr("a link took its place while it was being opened")) << isPointCloud;
+    EXPECT_EQ(Query(own, "SELECT parameter FROM metadata"), (Rows{{"mine"}}));
+    std::filesystem::remove(path);
+  }
+}
+
+// The folder of a new database is renamed, and another put at its name with a file of the new file's name.
+TEST(PointCloudStorage, RemovesANewFileFromTheFolderThatItWasMadeIn) {
+  const ScratchFolder directory;
+  const std::string folder = directory.Path("project"), moved = directory.Path("moved");
+  std::filesystem::create_directory(folder);
+  Qostra::PointCloudStorage storage;
+  ASSERT_TRUE(storage.CreateDatabase(folder + "/cloud.db") && storage.BeginReplacing() &&
+              storage.AddParameter("rows", ""));
+  std::string newFile;  // Not SQLite's journal beside it, which SQLite itself removes by name.
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.path().native().ends_with("-journal")) newFile = entry.path().filename();
+  }
+  std::filesystem::rename(folder, moved);
+  std::filesystem::create_directory(folder);
+  directory.Write("project/" + newFile, "kept");
+  storage.CloseDatabase();
+  EXPECT_TRUE(std::filesystem::is_empty(moved));
+  EXPECT_EQ(directory.Read("project/" + newFile), "kept");
 }
 
 }  // namespace
