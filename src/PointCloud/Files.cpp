@@ -10,6 +10,8 @@
 #include <charconv>
 #include <climits>
 #include <csignal>
+#include <cstdlib>
+#include <deque>
 #include <filesystem>
 #include <random>
 #include <ranges>
@@ -140,7 +142,96 @@ void RemoveWorkFolder(int parent, const std::string& name, int folder) {
   }
 }
 
+// The names between the slashes of `path`, put before those in `parts`.
+void PutBefore(std::deque<std::string>& parts, std::string_view path) {
+  std::vector<std::string> names;
+  for (const auto name : std::views::split(path, '/')) names.emplace_back(name.begin(), name.end());
+  parts.insert(parts.begin(), names.begin(), names.end());
+}
+
+constexpr int kMaxLinks = 40;  // The kernel's.
+
 }  // namespace
+
+bool IsPlantedLink(const struct stat& link, int folder) {
+  struct stat status {};
+  if (fstat(folder, &status) != 0) return false;
+  const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & (S_IWGRP | S_IWOTH));
+  return isShared && link.st_uid != geteuid() && link.st_uid != status.st_uid;
+}
+
+// Each step is taken relative to a descriptor of the folder that the steps before reached, so that the path kept is
+// that of the folder opened.
+ResolvedFolder OpenFolderFollowingNoPlantedLink(const std::string& path) {
+  ResolvedFolder resolved;
+  const bool isAbsolute = path.starts_with('/');
+  if (!isAbsolute) {
+    char* const current = getcwd(nullptr, 0);
+    if (!current) {
+      resolved.error = errno;
+      return resolved;
+    }
+    resolved.path = std::string_view(current) == "/" ? "" : current;
+    std::free(current);
+  }
+  // Searched only: a folder on the way need not be readable.
+  constexpr int kStep = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  int folder = open(isAbsolute ? "/" : ".", kStep);
+  const base::ScopeExit closeFolder([&] {
+    if (folder >= 0) close(folder);
+  });
+  const auto fail = [&](int error) {
+    resolved.error = error;
+    resolved.path.clear();
+    return resolved;
+  };
+  if (folder < 0) return fail(errno);
+  const auto stepTo = [&](const char* name) {
+    const int next = openat(folder, name, kStep | O_NOFOLLOW);
+    if (next < 0) return false;
+    close(std::exchange(folder, next));
+    return true;
+  };
+  std::deque<std::string> parts;
+  PutBefore(parts, path);
+  int links = 0;
+  while (!parts.empty()) {
+    const std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (!stepTo("..")) return fail(errno);
+      resolved.path.erase(std::min(resolved.path.rfind('/'), resolved.path.size()));
+      continue;
+    }
+    struct stat status {};
+    if (fstatat(folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
+    if (!S_ISLNK(status.st_mode)) {
+      if (!stepTo(part.c_str())) return fail(errno);
+      resolved.path += '/' + part;
+      continue;
+    }
+    if (IsPlantedLink(status, folder)) {
+      resolved.isThroughPlantedLink = true;
+      return fail(EACCES);
+    }
+    if (++links > kMaxLinks) return fail(ELOOP);
+    std::string target(PATH_MAX, '\0');
+    const ssize_t size = readlinkat(folder, part.c_str(), target.data(), target.size());
+    if (size < 0) return fail(errno);
+    if (static_cast<size_t>(size) == target.size()) return fail(ENAMETOOLONG);
+    target.resize(size);
+    if (target.starts_with('/')) {
+      const int root = open("/", kStep);
+      if (root < 0) return fail(errno);
+      close(std::exchange(folder, root));
+      resolved.path.clear();
+    }
+    PutBefore(parts, target);
+  }
+  resolved.descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  return resolved.descriptor < 0 ? fail(errno) : resolved;
+}
 
 std::string JobName(const std::string& prefix) {
   static constexpr char kLetters[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";

@@ -123,15 +123,6 @@ std::string NewFilePrefix(const std::string& name, int folder) {
   return PointCloud::JobPrefixBeside(name, LongestDatabaseSuffix(), PointCloud::NameLimitOf(folder));
 }
 
-// The kernel's rule for following links, which some systems do not enforce: in a sticky folder that others may write
-// into, only a link of the user's or of the folder's owner is followed, as another user's could lead anywhere.
-bool IsPlantedLink(const struct stat& link, int folder) {
-  struct stat status {};
-  if (fstat(folder, &status) != 0) return false;
-  const bool isShared = (status.st_mode & S_ISVTX) && (status.st_mode & (S_IWGRP | S_IWOTH));
-  return isShared && link.st_uid != geteuid() && link.st_uid != status.st_uid;
-}
-
 std::string SystemError(int error) { return std::generic_category().message(error); }
 
 bool IsThere(int folder, const std::string& name) {
@@ -147,6 +138,7 @@ int ResultOf(sqlite3* connection, int result) {
                                                                                        : result;
 }
 
+constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
 
 // SQLite reads a name that starts with "file:" as a URI, whose query could choose another file, mode or way of
@@ -245,13 +237,14 @@ bool PointCloudStorage::OpenFolder() {
     struct stat status {};
     return Fail(stat(path.c_str(), &status) == 0 ? "it is not a file" : SystemError(errno));
   }
-  // SQLite refuses a link anywhere in a path that is not to be followed, so it gets the folder without any.
-  char* const folder = realpath(FolderOf(path).c_str(), nullptr);
-  if (!folder) return Fail(SystemError(errno));
-  const base::ScopeExit release([&] { std::free(folder); });
-  m_sqliteFolder = std::string(folder) + (std::string_view(folder) == "/" ? "" : "/");
-  m_folder = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return m_folder >= 0 || Fail(SystemError(errno));
+  // A link on the folder's path is followed under the same rule as one at the database path. SQLite refuses a link
+  // anywhere in a path that is not to be followed, so it gets the folder without any.
+  PointCloud::ResolvedFolder folder = PointCloud::OpenFolderFollowingNoPlantedLink(FolderOf(path));
+  if (folder.isThroughPlantedLink) return Fail("its folder is reached through " + std::string(kPlantedLink));
+  if (folder.descriptor < 0) return Fail(SystemError(folder.error));
+  m_folder = folder.descriptor;
+  m_sqliteFolder = std::move(folder.path) + '/';
+  return true;
 }
 
 // Decides once, by what is at the path now. A path that is not a link is opened so that SQLite refuses a link that
@@ -265,7 +258,7 @@ bool PointCloudStorage::OpenAtPath() {
   }
   m_linkFlags = SQLITE_OPEN_NOFOLLOW;
   if (S_ISLNK(status.st_mode)) {
-    if (IsPlantedLink(status, m_folder)) return Fail("it is a link that another user made in a shared folder");
+    if (PointCloud::IsPlantedLink(status, m_folder)) return Fail("it is " + std::string(kPlantedLink));
     m_linkFlags = 0;
     if (fstatat(m_folder, m_name.c_str(), &status, 0) != 0) {
       // The new file could not take the path of a link.

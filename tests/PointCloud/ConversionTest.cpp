@@ -337,14 +337,14 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
   }
 }
 
-// Another user makes the database path a link to a point cloud of the user's.
+// Another user makes the database path a link to a point cloud of the user's, or a folder on that path a link to the
+// folder of one.
 TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   constexpr uid_t kOther = 65534;
   const std::string input = Lattice(10);
   const std::string own = database;
   ASSERT_EQ(Convert(input), "");
   const std::string shared = directory.Path() + "/shared";
-  database = shared + "/scan.db";
   const std::filesystem::perms sticky = std::filesystem::perms::sticky_bit | std::filesystem::perms::all;
   const std::filesystem::perms forGroup =
       std::filesystem::perms::sticky_bit | std::filesystem::perms::owner_all | std::filesystem::perms::group_all;
@@ -353,24 +353,33 @@ TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
     bool isFolderTheOthers;
     bool isLinkTheOthers;
     bool isRefused;
+    bool isTheFolderLinked = false;
   } cases[] = {
       {sticky, false, true, true},
       {forGroup, false, true, true},
       {std::filesystem::perms::all, false, true, false},  // Another user could replace the file anyway.
       {sticky, false, false, false},
       {sticky, true, true, false},  // The folder's owner could.
+      {sticky, false, true, true, true},
+      {forGroup, false, true, true, true},
+      {sticky, false, false, false, true},
+      {sticky, true, true, false, true},
   };
-  for (const auto& [folderMode, isFolderTheOthers, isLinkTheOthers, isRefused] : cases) {
+  for (const auto& [folderMode, isFolderTheOthers, isLinkTheOthers, isRefused, isTheFolderLinked] : cases) {
     std::filesystem::create_directory(shared);
-    std::filesystem::create_symlink(own, database);
-    if ((isLinkTheOthers && lchown(database.c_str(), kOther, kOther) != 0) ||
+    const std::string link = shared + (isTheFolderLinked ? "/folder" : "/scan.db");
+    std::filesystem::create_symlink(isTheFolderLinked ? directory.Path() : own, link);
+    database = isTheFolderLinked ? link + "/" + std::filesystem::path(own).filename().string() : link;
+    if ((isLinkTheOthers && lchown(link.c_str(), kOther, kOther) != 0) ||
         (isFolderTheOthers && chown(shared.c_str(), kOther, kOther) != 0)) {
       GTEST_SKIP() << "Only a privileged user can give a file away";
     }
     std::filesystem::permissions(shared, folderMode);
     Write(own, "DELETE FROM metadata WHERE parameter = 'mine'; INSERT INTO metadata VALUES ('mine', '')");
     const std::string failure = Convert(input);
-    const Matcher<std::string> refusal = HasSubstr("it is a link that another user made in a shared folder");
+    const Matcher<std::string> refusal =
+        HasSubstr(isTheFolderLinked ? "its folder is reached through a link that another user made in a shared folder"
+                                    : "it is a link that another user made in a shared folder");
     EXPECT_THAT(failure, isRefused ? refusal : IsEmpty());
     EXPECT_EQ(Query(own, "SELECT count(*) FROM metadata WHERE parameter = 'mine'"), (Rows{{isRefused ? "1" : "0"}}));
     std::filesystem::remove_all(shared);

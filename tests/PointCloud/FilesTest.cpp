@@ -9,6 +9,7 @@
 #include <fstream>
 #include <set>
 #include <thread>
+#include <variant>
 
 #include "PointCloud/Chunks.h"
 #include "PointCloud/Files.h"
@@ -258,6 +259,42 @@ TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndThe
     EXPECT_EQ(Names(scratch.Path("")), std::set<std::string>{otherLeftover}) << length;
     fs::remove(scratch.Path(otherLeftover));
   }
+}
+
+// As the kernel resolves a path: the path kept is that of the folder opened.
+TEST(ResolvedFolder, FollowsLinksAndDotsAsTheKernelDoes) {
+  const ScratchFolder scratch;
+  const std::string root = fs::canonical(scratch.Path(""));
+  fs::create_directories(root + "/a/b");
+  fs::create_symlink("a/b", root + "/relative");
+  fs::create_symlink(root + "/a", root + "/absolute");
+  fs::create_symlink("loop", root + "/loop");
+  std::ofstream(root + "/file") << "";
+  const fs::path current = fs::current_path();
+  fs::current_path(root + "/a");
+  const std::pair<std::string, std::variant<std::string, int>> cases[] = {
+      {root + "/relative/..//b/.", root + "/a/b"},
+      {root + "/absolute/b/../../relative", root + "/a/b"},
+      {"b/..", root + "/a"},
+      {"../relative", root + "/a/b"},
+      {".", root + "/a"},
+      {"/..", ""},
+      {root + "/loop", ELOOP},
+      {root + "/file", ENOTDIR},
+      {root + "/gone/a", ENOENT},
+  };
+  for (const auto& [path, expected] : cases) {
+    const ResolvedFolder folder = OpenFolderFollowingNoPlantedLink(path);
+    if (folder.descriptor >= 0) close(folder.descriptor);
+    if (const auto* error = std::get_if<int>(&expected)) {
+      EXPECT_EQ(folder.descriptor, -1) << path;
+      EXPECT_EQ(folder.error, *error) << path;
+    } else {
+      EXPECT_GE(folder.descriptor, 0) << path;
+      EXPECT_EQ(folder.path, std::get<std::string>(expected)) << path;
+    }
+  }
+  fs::current_path(current);
 }
 
 }  // namespace
