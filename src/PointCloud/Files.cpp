@@ -337,23 +337,41 @@ bool Folder::Remove(const std::string& name) const noexcept {
 }
 
 WorkDirectory::WorkDirectory() {
-  const std::filesystem::path temporary = std::filesystem::temp_directory_path();
-  RemoveWhatGoneJobsLeft(temporary, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
-  std::string path = temporary / JobNameTemplate(kWorkDirectoryPrefix);
-  if (!mkdtemp(path.data())) ThrowLastSystemError("Cannot create the work directory", path);
-  // What is written, read and removed is found relative to these, whatever comes to the names meanwhile.
+  // The temporary folder is opened once, and all else is found relative to it, whatever comes to its name meanwhile.
+  const std::string temporary = std::filesystem::temp_directory_path();
   m_parent = open(temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  const int descriptor = m_parent < 0 ? -1 : open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (m_parent < 0) ThrowLastSystemError("Cannot open the folder of temporary files", temporary);
+  const base::ScopeExit closeParentOnFailure([&] {
+    if (!m_folder) close(m_parent);
+  });
+  RemoveWhatGoneJobsLeft(m_parent, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
+  constexpr int kAttempts = 100;
+  std::string name;
+  int made = -1;
+  for (int attempt = 0; attempt < kAttempts && made != 0; ++attempt) {
+    name = JobName(kWorkDirectoryPrefix);
+    made = mkdirat(m_parent, name.c_str(), S_IRWXU);
+    if (made != 0 && errno != EEXIST) break;
+  }
+  std::string path = (std::filesystem::path(temporary) / name).string();
+  if (made != 0) ThrowLastSystemError("Cannot create the work directory", path);
+  const int descriptor = openat(m_parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat status {};
   if (descriptor < 0 || !IsPrivateFolder(descriptor, status)) {
-    if (descriptor >= 0) errno = EPERM;
-    const int error = errno;
+    // What is at the name now may not be the folder that was made, so nothing is removed: a later conversion
+    // removes that folder, empty as it was made, once this process has gone.
+    const int error = descriptor < 0 ? errno : EPERM;
     if (descriptor >= 0) close(descriptor);
-    if (m_parent >= 0) close(m_parent);
     errno = error;
     ThrowLastSystemError("Cannot open the work directory", path);
   }
-  m_folder = std::make_unique<Folder>(descriptor, std::move(path));
+  try {
+    m_folder = std::make_unique<Folder>(descriptor, std::move(path));
+  } catch (...) {
+    RemoveWorkFolder(m_parent, name, descriptor);
+    close(descriptor);
+    throw;
+  }
 }
 
 WorkDirectory::~WorkDirectory() {
