@@ -152,8 +152,8 @@ bool KeepFailure(int stage, int, const char* text) {
 }
 
 TEST(ExportedFunctionsDeathTest, AJobThatRunsOutOfMemorySaysSo) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer's allocator ends the process when it cannot map, where the heap's throws";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's allocator ends the process when it cannot map, where the heap's throws";
 #endif
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const auto parseWithoutRoom = [] {
