@@ -450,7 +450,8 @@ void parse_3d_model_file(
  * unit: millimetres, as the input is taken as metres. A file there must be empty or a point cloud's, whose rows are
  * replaced in one transaction; any other fails the job and stays as it was. Where there is none, a file comes to the
  * path only when the job succeeds. A link at the path that another user made in a sticky folder that others may
- * write into fails the job. `unused` is never read, so it may be anything, null too. */
+ * write into fails the job, and so does such a link on the way to the database or on the way that a link at the path
+ * leads. `unused` is never read, so it may be anything, null too. */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType

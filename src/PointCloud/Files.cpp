@@ -160,77 +160,145 @@ bool IsPlantedLink(const struct stat& link, int folder) {
   return isShared && link.st_uid != geteuid() && link.st_uid != status.st_uid;
 }
 
-// Each step is taken relative to a descriptor of the folder that the steps before reached, so that the path kept is
-// that of the folder opened.
-ResolvedFolder OpenFolderFollowingNoPlantedLink(const std::string& path) {
-  ResolvedFolder resolved;
-  const bool isAbsolute = path.starts_with('/');
-  if (!isAbsolute) {
-    char* const current = getcwd(nullptr, 0);
-    if (!current) {
-      resolved.error = errno;
-      return resolved;
-    }
-    resolved.path = std::string_view(current) == "/" ? "" : current;
-    std::free(current);
-  }
-  // Searched only: a folder on the way need not be readable.
-  constexpr int kStep = O_PATH | O_DIRECTORY | O_CLOEXEC;
-  int folder = open(isAbsolute ? "/" : ".", kStep);
-  const base::ScopeExit closeFolder([&] {
+namespace {
+
+// Searched only: a folder on the way need not be readable.
+constexpr int kStep = O_PATH | O_DIRECTORY | O_CLOEXEC;
+
+// The walk of a path one name at a time. Each step is taken relative to a descriptor of the folder that the steps
+// before reached, so that the path kept is that of the folder held.
+struct Walk {
+  int folder = -1;
+  std::string path;  // Absolute and without links; empty for the root.
+  int links = 0;     // Followed so far, of at most kMaxLinks.
+
+  Walk() = default;
+  Walk(const Walk&) = delete;
+  Walk& operator=(const Walk&) = delete;
+  ~Walk() {
     if (folder >= 0) close(folder);
-  });
-  const auto fail = [&](int error) {
-    resolved.error = error;
-    resolved.path.clear();
-    return resolved;
-  };
-  if (folder < 0) return fail(errno);
-  const auto stepTo = [&](const char* name) {
+  }
+
+  bool StepTo(const char* name) {
     const int next = openat(folder, name, kStep | O_NOFOLLOW);
     if (next < 0) return false;
     close(std::exchange(folder, next));
     return true;
-  };
+  }
+
+  // Gives 0 or the error.
+  int ToRoot() {
+    const int root = open("/", kStep);
+    if (root < 0) return errno;
+    close(std::exchange(folder, root));
+    path.clear();
+    return 0;
+  }
+
+  // Reads the link `name` in the folder held, and counts it. Gives 0 or the error.
+  int ReadLink(const std::string& name, std::string& target) {
+    if (++links > kMaxLinks) return ELOOP;
+    target.assign(PATH_MAX, '\0');
+    const ssize_t size = readlinkat(folder, name.c_str(), target.data(), target.size());
+    if (size < 0) return errno;
+    if (static_cast<size_t>(size) == target.size()) return ENAMETOOLONG;
+    target.resize(size);
+    return target.starts_with('/') ? ToRoot() : 0;
+  }
+
+  // Steps to the folder that the names of `parts` lead to. Gives 0 or the error: EACCES with `isPlanted` set for a
+  // planted link on the way.
+  int Through(std::deque<std::string> parts, bool& isPlanted) {
+    while (!parts.empty()) {
+      const std::string part = std::move(parts.front());
+      parts.pop_front();
+      if (part.empty() || part == ".") continue;
+      if (part == "..") {
+        if (!StepTo("..")) return errno;
+        path.erase(std::min(path.rfind('/'), path.size()));
+        continue;
+      }
+      struct stat status {};
+      if (fstatat(folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+      if (!S_ISLNK(status.st_mode)) {
+        if (!StepTo(part.c_str())) return errno;
+        path += '/' + part;
+        continue;
+      }
+      if (IsPlantedLink(status, folder)) {
+        isPlanted = true;
+        return EACCES;
+      }
+      std::string target;
+      if (const int error = ReadLink(part, target)) return error;
+      PutBefore(parts, target);
+    }
+    return 0;
+  }
+
+  // Opens the folder held for reading, into `resolved`, or puts the error there.
+  ResolvedFolder& Open(int error, ResolvedFolder& resolved) {
+    if (error == 0) {
+      resolved.descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (resolved.descriptor < 0) error = errno;
+    }
+    resolved.error = error;
+    resolved.path = error == 0 ? std::move(path) : std::string();
+    return resolved;
+  }
+};
+
+}  // namespace
+
+ResolvedFolder OpenFolderFollowingNoPlantedLink(const std::string& path) {
+  ResolvedFolder resolved;
+  Walk walk;
+  const bool isAbsolute = path.starts_with('/');
+  if (!isAbsolute) {
+    char* const current = getcwd(nullptr, 0);
+    if (!current) return walk.Open(errno, resolved);
+    walk.path = std::string_view(current) == "/" ? "" : current;
+    std::free(current);
+  }
+  walk.folder = open(isAbsolute ? "/" : ".", kStep);
+  if (walk.folder < 0) return walk.Open(errno, resolved);
   std::deque<std::string> parts;
   PutBefore(parts, path);
-  int links = 0;
-  while (!parts.empty()) {
-    const std::string part = std::move(parts.front());
-    parts.pop_front();
-    if (part.empty() || part == ".") continue;
-    if (part == "..") {
-      if (!stepTo("..")) return fail(errno);
-      resolved.path.erase(std::min(resolved.path.rfind('/'), resolved.path.size()));
-      continue;
-    }
+  return walk.Open(walk.Through(std::move(parts), resolved.isThroughPlantedLink), resolved);
+}
+
+ResolvedFolder FollowLinkFollowingNoPlantedLink(const ResolvedFolder& from, std::string& name) {
+  ResolvedFolder resolved;
+  Walk walk;
+  walk.path = from.path;
+  walk.folder = fcntl(from.descriptor, F_DUPFD_CLOEXEC, 0);
+  if (walk.folder < 0) return walk.Open(errno, resolved);
+  for (;;) {
     struct stat status {};
-    if (fstatat(folder, part.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) return fail(errno);
-    if (!S_ISLNK(status.st_mode)) {
-      if (!stepTo(part.c_str())) return fail(errno);
-      resolved.path += '/' + part;
-      continue;
+    if (fstatat(walk.folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
+      return walk.Open(errno == ENOENT ? 0 : errno, resolved);
     }
-    if (IsPlantedLink(status, folder)) {
+    if (!S_ISLNK(status.st_mode)) return walk.Open(0, resolved);
+    if (IsPlantedLink(status, walk.folder)) {
       resolved.isThroughPlantedLink = true;
-      return fail(EACCES);
+      return walk.Open(EACCES, resolved);
     }
-    if (++links > kMaxLinks) return fail(ELOOP);
-    std::string target(PATH_MAX, '\0');
-    const ssize_t size = readlinkat(folder, part.c_str(), target.data(), target.size());
-    if (size < 0) return fail(errno);
-    if (static_cast<size_t>(size) == target.size()) return fail(ENAMETOOLONG);
-    target.resize(size);
-    if (target.starts_with('/')) {
-      const int root = open("/", kStep);
-      if (root < 0) return fail(errno);
-      close(std::exchange(folder, root));
-      resolved.path.clear();
+    std::string target;
+    if (const int error = walk.ReadLink(name, target)) return walk.Open(error, resolved);
+    // The folder part of the target is walked, and its last name may be a link again. A target whose last name is
+    // a folder's own is walked whole, and that folder is then what the name is.
+    size_t slash = target.rfind('/');
+    name = slash == std::string::npos ? target : target.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+      slash = target.size();
+      name = ".";
     }
-    PutBefore(parts, target);
+    std::deque<std::string> parts;
+    if (slash != std::string::npos) PutBefore(parts, std::string_view(target).substr(0, slash));
+    if (const int error = walk.Through(std::move(parts), resolved.isThroughPlantedLink)) {
+      return walk.Open(error, resolved);
+    }
   }
-  resolved.descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  return resolved.descriptor < 0 ? fail(errno) : resolved;
 }
 
 std::string JobName(const std::string& prefix) {

@@ -40,6 +40,10 @@ struct ResolvedFolder {
   std::string path;                   // Absolute and without links; empty for the root.
 };
 ResolvedFolder OpenFolderFollowingNoPlantedLink(const std::string& path);
+// Follows the link `name` in the folder `from` in the same way, and each link that it leads to, to at most 40 in all:
+// gives the folder that holds what they lead to, and puts its name there, which is not a link, into `name`. That may
+// be a name that is not there, or "." for a folder.
+ResolvedFolder FollowLinkFollowingNoPlantedLink(const ResolvedFolder& from, std::string& name);
 
 enum class JobEntry { Folder, File };
 // Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is

@@ -247,8 +247,8 @@ bool PointCloudStorage::OpenFolder() {
   return true;
 }
 
-// Decides once, by what is at the path now. A path that is not a link is opened so that SQLite refuses a link that
-// comes to it later; a link that is accepted is followed.
+// Decides once, by what is at the path now. A link that is accepted is followed here, and the file that is not a link
+// at its end is opened so that SQLite refuses a link that comes to it later, as is one at a path that is not a link.
 bool PointCloudStorage::OpenAtPath() {
   PointCloud::RemoveWhatGoneJobsLeft(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFiles,
                                      PointCloud::JobEntry::File);
@@ -256,16 +256,28 @@ bool PointCloudStorage::OpenAtPath() {
   if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
     return errno == ENOENT ? OpenNewFile() : Fail(SystemError(errno));
   }
-  m_linkFlags = SQLITE_OPEN_NOFOLLOW;
   if (S_ISLNK(status.st_mode)) {
     if (PointCloud::IsPlantedLink(status, m_folder)) return Fail("it is " + std::string(kPlantedLink));
-    m_linkFlags = 0;
-    if (fstatat(m_folder, m_name.c_str(), &status, 0) != 0) {
+    if (!FollowLink()) return false;
+    if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       // The new file could not take the path of a link.
       return Fail(errno == ENOENT ? "it is a link to nothing" : SystemError(errno));
     }
   }
   return S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
+}
+
+// The file that the link leads to, through any links on the way, takes the place of the path: SQLite opens it by a
+// path without links, and its journal lies beside it.
+bool PointCloudStorage::FollowLink() {
+  m_sqliteFolder.pop_back();
+  const PointCloud::ResolvedFolder from{.descriptor = m_folder, .path = std::move(m_sqliteFolder)};
+  PointCloud::ResolvedFolder target = PointCloud::FollowLinkFollowingNoPlantedLink(from, m_name);
+  if (target.isThroughPlantedLink) return Fail("it leads through " + std::string(kPlantedLink));
+  if (target.descriptor < 0) return Fail(SystemError(target.error));
+  close(std::exchange(m_folder, target.descriptor));
+  m_sqliteFolder = std::move(target.path) + '/';
+  return true;
 }
 
 int PointCloudStorage::OpenDatabase(const std::string& newPath) {
@@ -296,7 +308,6 @@ int PointCloudStorage::CloseDatabase() {
   }
   m_newFile.clear();
   if (m_folder >= 0) close(std::exchange(m_folder, -1));
-  m_linkFlags = 0;
   return result;
 }
 
@@ -355,20 +366,21 @@ bool PointCloudStorage::OpenInPlace() {
   std::string cause, message;
   int result = SQLITE_OK;
   if (IsThere(m_folder, m_name + "-wal")) {
-    result = Peek(LogReaderUri(file), m_linkFlags, cause, message);
+    result = Peek(LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
-    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(file), m_linkFlags, cause, message);
+    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
-    result = Peek(IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), m_linkFlags, cause, message);
-    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(file), m_linkFlags, cause, message);
+    result = Peek(IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause,
+                  message);
+    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
   }
   if (result == SQLITE_CANTOPEN_SYMLINK) return Fail(kLinkCame);
   if (!cause.empty()) return Fail(cause);
   if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(message);
-  return Open(file, SQLITE_OPEN_READWRITE | m_linkFlags) == SQLITE_OK;
+  return Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
 bool PointCloudStorage::OpenNewFile() {

@@ -57,6 +57,7 @@ class PointCloudStorage {
   int Open(const std::string& file, int flags);
   bool OpenFolder();
   bool OpenAtPath();
+  bool FollowLink();
   bool OpenInPlace();
   bool OpenNewFile();
   bool HoldsNothingElse(sqlite3* connection);
@@ -69,11 +70,11 @@ class PointCloudStorage {
   bool Insert(sqlite3_stmt* statement, const Values&... values);
 
   std::string path;
-  // What a conversion opens, moves and removes is named relative to the database's folder as it was opened first.
+  // What a conversion opens, moves and removes is named relative to the database's folder as it was opened first:
+  // where the path is a link, the folder of the file that it leads to.
   int m_folder = -1;
-  std::string m_name;          // The last part of the path.
+  std::string m_name;          // The last part of the path, or of what a link there leads to.
   std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
-  int m_linkFlags = 0;         // SQLITE_OPEN_NOFOLLOW unless the path was a link that is followed.
   std::string m_newFile;       // In the folder; empty when the file at the path is used.
   bool isOpen = false;
   sqlite3* db = nullptr;

@@ -285,12 +285,17 @@ TEST_F(Conversion, NeverReadsItsThirdText) {
 
 TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
   const std::string input = Lattice(10);
-  const std::string link = directory.Path() + "/link.db";
+  const std::string link = directory.Path() + "/link.db", chain = directory.Path() + "/chain.db",
+                    toFolder = directory.Path() + "/folder.db";
   std::filesystem::create_symlink("gone.db", link);
+  std::filesystem::create_symlink("link.db", chain);
+  std::filesystem::create_symlink(directory.Path() + '/', toFolder);
   const std::pair<std::string, std::string> cases[] = {{directory.Path() + "/no/such.db", "No such file or directory"},
                                                        {input, "not a database"},
                                                        {directory.Path(), "it is not a file"},
                                                        {link, "it is a link to nothing"},
+                                                       {chain, "it is a link to nothing"},
+                                                       {toFolder, "it is not a file"},
                                                        {"", "is empty"}};
   for (const auto& [path, cause] : cases) {
     database = path;
@@ -338,7 +343,7 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
 }
 
 // Another user makes the database path a link to a point cloud of the user's, or a folder on that path a link to the
-// folder of one.
+// folder of one, and the path is that or a link of the user's to it.
 TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
   constexpr uid_t kOther = 65534;
   const std::string input = Lattice(10);
@@ -354,6 +359,7 @@ TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
     bool isLinkTheOthers;
     bool isRefused;
     bool isTheFolderLinked = false;
+    bool isReachedByOwnLink = false;
   } cases[] = {
       {sticky, false, true, true},
       {forGroup, false, true, true},
@@ -364,12 +370,22 @@ TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
       {forGroup, false, true, true, true},
       {sticky, false, false, false, true},
       {sticky, true, true, false, true},
+      {sticky, false, true, true, false, true},
+      {sticky, false, true, true, true, true},
+      {sticky, false, false, false, false, true},
+      {sticky, false, false, false, true, true},
   };
-  for (const auto& [folderMode, isFolderTheOthers, isLinkTheOthers, isRefused, isTheFolderLinked] : cases) {
+  const std::string ownLink = directory.Path() + "/chain.db";
+  for (const auto& [folderMode, isFolderTheOthers, isLinkTheOthers, isRefused, isTheFolderLinked, isReachedByOwnLink] :
+       cases) {
     std::filesystem::create_directory(shared);
     const std::string link = shared + (isTheFolderLinked ? "/folder" : "/scan.db");
     std::filesystem::create_symlink(isTheFolderLinked ? directory.Path() : own, link);
     database = isTheFolderLinked ? link + "/" + std::filesystem::path(own).filename().string() : link;
+    if (isReachedByOwnLink) {
+      std::filesystem::create_symlink(database, ownLink);
+      database = ownLink;
+    }
     if ((isLinkTheOthers && lchown(link.c_str(), kOther, kOther) != 0) ||
         (isFolderTheOthers && chown(shared.c_str(), kOther, kOther) != 0)) {
       GTEST_SKIP() << "Only a privileged user can give a file away";
@@ -378,11 +394,14 @@ TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
     Write(own, "DELETE FROM metadata WHERE parameter = 'mine'; INSERT INTO metadata VALUES ('mine', '')");
     const std::string failure = Convert(input);
     const Matcher<std::string> refusal =
-        HasSubstr(isTheFolderLinked ? "its folder is reached through a link that another user made in a shared folder"
-                                    : "it is a link that another user made in a shared folder");
+        HasSubstr(isReachedByOwnLink  ? "it leads through a link that another user made in a shared folder"
+                  : isTheFolderLinked ? "its folder is reached through a link that another user made in a shared folder"
+                                      : "it is a link that another user made in a shared folder");
     EXPECT_THAT(failure, isRefused ? refusal : IsEmpty());
     EXPECT_EQ(Query(own, "SELECT count(*) FROM metadata WHERE parameter = 'mine'"), (Rows{{isRefused ? "1" : "0"}}));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(own)));
     std::filesystem::remove_all(shared);
+    std::filesystem::remove(ownLink);
   }
 }
 

@@ -297,4 +297,51 @@ TEST(ResolvedFolder, FollowsLinksAndDotsAsTheKernelDoes) {
   fs::current_path(current);
 }
 
+// What a link at a file's own name leads to: its folder as above and its name there, which is not a link.
+TEST(ResolvedFolder, FollowsALinkAtAFilesNameToWhatItLeadsTo) {
+  const ScratchFolder scratch;
+  const std::string root = fs::canonical(scratch.Path(""));
+  fs::create_directories(root + "/a/b");
+  std::ofstream(root + "/file") << "";
+  fs::create_symlink("a/../file", root + "/relative");
+  fs::create_symlink("relative", root + "/chain");
+  fs::create_symlink(root + "/a/b/../../file", root + "/absolute");
+  fs::create_symlink("a/b/", root + "/folder");
+  fs::create_symlink("a/gone", root + "/dangling");
+  fs::create_symlink("file/x", root + "/throughFile");
+  fs::create_symlink("loop", root + "/loop");
+  // Of 41 links in a row, the kernel follows the last 40 only.
+  for (int link = 0; link <= 40; ++link) {
+    fs::create_symlink(link == 40 ? "file" : "l" + std::to_string(link + 1), root + "/l" + std::to_string(link));
+  }
+  const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(folder, 0);
+  const ResolvedFolder from{.descriptor = folder, .path = root};
+  const std::pair<std::string, std::variant<std::pair<std::string, std::string>, int>> cases[] = {
+      {"file", std::pair(root, "file")},
+      {"relative", std::pair(root, "file")},
+      {"chain", std::pair(root, "file")},
+      {"absolute", std::pair(root, "file")},
+      {"folder", std::pair(root + "/a/b", ".")},
+      {"dangling", std::pair(root + "/a", "gone")},
+      {"l1", std::pair(root, "file")},
+      {"l0", ELOOP},
+      {"loop", ELOOP},
+      {"throughFile", ENOTDIR},
+  };
+  for (const auto& [link, expected] : cases) {
+    std::string name = link;
+    const ResolvedFolder resolved = FollowLinkFollowingNoPlantedLink(from, name);
+    if (resolved.descriptor >= 0) close(resolved.descriptor);
+    if (const auto* error = std::get_if<int>(&expected)) {
+      EXPECT_EQ(resolved.descriptor, -1) << link;
+      EXPECT_EQ(resolved.error, *error) << link;
+    } else {
+      EXPECT_GE(resolved.descriptor, 0) << link;
+      EXPECT_EQ(std::pair(resolved.path, name), std::get<0>(expected)) << link;
+    }
+  }
+  close(folder);
+}
+
 }  // namespace

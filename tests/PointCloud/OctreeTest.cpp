@@ -215,17 +215,20 @@ TEST(PointCloudStorage, RefusesALinkThatCameToThePathAfterItWasLookedAt) {
     ASSERT_TRUE(storage.CreateDatabase(own) && storage.BeginReplacing() && storage.AddParameter("mine", "") &&
                 storage.Commit());
   }
-  for (const bool isPointCloud : {false, true}) {
-    if (isPointCloud) {
-      std::filesystem::copy_file(own, path);
-    } else {
-      directory.Write("scan.db", "");
-    }
-    LinkedMeanwhile storage(path, own);
-    EXPECT_FALSE(storage.CreateDatabase(path)) << isPointCloud;
-    EXPECT_THAT(storage.LastError(), HasSubstr("a link took its place while it was being opened")) << isPointCloud;
+  // A link of the user's at the path is followed when looking, and the file that it leads to is then replaced.
+  const std::string linked = directory.Path("linked.db");
+  enum class AtPath { EmptyFile, PointCloud, LinkToPointCloud };
+  for (const AtPath atPath : {AtPath::EmptyFile, AtPath::PointCloud, AtPath::LinkToPointCloud}) {
+    if (atPath == AtPath::EmptyFile) directory.Write("scan.db", "");
+    if (atPath != AtPath::EmptyFile) std::filesystem::copy_file(own, atPath == AtPath::PointCloud ? path : linked);
+    if (atPath == AtPath::LinkToPointCloud) std::filesystem::create_symlink("linked.db", path);
+    LinkedMeanwhile storage(atPath == AtPath::LinkToPointCloud ? linked : path, own);
+    const int row = static_cast<int>(atPath);
+    EXPECT_FALSE(storage.CreateDatabase(path)) << row;
+    EXPECT_THAT(storage.LastError(), HasSubstr("a link took its place while it was being opened")) << row;
     EXPECT_EQ(Query(own, "SELECT parameter FROM metadata"), (Rows{{"mine"}}));
     std::filesystem::remove(path);
+    std::filesystem::remove(linked);
   }
 }
 
