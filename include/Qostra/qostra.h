@@ -336,7 +336,8 @@ typedef struct TModelPlacement {
 
 /* ---- Callbacks ---- */
 
-/* May be null. `stage` is a QostraStage. The result is ignored. */
+/* May be null. `stage` is a QostraStage. `text` is never null, and empty but for the reader's complaints at 100
+ * percent of stages 0 and 1 and the reason at stage 9. The result is ignored. */
 typedef bool (*QostraProgress)(int stage, int percent, const char* text);
 
 /* The storage: six callbacks. If one is null, none is called. */
@@ -369,9 +370,8 @@ typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder)
  * whose globalId is null or empty is skipped, as one whose solids cannot be read. */
 typedef void (*QostraGetSolidsByIds)(char** globalIds, int count, TSolidStorageItemArray** holder);
 typedef void (*QostraGetAllSolids)(TSolidStorageItemList** holder);
-/* The library calls the two ByTypes callbacks with a count of 1 or more, since an empty list of types calls the
- * getAll callback instead; a count below 1 means all types. Whether a type takes in its subtypes is the host's
- * choice. */
+/* A clash run calls getBoxesByTypes with a count of 1 or more, since an empty list of types calls getAllBoxes
+ * instead; a count below 1 means all types. Whether a type takes in its subtypes is the host's choice. */
 typedef void (*QostraGetSolidsByTypes)(int* types, int count, TSolidStorageItemList** holder);
 typedef void (*QostraGetAllBoxes)(TDimensionsSolidStorageItemList** holder);
 typedef void (*QostraGetBoxesByTypes)(int* types, int count, TDimensionsSolidStorageItemList** holder);
@@ -449,18 +449,17 @@ void parse_3d_model_file(
 /* Writes a LAS, LAZ or E57 point cloud as an octree into the SQLite file at databasePath, in thousandths of the input's
  * unit: millimetres, as the input is taken as metres. A file there must be empty or a point cloud's, whose rows are
  * replaced in one transaction; any other fails the job and stays as it was. Where there is none, a file comes to the
- * path only when the job succeeds. A link at the path that another user made in a sticky folder that others may
- * write into fails the job, and so does such a link on the way to the database or on the way that a link at the path
- * leads. `unused` is never read, so it may be anything, null too. */
+ * path only when the job succeeds. In a sticky folder that others may write into, a link that neither the user nor
+ * the folder's owner made fails the job: at the path, on the way to the database, or on the way that a link at the
+ * path leads. `unused` is never read, so it may be anything, null too. */
 void parse_laz_file(const char* inputPath, const char* databasePath, const char* unused, QostraProgress progress);
 
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
- * values, and these arguments decide: getFirstModelType and getSecondModelType are not called. A model clashed with
- * itself (one storage for both) reports each pair once, and no element with itself; a pair whose elements both models
- * hold comes with the smaller GlobalId first, unless it clashes only the other way round. `parameters` may be null.
- * Returns 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null. Elements whose stored
- * solids cannot be read are skipped, but a run that can read none of those it fetched from a model fails; the reason
- * is written as a failed check (ZEQ_CHECK_STREAM). */
+ * values. A model clashed with itself (one storage for both) reports each pair once, and no element with itself; a
+ * pair whose elements both models hold comes with the smaller GlobalId first, unless it clashes only the other way
+ * round. `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
+ * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those it
+ * fetched from a model fails; the reason is written as a failed check (ZEQ_CHECK_STREAM). */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,
