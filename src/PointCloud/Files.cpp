@@ -236,10 +236,13 @@ struct Walk {
     return 0;
   }
 
-  // Opens the folder held for reading, into `resolved`, or puts the error there.
+  // Opens the folder held for reading, into `resolved`, or puts the error there. A folder that the user may search
+  // but not read is given as it is held: its files can still be opened, made, moved and removed by name, as the
+  // kernel would let a path through it, though the folder cannot be listed or synced.
   ResolvedFolder& Open(int error, ResolvedFolder& resolved) {
     if (error == 0) {
       resolved.descriptor = openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      if (resolved.descriptor < 0 && errno == EACCES) resolved.descriptor = std::exchange(folder, -1);
       if (resolved.descriptor < 0) error = errno;
     }
     resolved.error = error;

@@ -34,7 +34,8 @@ bool IsPlantedLink(const struct stat& link, int folder);
 // A folder opened by its path, one name at a time, following each link on the way as the kernel would but never a
 // planted one.
 struct ResolvedFolder {
-  int descriptor = -1;  // Or -1, with the cause in `error`.
+  // Or -1, with the cause in `error`. Opened for reading, or only to be searched where the user may not read it.
+  int descriptor = -1;
   int error = 0;
   bool isThroughPlantedLink = false;  // Why it was not opened, with EACCES in `error`.
   std::string path;                   // Absolute and without links; empty for the root.

@@ -140,6 +140,8 @@ int ResultOf(sqlite3* connection, int result) {
 
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
+// The new file could not take the path of a link, wherever on the way the link's target is missing.
+constexpr char kLinkToNothing[] = "it is a link to nothing";
 
 // SQLite reads a name that starts with "file:" as a URI, whose query could choose another file, mode or way of
 // storing. So every name given to it is a URI, of the file as it is named.
@@ -260,8 +262,7 @@ bool PointCloudStorage::OpenAtPath() {
     if (PointCloud::IsPlantedLink(status, m_folder)) return Fail("it is " + std::string(kPlantedLink));
     if (!FollowLink()) return false;
     if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      // The new file could not take the path of a link.
-      return Fail(errno == ENOENT ? "it is a link to nothing" : SystemError(errno));
+      return Fail(errno == ENOENT ? kLinkToNothing : SystemError(errno));
     }
   }
   return S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
@@ -274,7 +275,7 @@ bool PointCloudStorage::FollowLink() {
   const PointCloud::ResolvedFolder from{.descriptor = m_folder, .path = std::move(m_sqliteFolder)};
   PointCloud::ResolvedFolder target = PointCloud::FollowLinkFollowingNoPlantedLink(from, m_name);
   if (target.isThroughPlantedLink) return Fail("it leads through " + std::string(kPlantedLink));
-  if (target.descriptor < 0) return Fail(SystemError(target.error));
+  if (target.descriptor < 0) return Fail(target.error == ENOENT ? kLinkToNothing : SystemError(target.error));
   close(std::exchange(m_folder, target.descriptor));
   m_sqliteFolder = std::move(target.path) + '/';
   return true;

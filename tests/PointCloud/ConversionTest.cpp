@@ -286,8 +286,9 @@ TEST_F(Conversion, NeverReadsItsThirdText) {
 TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
   const std::string input = Lattice(10);
   const std::string link = directory.Path() + "/link.db", chain = directory.Path() + "/chain.db",
-                    toFolder = directory.Path() + "/folder.db";
+                    toFolder = directory.Path() + "/folder.db", toNoFolder = directory.Path() + "/nofolder.db";
   std::filesystem::create_symlink("gone.db", link);
+  std::filesystem::create_symlink("no/such.db", toNoFolder);
   std::filesystem::create_symlink("link.db", chain);
   std::filesystem::create_symlink(directory.Path() + '/', toFolder);
   const std::pair<std::string, std::string> cases[] = {{directory.Path() + "/no/such.db", "No such file or directory"},
@@ -295,6 +296,7 @@ TEST_F(Conversion, ReportsADatabaseThatCannotBeWritten) {
                                                        {directory.Path(), "it is not a file"},
                                                        {link, "it is a link to nothing"},
                                                        {chain, "it is a link to nothing"},
+                                                       {toNoFolder, "it is a link to nothing"},
                                                        {toFolder, "it is not a file"},
                                                        {"", "is empty"}};
   for (const auto& [path, cause] : cases) {

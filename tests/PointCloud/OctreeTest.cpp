@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <numeric>
 #include <random>
@@ -250,6 +253,43 @@ TEST(PointCloudStorage, RemovesANewFileFromTheFolderThatItWasMadeIn) {
   storage.CloseDatabase();
   EXPECT_TRUE(std::filesystem::is_empty(moved));
   EXPECT_EQ(directory.Read("project/" + newFile), "kept");
+}
+
+// As another user, who may write into the folder of the database, or of what a link at its path leads to, and search
+// it but not read it.
+TEST(PointCloudStorage, WritesIntoAFolderThatTheUserCannotRead) {
+  constexpr uid_t kOther = 65534;
+  const ScratchFolder directory;
+  const std::string locked = directory.Path("locked"), open = directory.Path("open");
+  const std::string cloud = locked + "/cloud.db", link = open + "/link.db";
+  std::filesystem::create_directory(locked);
+  {
+    Qostra::PointCloudStorage storage;
+    ASSERT_TRUE(storage.CreateDatabase(cloud) && storage.BeginReplacing() && storage.AddParameter("mine", "") &&
+                storage.Commit());
+  }
+  std::filesystem::create_directory(open);
+  std::filesystem::create_symlink("../locked/cloud.db", link);
+  for (const std::string& path : {locked, cloud, open}) {
+    if (chown(path.c_str(), kOther, kOther) != 0) GTEST_SKIP() << "Only a privileged user can give a file away";
+  }
+  std::filesystem::permissions(directory.Path(), std::filesystem::perms::owner_all |
+                                                     std::filesystem::perms::group_exec |
+                                                     std::filesystem::perms::others_exec);
+  std::filesystem::permissions(locked, std::filesystem::perms::owner_write | std::filesystem::perms::owner_exec);
+  for (const std::string& path : {locked + "/new.db", link}) {
+    const pid_t child = fork();
+    if (child == 0) {
+      Qostra::PointCloudStorage storage;
+      const bool isWritten = setgid(kOther) == 0 && setuid(kOther) == 0 && storage.CreateDatabase(path) &&
+                             storage.BeginReplacing() && storage.AddParameter("theirs", "") && storage.Commit();
+      std::_Exit(isWritten ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << path;
+    EXPECT_EQ(Query(path, "SELECT parameter FROM metadata"), (Rows{{"theirs"}})) << path;
+  }
 }
 
 }  // namespace
