@@ -29,9 +29,12 @@ namespace {
 
 constexpr mode_t kReadAndWriteForAll = 0666;
 
-[[noreturn]] void ThrowLastSystemError(const char* action, const std::string& path) {
-  const int error = errno;
+[[noreturn]] void ThrowSystemError(int error, const char* action, const std::string& path) {
   throw std::system_error(error, std::generic_category(), action + (" \"" + path + '"'));
+}
+
+[[noreturn]] void ThrowLastSystemError(const char* action, const std::string& path) {
+  ThrowSystemError(errno, action, path);
 }
 
 void WriteAndClose(const Folder& folder, const std::string& name, OutputFile::Mode mode,
@@ -417,36 +420,35 @@ WorkDirectory::WorkDirectory() {
   });
   RemoveWhatGoneJobsLeft(m_parent, kWorkDirectoryPrefix, {""}, JobEntry::Folder);
   constexpr int kAttempts = 100;
-  std::string name;
   int made = -1;
   for (int attempt = 0; attempt < kAttempts && made != 0; ++attempt) {
-    name = JobName(kWorkDirectoryPrefix);
-    made = mkdirat(m_parent, name.c_str(), S_IRWXU);
+    m_name = JobName(kWorkDirectoryPrefix);
+    made = mkdirat(m_parent, m_name.c_str(), S_IRWXU);
     if (made != 0 && errno != EEXIST) break;
   }
-  std::string path = (std::filesystem::path(temporary) / name).string();
-  if (made != 0) ThrowLastSystemError("Cannot create the work directory", path);
-  const int descriptor = openat(m_parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  const int error = errno;
+  std::string path = (std::filesystem::path(temporary) / m_name).string();
+  if (made != 0) ThrowSystemError(error, "Cannot create the work directory", path);
+  const int descriptor = openat(m_parent, m_name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   struct stat status {};
   if (descriptor < 0 || !IsPrivateFolder(descriptor, status)) {
     // What is at the name now may not be the folder that was made, so nothing is removed: a later conversion
     // removes that folder, empty as it was made, once this process has gone.
-    const int error = descriptor < 0 ? errno : EPERM;
+    const int cause = descriptor < 0 ? errno : EPERM;
     if (descriptor >= 0) close(descriptor);
-    errno = error;
-    ThrowLastSystemError("Cannot open the work directory", path);
+    ThrowSystemError(cause, "Cannot open the work directory", path);
   }
   try {
     m_folder = std::make_unique<Folder>(descriptor, std::move(path));
   } catch (...) {
-    RemoveWorkFolder(m_parent, name, descriptor);
+    RemoveWorkFolder(m_parent, m_name, descriptor);
     close(descriptor);
     throw;
   }
 }
 
 WorkDirectory::~WorkDirectory() {
-  RemoveWorkFolder(m_parent, std::filesystem::path(Path()).filename(), m_folder->Descriptor());
+  RemoveWorkFolder(m_parent, m_name, m_folder->Descriptor());
   close(m_parent);
 }
 

@@ -117,6 +117,8 @@ class WorkDirectory {
 
  private:
   int m_parent = -1;
+  // Its name in the temporary folder.
+  std::string m_name;
   std::unique_ptr<Folder> m_folder;
 };
 
