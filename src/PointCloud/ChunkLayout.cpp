@@ -143,7 +143,7 @@ void ChunkWriter::Flush() {
 
 void ChunkWriter::FlushChunk(size_t number) {
   if (m_pending[number].empty()) return;
-  m_workDirectory.Append(ChunkFileName(m_nodes[number].name), m_pending[number]);
+  appendToBinaryFile(m_workDirectory, ChunkFileName(m_nodes[number].name), m_pending[number]);
   m_pending[number].clear();
 }
 

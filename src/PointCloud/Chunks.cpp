@@ -57,7 +57,7 @@ Attribute AttributeFromJson(const Json& object) {
 }
 
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
-  const Json description = Json::parse(workDir.ReadText(kChunkDescriptionName));
+  const Json description = Json::parse(readTextFile(workDir, kChunkDescriptionName));
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   for (const Json& object : description.value("attributes", Json())) chunks.attributes.Add(AttributeFromJson(object));
   chunks.attributes.posScale = ToVector(TripleFromJson(description.at("scale")));
@@ -87,7 +87,7 @@ void WriteChunkDescription(const Folder& workDir, const MbCartPoint3D& min, cons
                    {"offset", TripleToJson(attributes.posOffset)}};
   for (const Attribute& attribute : attributes.list) description["attributes"].push_back(AttributeToJson(attribute));
   // The names of extra attributes come from the file and need not be UTF-8.
-  workDir.Write(kChunkDescriptionName, description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
+  writeFile(workDir, kChunkDescriptionName, description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
 }
 
 std::string stringReplace(std::string text, std::string_view search, std::string_view replacement) {

@@ -378,28 +378,28 @@ Folder::~Folder() { close(m_descriptor); }
 
 std::vector<std::string> Folder::Names() const { return NamesIn(m_descriptor); }
 
-void Folder::Write(const std::string& name, std::string_view text) const {
-  WriteAndClose(*this, name, OutputFile::Mode::New, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
+void writeFile(const Folder& folder, const std::string& name, std::string_view text) {
+  WriteAndClose(folder, name, OutputFile::Mode::New, {reinterpret_cast<const uint8_t*>(text.data()), text.size()});
 }
 
-void Folder::Append(const std::string& name, std::span<const uint8_t> bytes) const {
-  WriteAndClose(*this, name, OutputFile::Mode::Append, bytes);
+void appendToBinaryFile(const Folder& folder, const std::string& name, std::span<const uint8_t> bytes) {
+  WriteAndClose(folder, name, OutputFile::Mode::Append, bytes);
 }
 
-std::string Folder::ReadText(const std::string& name) const {
-  const auto content = Read(name);
+std::string readTextFile(const Folder& folder, const std::string& name) {
+  const auto content = readBinaryFile(folder, name);
   return {content->data, content->data + content->size};
 }
 
-std::shared_ptr<Buffer> Folder::Read(const std::string& name) const {
-  const io::InputFile file(m_descriptor, name, PathOf(name));
+std::shared_ptr<Buffer> readBinaryFile(const Folder& folder, const std::string& name) {
+  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
   auto content = std::make_shared<Buffer>(file.Size());
   file.Read(0, content->Bytes());
   return content;
 }
 
-uint64_t Folder::Read(const std::string& name, uint64_t offset, uint64_t size, void* target) const {
-  const io::InputFile file(m_descriptor, name, PathOf(name));
+uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t offset, uint64_t size, void* target) {
+  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
   if (offset >= file.Size()) return 0;
   const uint64_t count = std::min(size, file.Size() - offset);
   file.Read(offset, {static_cast<uint8_t*>(target), count});

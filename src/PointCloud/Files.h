@@ -84,14 +84,6 @@ class Folder {
   // Each entry but "." and "..".
   std::vector<std::string> Names() const;
 
-  // Makes the file, which must not be there yet.
-  void Write(const std::string& name, std::string_view text) const;
-  // Makes the file where it is not there yet.
-  void Append(const std::string& name, std::span<const uint8_t> bytes) const;
-  std::string ReadText(const std::string& name) const;
-  std::shared_ptr<Buffer> Read(const std::string& name) const;
-  // Gives the number of bytes read: fewer than `size` when the file ends first.
-  uint64_t Read(const std::string& name, uint64_t offset, uint64_t size, void* target) const;
   // Removes a file, never a folder. Gives false, with errno set, when it fails for another cause than that the name
   // is not there.
   bool Remove(const std::string& name) const noexcept;
@@ -142,5 +134,15 @@ class OutputFile {
   std::string m_path;
   int m_descriptor;
 };
+
+// The work files, by their names in `folder`, whatever comes to its path; a link there is never followed.
+// Makes the file, which must not be there yet.
+void writeFile(const Folder& folder, const std::string& name, std::string_view text);
+// Makes the file where it is not there yet.
+void appendToBinaryFile(const Folder& folder, const std::string& name, std::span<const uint8_t> bytes);
+std::string readTextFile(const Folder& folder, const std::string& name);
+std::shared_ptr<Buffer> readBinaryFile(const Folder& folder, const std::string& name);
+// Gives the number of bytes read: fewer than `size` when the file ends first.
+uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t offset, uint64_t size, void* target);
 
 }  // namespace PointCloud

@@ -80,7 +80,7 @@ void Indexer::reloadChunkRoots() {
   chunkRootsStream.Close();
   for (const auto& [node, offset, size] : flushedChunkRoots) {
     node->points = std::make_shared<Buffer>(size);
-    if (workDir.Read(kChunkRootsName, offset, size, node->points->data) != static_cast<uint64_t>(size)) {
+    if (readBinaryFile(workDir, kChunkRootsName, offset, size, node->points->data) != static_cast<uint64_t>(size)) {
       throw std::runtime_error("The work file \"" + workDir.PathOf(kChunkRootsName) + "\" is cut short");
     }
   }

@@ -53,7 +53,7 @@ void SampleAndWriteBelow(Indexer& indexer, const Options& options, Sampler::Samp
 // Gives the number of its points.
 int64_t IndexChunk(Indexer& indexer, const Options& options, Sampler::Sampler& sampler, const Chunk& chunk) {
   const auto chunkRoot = std::make_shared<Node>(chunk.id, chunk.min, chunk.max);
-  std::shared_ptr<Buffer> records = options.workDir->Read(chunk.file);
+  std::shared_ptr<Buffer> records = readBinaryFile(*options.workDir, chunk.file);
   DiscardWorkFile(options, chunk.file);
   const int64_t numPoints = records->size / indexer.bytesPerPoint;
   buildHierarchy(indexer, *chunkRoot, std::move(records), numPoints, options.nodeLimit);

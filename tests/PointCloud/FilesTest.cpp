@@ -182,9 +182,9 @@ TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOthe
       const WorkDirectory directory;
       path = directory.Path();
       for (const char* name : {"r.bin", "r5.bin", "metadata.json", "tmpChunkRoots.bin"}) {
-        directory.Files().Append(name, {});
+        appendToBinaryFile(directory.Files(), name, {});
       }
-      if (isThereAnother) directory.Files().Write("notes.txt", "kept");
+      if (isThereAnother) writeFile(directory.Files(), "notes.txt", "kept");
     }
     EXPECT_EQ(fs::exists(path), isThereAnother);
     if (isThereAnother) {
@@ -211,14 +211,14 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
 
   WriteChunkDescription(files, {0, 0, 0}, {1, 1, 1}, {});
   const uint8_t record[sizeof(StoredPosition)] = {};
-  files.Append("r0.bin", record);
+  appendToBinaryFile(files, "r0.bin", record);
   EXPECT_EQ(Names(moved), (std::set<std::string>{"metadata.json", "r0.bin"}));
   EXPECT_THAT(Indexer::getChunks(files)->list, ElementsAre(Pointee(Field(&Indexer::Chunk::file, "r0.bin"))));
-  EXPECT_EQ(files.Read("r0.bin")->size, sizeof record);
+  EXPECT_EQ(readBinaryFile(files, "r0.bin")->size, sizeof record);
   {
     Indexer::Indexer indexer(true, files, nullptr);
     const auto node = std::make_shared<Node>("r", MbCartPoint3D(), MbCartPoint3D(1, 1, 1));
-    node->points = files.Read("r0.bin");
+    node->points = readBinaryFile(files, "r0.bin");
     indexer.flushChunkRoot(node);
     indexer.reloadChunkRoots();
     EXPECT_EQ(node->points->size, sizeof record);
@@ -230,9 +230,9 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
 
   // Nor through a link in the folder itself.
   fs::create_symlink(kept, moved + "/r1.bin");
-  EXPECT_THROW(files.Append("r1.bin", record), std::system_error);
-  EXPECT_THROW(files.Write("r1.bin", "points"), std::system_error);
-  EXPECT_THROW(files.Read("r1.bin"), std::runtime_error);
+  EXPECT_THROW(appendToBinaryFile(files, "r1.bin", record), std::system_error);
+  EXPECT_THROW(writeFile(files, "r1.bin", "points"), std::system_error);
+  EXPECT_THROW(readBinaryFile(files, "r1.bin"), std::runtime_error);
   EXPECT_EQ(scratch.Read("kept"), "the user's");
 }
 

@@ -165,7 +165,7 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   attributes.Add(color);
   const Folder workDir(directory.Path());
   WriteChunkDescription(workDir, {10, 20, 30}, {18, 21, 31}, attributes);
-  workDir.Append("chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
+  appendToBinaryFile(workDir, "chunk_r4.bin", Records({{12, 2, 4}})->Bytes());
 
   const std::string database = directory.Path() + "/cloud.db";
   const Options options{
