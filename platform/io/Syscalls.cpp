@@ -1,0 +1,35 @@
+#include "io/Syscalls.h"
+
+#include <stdio.h>
+#include <unistd.h>
+
+namespace io {
+namespace {
+
+int OpenAt(int folder, const char* name, int flags, mode_t mode) { return ::openat(folder, name, flags, mode); }
+
+int Lock(int descriptor, int command, struct flock* range) { return ::fcntl(descriptor, command, range); }
+
+constexpr Syscalls kReal = {
+    .openat = OpenAt,
+    .fstat = ::fstat,
+    .fstatat = ::fstatat,
+    .mkdirat = ::mkdirat,
+    .unlinkat = ::unlinkat,
+    .renameat2 = ::renameat2,
+    .linkat = ::linkat,
+    .readlinkat = ::readlinkat,
+    .fdopendir = ::fdopendir,
+    .readdir = ::readdir,
+    .lock = Lock,
+};
+
+Syscalls g_system = kReal;
+
+}  // namespace
+
+Syscalls& System() { return g_system; }
+
+const Syscalls& RealSystem() { return kReal; }
+
+}  // namespace io
