@@ -1,0 +1,23 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace io {
+
+// Whether users other than the folder's owner may write into the folder of this status: its group or all others.
+inline bool IsWritableByOthers(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
+
+// The folders where the rule on links applies, as the system's temporary folder: sticky, and writable by others. A
+// folder that only its group may write into counts too, which is stricter than the kernel's own rule.
+inline bool IsSharedFolder(const struct stat& folder) {
+  return (folder.st_mode & S_ISVTX) != 0 && IsWritableByOthers(folder);
+}
+
+// Whether an entry of this status, in the folder of that status, was made by the user or by the folder's owner: the
+// only ones that a shared folder's entries may be trusted from.
+inline bool IsMadeByUserOrFolderOwner(const struct stat& entry, const struct stat& folder) {
+  return entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+}
+
+}  // namespace io
