@@ -8,13 +8,18 @@ static void on_node(TIfcNode* node) {
   printf("%s %s \"%.*s\": %u meshes\n", node->globalId, node->className, node->nameLength, node->name ? node->name : "",
          node->meshCount);
 }
-static void on_remove(char** globalIds, int count) {}
-static void on_mesh(const char* uuid, const char* owner, TModelMesh* mesh, bool flag) {}
-static void on_attribute(const char* key, int keyLength, const char* value, int valueLength) {}
-static void on_geo_data(TGeoData* data) {}
+static void on_remove(char** globalIds, int count) { (void)globalIds, (void)count; }
+static void on_mesh(const char* uuid, const char* owner, TModelMesh* mesh, bool flag) {
+  (void)uuid, (void)owner, (void)mesh, (void)flag;
+}
+static void on_attribute(const char* key, int keyLength, const char* value, int valueLength) {
+  (void)key, (void)keyLength, (void)value, (void)valueLength;
+}
+static void on_geo_data(TGeoData* data) { (void)data; }
 
 /* Stage 9 says that the job failed; why, such as a missing file, comes just before it. */
 static bool on_progress(int stage, int percent, const char* text) {
+  (void)percent;
   if (*text) fprintf(stderr, "%s\n", text);
   if (stage == QOSTRA_STAGE_FAILED) failed = 1;
   return false;

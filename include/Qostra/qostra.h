@@ -186,7 +186,8 @@ typedef struct TessellationParameters {
                              * B-reps and surface models of elements outside meshTypes keep all of theirs */
   double edgeAngle;         /* [75] the angle of a feature edge, in degrees */
   bool checkSolids;         /* [false] test every solid: see QOSTRA_STATE_SOLID_CHECK_FAILED */
-  bool meshOnlyFaceSets;    /* [false] triangulated face sets give meshes but no solids */
+  bool meshOnlyFaceSets;    /* [false] triangulated face sets give meshes but no solids; with it or without, their
+                             * segments hold each edge once */
 } TessellationParameters;
 
 typedef struct CollisionDetectorParameters {
@@ -356,15 +357,17 @@ typedef void (*QostraSetGeoData)(TGeoData* data);
  * millimetres). Storing under a GlobalId replaces what was there; removing one that is not there is no error. Each
  * get is followed by one call of its release, with the same holder. A clash run calls, of each model, getAllBoxes (or
  * getBoxesByTypes when its parameters name types); then getSolid of the first model (against a 3D model, of the IFC
- * model) for each element whose box meets one of the other's, and getSolidsByIds of the other for up to 200 of those
- * at a time; against a 3D model also getProperty("SolidElementId"). It calls no other callback of the storage. No
- * job calls getAllSolids, getSolidsByTypes or releaseSolidList: they must not be null, but may do nothing. */
+ * model) for each element whose box meets one of the other's, at times more than once, and getSolidsByIds of the
+ * other for up to 200 of those at a time; against a 3D model also getProperty("SolidElementId"). It calls no other
+ * callback of the storage. No job calls getAllSolids, getSolidsByTypes or releaseSolidList: they must not be null, but
+ * may do nothing. */
 /* `placements` holds `placementCount` pointers, each to 16 values: one for each buffer, which it places. */
 typedef void (*QostraStoreSolid)(const char* globalId, int type, char** buffers, int* bufferSizes, int bufferCount,
                                  double* box, double** placements, int placementCount);
 typedef void (*QostraRemoveSolid)(const char* globalId);
 /* Fills type, buffers and placements; globalId may stay null. For a GlobalId that is not stored, leave the holder as
- * it is: the element then has no solid and is skipped, as one whose solids cannot be read. */
+ * it is: the element then has no solid and is skipped, as one whose solids cannot be read. A run may ask more than once
+ * for one GlobalId, as for an element that both models hold; answer each call alike. */
 typedef void (*QostraGetSolid)(const char* globalId, TSolidStorageItem** holder);
 /* One item for each stored GlobalId, with its globalId and type, in any order; those not stored are left out. An item
  * whose globalId is null or empty is skipped, as one whose solids cannot be read. */
@@ -394,7 +397,8 @@ typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stag
 /* The meshes show the intersection, in millimetres, with both models placed, to within 0.01 mm of its round faces.
  * `isWeak` says that beside them the pair had a common body thinner than the tolerance; such a body alone is never
  * reported, so between two IFC models `isWeak` is always false. A common part without volume, which solids that only
- * touch may leave, is no body at all. */
+ * touch may leave, is no body at all. Between two IFC models a pair comes with one mesh, of one welded body: where
+ * pieces of an element meet, their common bodies are fused, without faces between them. */
 typedef bool (*QostraReportCollision)(const char* firstGlobalId, int firstType, const char* secondGlobalId,
                                       int secondType, TModelMesh* meshes, int meshCount, bool isWeak);
 typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);
@@ -459,7 +463,8 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
  * pair whose elements both models hold comes with the smaller GlobalId first, unless it clashes only the other way
  * round. `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
  * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those it
- * fetched from a model fails; the reason is written as a failed check (ZEQ_CHECK_STREAM). */
+ * fetched from a model fails; the reason is written as the run's last check line (ZEQ_CHECK_STREAM), before the
+ * progress report of stage 9. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,

@@ -58,24 +58,19 @@ class LogTracer::RecentText : public std::streambuf {
 
   void DropOlderLines() {
     const std::size_t excess = m_text.size() - kBufferLimit / 2;
-    const std::size_t lineStart = m_text.find('\n', excess);
-    m_text.erase(0, lineStart == std::string::npos ? excess : lineStart);
+    const std::size_t lineEnd = m_text.find('\n', excess);
+    m_text.erase(0, lineEnd == std::string::npos ? excess : lineEnd + 1);
   }
 
   std::string m_text;
 };
 
-void LogTracer::OutputStream::Write(std::string_view text) {
-  const std::lock_guard lock(Instance().m_mutex);
-  WriteUnformatted(*m_stream, text);
-}
-
-void LogTracer::OutputStream::StartLine(std::string_view text) {
+void LogTracer::OutputStream::WriteLine(std::string_view text) {
   if (!m_stream) return;
   const std::lock_guard lock(Instance().m_mutex);
+  WriteUnformatted(*m_stream, text);
   WriteUnformatted(*m_stream, "\n");
   m_stream->flush();
-  WriteUnformatted(*m_stream, text);
 }
 
 constinit LogTracer::OutputStream LogTracer::NoOutputStream;
@@ -113,11 +108,9 @@ void LogTracer::SetMode(bool perfoCount, bool traceLog) {
   m_traceLog = traceLog;
 }
 
-LogTracer::OutputStream& LogTracer::Log() {
-  if (!m_traceLog) return NoOutputStream;
+LogTracer::Line LogTracer::Log() {
   const auto openBlocks = static_cast<std::size_t>(std::max(m_depth.load(), 0));
-  m_traceStream.StartLine(std::string(openBlocks * kSpacesPerBlock, ' '));
-  return m_traceStream;
+  return Line(m_traceLog ? m_traceStream : NoOutputStream, openBlocks * kSpacesPerBlock);
 }
 
 void LogTracer::StartBlock(const std::string& name) {

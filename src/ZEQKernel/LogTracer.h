@@ -18,28 +18,43 @@ namespace ZEQ {
 // It reads its settings from the environment on first use. Every operation is safe on any thread.
 class LogTracer {
  public:
-  // Passes pieces of text on to a stream, each piece whole, or drops them when it has none.
+  // Passes whole lines on to a stream, or drops them when it has none.
   class OutputStream {
    public:
     constexpr explicit OutputStream(std::ostream* stream = nullptr) : m_stream(stream) {}
 
+   private:
+    friend class LogTracer;
+
+    // Writes the text and a line break, and flushes, so that a reader of the stream sees every line complete.
+    void WriteLine(std::string_view text);
+
+    std::ostream* m_stream;
+  };
+
+  // One line of the trace, built from pieces and written whole when it goes out of scope.
+  class Line {
+   public:
+    Line(OutputStream& stream, std::size_t indent) : m_stream(stream) {
+      if (!m_stream.m_stream) return;
+      m_text.imbue(std::locale::classic());
+      m_text << std::string(indent, ' ');
+    }
+    Line(const Line&) = delete;
+    Line& operator=(const Line&) = delete;
+    ~Line() {
+      if (m_stream.m_stream) m_stream.WriteLine(m_text.view());
+    }
+
     template <class Piece>
-    OutputStream& operator<<(const Piece& piece) {
-      if (!m_stream) return *this;
-      std::ostringstream text;
-      text.imbue(std::locale::classic());
-      text << piece;
-      Write(text.view());
+    Line& operator<<(const Piece& piece) {
+      if (m_stream.m_stream) m_text << piece;
       return *this;
     }
 
    private:
-    friend class LogTracer;
-
-    void Write(std::string_view text);
-    void StartLine(std::string_view text);
-
-    std::ostream* m_stream;
+    OutputStream& m_stream;
+    std::ostringstream m_text;
   };
 
   struct PerfoStatistics {
@@ -60,8 +75,8 @@ class LogTracer {
   bool IsTracing() const { return m_traceLog; }
   void SetMode(bool perfoCount, bool traceLog);
 
-  // Begins an indented trace line and returns the stream for its pieces: `NoOutputStream` while tracing is off.
-  OutputStream& Log();
+  // An indented trace line for pieces of text, which are dropped while tracing is off.
+  Line Log();
   void StartBlock(const std::string& name);
   void FinishBlock(const std::string& name);
 
@@ -86,8 +101,8 @@ class LogTracer {
   ~LogTracer();
 
   OutputStream Select(LogStreamType::Enum type);
-  void ReportAssertion(std::string_view report) { m_assertStream.StartLine(report); }
-  void ReportCheck(std::string_view report) { m_checkStream.StartLine(report); }
+  void ReportAssertion(std::string_view report) { m_assertStream.WriteLine(report); }
+  void ReportCheck(std::string_view report) { m_checkStream.WriteLine(report); }
 
   std::atomic<AssertMode::Enum> m_assertMode;
   std::atomic<bool> m_perfoCount;

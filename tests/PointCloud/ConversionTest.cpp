@@ -215,6 +215,21 @@ TEST_F(Conversion, WritesTheRowsThatHostsRead) {
   EXPECT_THAT(rows, EndsWith("\"max\": [256, 128, 1]\n\t\t}\n\t];"));
 }
 
+// Each value is taken as 8 or as 16 bits by itself, so that a few large ones leave the others as they are.
+TEST_F(Conversion, TurnsLasIntensityIntoGreyPointByPoint) {
+  constexpr uint16_t kIntensities[] = {241, 263, 255, 256, 65535};
+  WriteLasFile(
+      generated, std::size(kIntensities),
+      [&](int i) {
+        return LasPoint{{i * 1000, 0, 0}, {kIntensities[i]}};
+      },
+      false);
+  ASSERT_EQ(Convert(generated), "");
+  std::vector<uint32_t> colors;
+  for (const StoredPoint& point : AllPoints()) colors.push_back(point.color);
+  EXPECT_THAT(colors, UnorderedElementsAre(0x8CF1F1F1, 0x8C010101, 0x8CFFFFFF, 0x8C010101, 0x8CFFFFFF));
+}
+
 TEST_F(Conversion, GivesAnEmptyCloudOneEmptyNode) {
   ASSERT_EQ(Convert(Lattice(0)), "");
   EXPECT_EQ(Query(database, "SELECT id, typeof(data), length(data) FROM points"), (Rows{{"0", "blob", "0"}}));
@@ -235,10 +250,12 @@ TEST_F(Conversion, PosesE57ScansAndScalesTheirColours) {
     EXPECT_EQ(Metadata("posOffset"), "[0, 0, 0]");
     std::vector<StoredPoint> unmatched = AllPoints();
     std::ifstream list(CloudPath(name + std::string(".xyz")));
+    int listed = 0;
     for (std::string line; std::getline(list, line);) {
       MbCartPoint3D at;
       int red = 0, green = 0, blue = 0;
       if (std::sscanf(line.c_str(), "%lf %lf %lf %*s %d %d %d", &at.x, &at.y, &at.z, &red, &green, &blue) < 3) continue;
+      ++listed;
       const uint32_t color =
           0xFF000000 | red * 255 / brightest << 16 | green * 255 / brightest << 8 | blue * 255 / brightest;
       const auto isListed = [&](const StoredPoint& point) {
@@ -247,6 +264,9 @@ TEST_F(Conversion, PosesE57ScansAndScalesTheirColours) {
       ASSERT_EQ(std::erase_if(unmatched, isListed), 1u) << name << ": " << line;
     }
     EXPECT_THAT(unmatched, IsEmpty());
+    // The list holds the valid points alone, and only they are counted.
+    EXPECT_EQ(Metadata("inputPoints"), std::to_string(listed)) << name;
+    EXPECT_EQ(Metadata("processedPoints"), std::to_string(listed)) << name;
   }
 }
 

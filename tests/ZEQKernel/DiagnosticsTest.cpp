@@ -52,12 +52,12 @@ TEST_F(Diagnostics, AssertionsAreWrittenOnlyInTraceMode) {
   AssertError("count > 0", "Visit", "a.cpp", 51, nullptr);
   AssertError("false", "Visit", "a.cpp", 52, "No points");
   EXPECT_EQ(testing::internal::GetCapturedStdout(),
-            "\nERROR: Assertion failed: count > 0 in Visit, file a.cpp, line 51"
-            "\nERROR: No points in Visit, file a.cpp, line 52");
+            "ERROR: Assertion failed: count > 0 in Visit, file a.cpp, line 51\n"
+            "ERROR: No points in Visit, file a.cpp, line 52\n");
 }
 
 TEST_F(Diagnostics, ChecksFromSeveralThreadsStayWhole) {
-  const std::string report = "\nCHECK: Check failed: ok in Cut, file b.cpp, line 1234";
+  const std::string report = "CHECK: Check failed: ok in Cut, file b.cpp, line 1234\n";
   {
     std::vector<std::jthread> threads;
     for (int i = 0; i < 4; ++i) {
@@ -77,7 +77,7 @@ TEST_F(Diagnostics, TheBufferKeepsOnlyTheNewestReports) {
   const std::string buffer = Buffer();
   EXPECT_LE(buffer.size(), 4u << 20);
   EXPECT_GT(buffer.size(), 1u << 20);
-  EXPECT_TRUE(buffer.starts_with("\nCHECK: x") && buffer.ends_with("line 2000"));
+  EXPECT_TRUE(buffer.starts_with("CHECK: x") && buffer.ends_with("line 2000\n"));
 }
 
 TEST_F(Diagnostics, ASingularMatrixIsReportedAndBecomesTheIdentity) {
@@ -85,8 +85,9 @@ TEST_F(Diagnostics, ASingularMatrixIsReportedAndBecomesTheIdentity) {
   singular.InvertMatrix();
   EXPECT_TRUE(singular.isIdentity);
   EXPECT_EQ(singular.matrix, Transformation::kIdentity);
-  EXPECT_THAT(Buffer(),
-              StartsWith("\nCHECK: A matrix is singular (not invertible), its determinant is zero in InvertMatrix"));
+  // The library's own path of the file, wherever it was built.
+  EXPECT_THAT(Buffer(), StartsWith("CHECK: A matrix is singular (not invertible), its determinant is zero in "
+                                   "InvertMatrix, file src/ZEQKernel/Transformation.cpp, line "));
 }
 
 TEST_F(Diagnostics, BlocksIndentTheTraceAndAreCounted) {
@@ -100,7 +101,7 @@ TEST_F(Diagnostics, BlocksIndentTheTraceAndAreCounted) {
   }
   EXPECT_THAT(Output(), StartsWith("A : "));
   EXPECT_THAT(Output(), HasSubstr(" sec. : 1 calls\nB : "));
-  EXPECT_THAT(Output(), EndsWith("calls\n\nA begin\n   B begin\n      size 1234.5\n   B end\nA end"));
+  EXPECT_THAT(Output(), EndsWith("calls\nA begin\n   B begin\n      size 1234.5\n   B end\nA end\n"));
 }
 
 TEST_F(Diagnostics, StatisticsAreWrittenForPeopleOrMachines) {
@@ -135,7 +136,7 @@ TEST_F(Diagnostics, StatisticsAreWrittenForPeopleOrMachines) {
 TEST(DiagnosticsDeathTest, SettingsAreReadFromTheEnvironmentOnFirstUse) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");  // A fresh process, whose diagnostics are still unused.
   EXPECT_EXIT(ReportUnderSettings(), testing::ExitedWithCode(0),
-              testing::Eq("\nERROR: Assertion failed: kept in F, file f.cpp, line 2\ntraced"));
+              testing::Eq("ERROR: Assertion failed: kept in F, file f.cpp, line 2\ntraced\n"));
 }
 
 }  // namespace

@@ -14,9 +14,11 @@ struct LasPoint {
   std::array<uint16_t, 3> rgb{};
 };
 
-// Writes `pointAt(0)` to `pointAt(count - 1)` as a LAS 1.2 file in metres, with their true bounds.
-inline void WriteLasFile(const std::string& path, uint32_t count, const auto& pointAt) {
-  constexpr uint16_t kHeaderSize = 227, kRecordLength = 26;
+// Writes `pointAt(0)` to `pointAt(count - 1)` as a LAS 1.2 file in metres, with their true bounds; without colour in
+// point format 0.
+inline void WriteLasFile(const std::string& path, uint32_t count, const auto& pointAt, bool withColor = true) {
+  constexpr uint16_t kHeaderSize = 227;
+  const uint16_t recordLength = withColor ? 26 : 20;
   constexpr double kScale = 0.001;
   std::ofstream file(path, std::ios::binary);
   file.exceptions(std::ios::failbit | std::ios::badbit);
@@ -26,14 +28,14 @@ inline void WriteLasFile(const std::string& path, uint32_t count, const auto& po
     const LasPoint point = pointAt(i);
     const auto [x, y, z] = point.position;
     bounds.Add(MbCartPoint3D(x * kScale, y * kScale, z * kScale));
-    file.write(reinterpret_cast<const char*>(&point), kRecordLength);
+    file.write(reinterpret_cast<const char*>(&point), recordLength);
   }
   std::array<uint8_t, kHeaderSize> header{'L', 'A', 'S', 'F'};
   io::Store(&header[24], std::array<uint8_t, 2>{1, 2});
   io::Store(&header[94], kHeaderSize);
   io::Store<uint32_t>(&header[96], kHeaderSize);
-  io::Store<uint8_t>(&header[104], 2);
-  io::Store(&header[105], kRecordLength);
+  io::Store<uint8_t>(&header[104], withColor ? 2 : 0);
+  io::Store(&header[105], recordLength);
   io::Store(&header[107], count);
   io::Store(&header[131], std::array{kScale, kScale, kScale});
   const auto [min, max] = bounds;

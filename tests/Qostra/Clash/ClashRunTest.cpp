@@ -127,6 +127,11 @@ std::string CheckLines(const std::function<void()>& run) {
   return lines.str();
 }
 
+std::string LastLine(const std::string& lines) {
+  const size_t lastBreak = lines.empty() ? std::string::npos : lines.rfind('\n', lines.size() - 2);
+  return lastBreak == std::string::npos ? lines : lines.substr(lastBreak + 1);
+}
+
 TEST(ClashRun, AModelAgainstACopyOfItselfGivesEachPairOneWayRound) {
   constexpr int kCount = 600;
   TestHost a, b;
@@ -174,8 +179,12 @@ TEST(ClashRun, FailsWhenNoStoredSolidOfAModelCanBeRead) {
       EXPECT_EQ(run.result, 0);
       EXPECT_EQ(run.progress.back(), kFailed);
       EXPECT_THAT(run.clashes, IsEmpty());
-      EXPECT_THAT(lines, testing::HasSubstr("No stored solid of the " + model + " model can be read, the first being " +
-                                            "that of \"" + (isFirstDamaged ? "a0" : "b0") + "\""));
+      // The reason is the run's last line, each line ends with a line break, and the path is the project's own.
+      EXPECT_THAT(LastLine(lines),
+                  testing::MatchesRegex("CHECK: No stored solid of the " + model + " model can be read, the first " +
+                                        "being that of \"" + (isFirstDamaged ? "a0" : "b0") +
+                                        "\" in DetectCollision, file src/Qostra/Host/IfcCollisionDetectorSafe\\.cpp, "
+                                        "line [0-9]+\n"));
 
       StoreChain(damaged, isFirstDamaged ? "a" : "b", 2, 90);
       const std::string skipped = CheckLines([&] { run = a.DetectCollision(b); });
