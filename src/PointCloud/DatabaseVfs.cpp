@@ -96,10 +96,11 @@ bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
   struct stat folder {};
   if (io::System().fstat(m_folder, &folder) != 0) return Refuse(kind, name, io::Refusal::None, errno);
   if (!io::IsSharedFolder(folder)) return true;
-  if (!Ensure(kind, name, flags & SQLITE_OPEN_CREATE)) return false;
-  return kind != DatabaseFile::Log ||
-         Ensure(DatabaseFile::LogIndex, sqlite3_filename_database(name) + std::string(SuffixOf(DatabaseFile::LogIndex)),
-                !sqlite3_uri_boolean(name, "readonly_shm", 0));
+  if (kind != DatabaseFile::Log) return Ensure(kind, name, flags & SQLITE_OPEN_CREATE);
+  // The index is judged first, so that a log is not made beside one that is refused.
+  const std::string index = sqlite3_filename_database(name) + std::string(SuffixOf(DatabaseFile::LogIndex));
+  return Ensure(DatabaseFile::LogIndex, index, false) && Ensure(kind, name, flags & SQLITE_OPEN_CREATE) &&
+         Ensure(DatabaseFile::LogIndex, index, !sqlite3_uri_boolean(name, "readonly_shm", 0));
 }
 
 // Judges the file at `path`, and makes it, exclusively, where it is missing and SQLite may create it.
