@@ -24,8 +24,9 @@ constexpr int kMaxLinks = 40;  // The kernel's.
 // Searched only: a folder on the way need not be readable.
 constexpr int kStep = O_PATH | O_DIRECTORY | O_CLOEXEC;
 
+// A second name of a link of the user's is the user's too, though another user may have given it.
 bool IsPlanted(const struct stat& link, const struct stat& folder) {
-  return IsSharedFolder(folder) && !IsMadeByUserOrFolderOwner(link, folder);
+  return IsSharedFolder(folder) && (!IsMadeByUserOrFolderOwner(link, folder) || link.st_nlink != 1);
 }
 
 // Gives 0 where the link may be followed, EACCES with `isPlanted` set where it may not, or why the folder could not

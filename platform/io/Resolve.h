@@ -12,9 +12,10 @@
 namespace io {
 
 // The kernel's rule for following links, which some systems do not enforce: in a shared folder (Trust.h), only a link
-// of the user's or of the folder's owner is followed, as another user's could lead anywhere. `link` is the status of
-// the link itself, and `folder` a descriptor of the folder that holds it. Where the folder cannot be looked at, the
-// link is taken for a planted one.
+// of the user's or of the folder's owner is followed, as another user's could lead anywhere, and only while it has one
+// name, as another user may have given a link of the user's a second one. `link` is the status of the link itself,
+// and `folder` a descriptor of the folder that holds it. Where the folder cannot be looked at, the link is taken for a
+// planted one.
 bool IsPlantedLink(const struct stat& link, int folder);
 
 // A folder reached by a path.
@@ -38,7 +39,7 @@ ResolvedFolder ResolveLink(int folder, const std::string& folderPath, std::strin
 // Why an entry is not to be used.
 enum class Refusal {
   None,
-  PlantedLink,        // a link that another user made in a shared folder
+  PlantedLink,        // a link that another user made in a shared folder, or gave a second name
   NotAFile,           // not a regular file; in a shared folder, where a file is wanted, a link neither
   MadeByAnotherUser,  // in a shared folder, by neither the user nor the folder's owner
   HasOtherNames,      // in a shared folder, a file with more than one name, which another user may have given it

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <stdexcept>
@@ -13,7 +14,7 @@
 namespace PointCloud {
 namespace {
 
-// SQLite gives a file that it makes the mode of the database, as long as the file is empty.
+// Private until SQLite opens it, which gives an empty companion the mode of the database.
 constexpr mode_t kMadeFileMode = 0600;
 
 DatabaseVfs& Of(sqlite3_vfs* vfs) { return *static_cast<DatabaseVfs*>(vfs->pAppData); }
@@ -45,8 +46,9 @@ DatabaseVfs::DatabaseVfs() : m_system(sqlite3_vfs_find("unix")) {
   char name[32];
   std::snprintf(name, sizeof name, "qostra-%p", static_cast<void*>(this));
   m_name = name;
+  // Of the methods that it forwards, those of later versions than the system's are never called.
   m_vfs = {
-      .iVersion = 3,
+      .iVersion = std::min(m_system->iVersion, 3),
       .szOsFile = m_system->szOsFile,
       .mxPathname = m_system->mxPathname,
       .zName = m_name.c_str(),
@@ -83,10 +85,13 @@ std::optional<RefusedFile> DatabaseVfs::TakeRefusal() { return std::exchange(m_r
 
 int DatabaseVfs::Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags) {
   DatabaseVfs& self = Of(vfs);
+  file->pMethods = nullptr;
   // A file without a name is one of SQLite's temporary files, which it makes exclusively and removes at once.
-  if (name && !self.Admits(name, flags)) {
-    file->pMethods = nullptr;
-    return SQLITE_CANTOPEN;
+  try {
+    if (name && !self.Admits(name, flags)) return SQLITE_CANTOPEN;
+  } catch (...) {
+    // Nothing may leave a callback of SQLite's.
+    return SQLITE_NOMEM;
   }
   return self.m_system->xOpen(self.m_system, name, file, flags, outFlags);
 }

@@ -13,8 +13,7 @@ struct JudgedEntry;
 
 namespace PointCloud {
 class DatabaseVfs;
-struct RefusedFile;
-}  // namespace PointCloud
+}
 
 namespace Qostra {
 

@@ -639,6 +639,13 @@ TEST_F(Conversion, RefusesFilesThatAnotherUserMayHavePutAtOrBesideTheDatabaseInA
          return true;
        },
        "it has other names"},
+      {"a second name of a link of the user's to another cloud",
+       [&] {
+         fs::remove(cloud);
+         fs::create_symlink(otherCloud, directory.Path() + "/link.db");
+         return linkat(AT_FDCWD, (directory.Path() + "/link.db").c_str(), AT_FDCWD, cloud.c_str(), 0) == 0;
+       },
+       "it is a link that another user made in a shared folder"},
       {"a journal that is a second name of another file",
        [&] {
          fs::create_hard_link(notes, cloud + "-journal");

@@ -109,7 +109,7 @@ struct EntryCase {
 };
 
 // Entries made by the user, by another user, and by the user with a second name, in folders that others may or may
-// not write into and in one that the other user owns.
+// not write into and in one that the other user owns. A link is judged as a link, and is no file.
 TEST(JudgedEntry, InASharedFolderIsTrustedOnlyAsTheUsersOrTheFolderOwnersWithOneName) {
   const EntryCase cases[] = {
       {Holder::Sticky, "own", Expected::File, Refusal::None},
@@ -120,6 +120,7 @@ TEST(JudgedEntry, InASharedFolderIsTrustedOnlyAsTheUsersOrTheFolderOwnersWithOne
       {Holder::Sticky, "ownLink", Expected::FileOrLink, Refusal::None},
       {Holder::Sticky, "othersLink", Expected::FileOrLink, Refusal::PlantedLink},
       {Holder::Sticky, "othersLink", Expected::File, Refusal::PlantedLink},
+      {Holder::Sticky, "ownLinkTwoNames", Expected::FileOrLink, Refusal::PlantedLink},
       {Holder::StickyForGroup, "others", Expected::File, Refusal::MadeByAnotherUser},
       {Holder::StickyForGroup, "twoNames", Expected::File, Refusal::HasOtherNames},
       {Holder::StickyForGroup, "othersLink", Expected::FileOrLink, Refusal::PlantedLink},
@@ -127,6 +128,7 @@ TEST(JudgedEntry, InASharedFolderIsTrustedOnlyAsTheUsersOrTheFolderOwnersWithOne
       {Holder::OpenButNotSticky, "twoNames", Expected::File, Refusal::None},
       {Holder::OpenButNotSticky, "folder", Expected::File, Refusal::None},
       {Holder::OpenButNotSticky, "othersLink", Expected::FileOrLink, Refusal::None},
+      {Holder::OpenButNotSticky, "ownLinkTwoNames", Expected::FileOrLink, Refusal::None},
       {Holder::StickyOfAnother, "others", Expected::File, Refusal::None},
       {Holder::StickyOfAnother, "othersLink", Expected::FileOrLink, Refusal::None},
       {Holder::StickyOfAnother, "own", Expected::File, Refusal::None},
@@ -142,6 +144,8 @@ TEST(JudgedEntry, InASharedFolderIsTrustedOnlyAsTheUsersOrTheFolderOwnersWithOne
     fs::create_directory(at("folder"));
     fs::create_symlink("own", at("ownLink"));
     fs::create_symlink("own", at("othersLink"));
+    fs::create_symlink("own", at("ownLinkTwoNames"));
+    ASSERT_EQ(linkat(AT_FDCWD, at("ownLinkTwoNames").c_str(), AT_FDCWD, at("ownLinkToo").c_str(), 0), 0);
     const bool isAnothers = entryCase.holder == Holder::StickyOfAnother;
     if (lchown(at("others").c_str(), kOther, kOther) != 0 || lchown(at("othersLink").c_str(), kOther, kOther) != 0 ||
         (isAnothers && chown(folder.c_str(), kOther, kOther) != 0)) {
