@@ -110,8 +110,9 @@ bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
 
 // Judges the file at `path`, and makes it, exclusively, where it is missing and SQLite may create it.
 bool DatabaseVfs::Ensure(DatabaseFile kind, const std::string& path, bool mayCreate) {
+  // SQLite names no file of a database outside its folder, and one that it did would not be judged here.
   if (!path.starts_with(m_path) || path.find('/', m_path.size()) != std::string::npos) {
-    return Refuse(kind, path, io::Refusal::None, EXDEV);
+    return Refuse(kind, path, io::Refusal::None, EPERM);
   }
   const std::string name = path.substr(m_path.size());
   io::JudgedEntry judged = io::JudgeEntry(m_folder, name, io::Expected::File);

@@ -25,12 +25,12 @@ struct RefusedFile {
 // is the one place where each is judged before it is opened. It wraps the system's ("unix"), and is registered under
 // a name of its own, never as the default, so that any other use of SQLite in the process is untouched.
 //
-// In a shared folder (io::IsSharedFolder), each file that SQLite opens there must be one whose entries are trusted
-// (io::JudgeEntry), and one that SQLite would create is made here first, exclusively and relative to the folder's
-// descriptor: nobody else may then remove or rename it, the folder being sticky, so that what SQLite opens by the name
-// is that file. The index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is
-// opened; a connection that only reads the index (`readonly_shm`) is not to make one. Elsewhere every file is opened
-// as the system's VFS would open it.
+// In a shared folder (io::IsSharedFolder), each file that SQLite opens there must be one that io::JudgeEntry trusts,
+// and one that SQLite would create is made here first, exclusively and relative to the folder's descriptor: nobody
+// else may then remove or rename it, the folder being sticky, so that what SQLite opens by the name is that file. The
+// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; a connection
+// that only reads the index (`readonly_shm`) is not to make one. Elsewhere every file is opened as the system's VFS
+// would open it.
 class DatabaseVfs {
  public:
   DatabaseVfs();
