@@ -652,6 +652,7 @@ TEST_F(Conversion, RefusesFilesThatAnotherUserMayHavePutAtOrBesideTheDatabaseInA
          return true;
        },
        journal("has other names")},
+      {"nothing beside the user's database", [] { return true; }, ""},
       {"a hot journal of the user's",
        [&] {
          KillWhileWriting(cloud, lines);
