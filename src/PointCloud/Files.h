@@ -10,8 +10,6 @@
 
 #include "PointCloud/Buffer.h"
 
-struct stat;
-
 // The files of a conversion. Every failure is an exception that names the file and the cause.
 namespace PointCloud {
 
@@ -25,26 +23,6 @@ std::string JobName(const std::string& prefix);
 std::string JobPrefixBeside(std::string_view name, size_t longestSuffix, long nameLimit);
 // The longest name that the folder of the descriptor takes.
 long NameLimitOf(int folder);
-
-// The kernel's rule for following links, which some systems do not enforce: in a sticky folder that others may write
-// into, only a link of the user's or of the folder's owner is followed, as another user's could lead anywhere.
-// `link` is the status of the link itself, and `folder` a descriptor of the folder that holds it.
-bool IsPlantedLink(const struct stat& link, int folder);
-
-// A folder opened by its path, one name at a time, following each link on the way as the kernel would but never a
-// planted one.
-struct ResolvedFolder {
-  // Or -1, with the cause in `error`. Opened for reading, or only to be searched where the user may not read it.
-  int descriptor = -1;
-  int error = 0;
-  bool isThroughPlantedLink = false;  // Why it was not opened, with EACCES in `error`.
-  std::string path;                   // Absolute and without links; empty for the root.
-};
-ResolvedFolder OpenFolderFollowingNoPlantedLink(const std::string& path);
-// Follows the link `name` in the folder `from` in the same way, and each link that it leads to, to at most 40 in all:
-// gives the folder that holds what they lead to, and puts its name there, which is not a link, into `name`. That may
-// be a name that is not there, or "." for a folder.
-ResolvedFolder FollowLinkFollowingNoPlantedLink(const ResolvedFolder& from, std::string& name);
 
 enum class JobEntry { Folder, File };
 // Removes the folders or the files so named in `folder` that are this user's and whose process has gone; a link is

@@ -10,14 +10,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
 
+#include "PointCloud/DatabaseVfs.h"
 #include "PointCloud/Files.h"
 #include "base/ScopeExit.h"
+#include "io/Resolve.h"
 
 namespace Qostra {
 namespace {
@@ -139,9 +142,22 @@ int ResultOf(sqlite3* connection, int result) {
 }
 
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
+// Why an entry is refused, by io::Refusal.
+constexpr const char* kRefusals[] = {"", "is a link that another user made in a shared folder", "is not a file",
+                                     "was made by another user in a shared folder", "has other names"};
+constexpr const char* kDatabaseFileNames[] = {"the file", "its journal", "its write-ahead log",
+                                              "its shared-memory file"};
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
+
+std::string Why(io::Refusal refusal) { return kRefusals[static_cast<int>(refusal)]; }
+
+std::string CauseOf(const PointCloud::RefusedFile& file) {
+  const std::string subject = kDatabaseFileNames[static_cast<int>(file.kind)] + (" \"" + file.path + '"');
+  return subject + (file.refusal == io::Refusal::None ? " cannot be opened: " + SystemError(file.error)
+                                                      : ' ' + Why(file.refusal));
+}
 
 // SQLite reads a name that starts with "file:" as a URI, whose query could choose another file, mode or way of
 // storing. So every name given to it is a URI, of the file as it is named.
@@ -184,11 +200,11 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
 
 // Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
 // database is not to be written.
-int Peek(const std::string& uri, int flags, std::string& cause, std::string& message) {
+int Peek(const char* vfs, const std::string& uri, int flags, std::string& cause, std::string& message) {
   sqlite3* reader = nullptr;
   const base::ScopeExit close([&] { sqlite3_close(reader); });
-  int result =
-      ResultOf(reader, sqlite3_open_v2(uri.c_str(), &reader, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr));
+  const int opened = sqlite3_open_v2(uri.c_str(), &reader, flags | SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, vfs);
+  int result = ResultOf(reader, opened);
   // The last connection to close would otherwise write the log into the file.
   if (result == SQLITE_OK) result = sqlite3_db_config(reader, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
   if (result == SQLITE_OK) result = Inspect(reader, cause);
@@ -241,12 +257,34 @@ bool PointCloudStorage::OpenFolder() {
   }
   // A link on the folder's path is followed under the same rule as one at the database path. SQLite refuses a link
   // anywhere in a path that is not to be followed, so it gets the folder without any.
-  PointCloud::ResolvedFolder folder = PointCloud::OpenFolderFollowingNoPlantedLink(FolderOf(path));
+  io::ResolvedFolder folder = io::ResolveFolder(FolderOf(path));
   if (folder.isThroughPlantedLink) return Fail("its folder is reached through " + std::string(kPlantedLink));
-  if (folder.descriptor < 0) return Fail(SystemError(folder.error));
-  m_folder = folder.descriptor;
+  if (!folder.descriptor) return Fail(SystemError(folder.error));
+  m_folder = folder.descriptor.Release();
   m_sqliteFolder = std::move(folder.path) + '/';
+  if (!m_vfs) m_vfs = std::make_unique<PointCloud::DatabaseVfs>();
+  m_vfs->Use(m_folder, m_sqliteFolder);
   return true;
+}
+
+// Looks at what is at the path, and follows a link of the user's there to what it leads to. Gives false after a
+// failure, and an entry without a descriptor where nothing is there.
+bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
+  entry = io::JudgeEntry(m_folder, m_name, io::Expected::FileOrLink);
+  if (entry.error == ENOENT) return true;
+  if (entry.error != 0) return Fail(SystemError(entry.error));
+  if (entry.refusal == io::Refusal::PlantedLink) return Fail("it is " + std::string(kPlantedLink));
+  const bool isLink = S_ISLNK(entry.status.st_mode);
+  if (isLink) {
+    if (!FollowLink()) return false;
+    entry = io::JudgeEntry(m_folder, m_name, io::Expected::FileOrLink);
+    if (entry.error != 0) return Fail(entry.error == ENOENT ? kLinkToNothing : SystemError(entry.error));
+  }
+  if (entry.refusal != io::Refusal::None) {
+    return Fail((isLink ? "the file \"" + m_sqliteFolder + m_name + "\" that it leads to " : std::string("it ")) +
+                Why(entry.refusal));
+  }
+  return S_ISREG(entry.status.st_mode) || Fail("it is not a file");
 }
 
 // Decides once, by what is at the path now. A link that is accepted is followed here, and the file that is not a link
@@ -254,30 +292,43 @@ bool PointCloudStorage::OpenFolder() {
 bool PointCloudStorage::OpenAtPath() {
   PointCloud::RemoveWhatGoneJobsLeft(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFiles,
                                      PointCloud::JobEntry::File);
-  struct stat status {};
-  if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-    return errno == ENOENT ? OpenNewFile() : Fail(SystemError(errno));
-  }
-  if (S_ISLNK(status.st_mode)) {
-    if (PointCloud::IsPlantedLink(status, m_folder)) return Fail("it is " + std::string(kPlantedLink));
-    if (!FollowLink()) return false;
-    if (fstatat(m_folder, m_name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
-      return Fail(errno == ENOENT ? kLinkToNothing : SystemError(errno));
-    }
-  }
-  return S_ISREG(status.st_mode) ? OpenInPlace() : Fail("it is not a file");
+  io::JudgedEntry entry;
+  if (!LookAtPath(entry) || !HasRoomForJournal()) return false;
+  return entry.descriptor ? OpenInPlace() : OpenNewFile();
 }
 
 // The file that the link leads to, through any links on the way, takes the place of the path: SQLite opens it by a
 // path without links, and its journal lies beside it.
 bool PointCloudStorage::FollowLink() {
   m_sqliteFolder.pop_back();
-  const PointCloud::ResolvedFolder from{.descriptor = m_folder, .path = std::move(m_sqliteFolder)};
-  PointCloud::ResolvedFolder target = PointCloud::FollowLinkFollowingNoPlantedLink(from, m_name);
+  io::ResolvedFolder target = io::ResolveLink(m_folder, m_sqliteFolder, m_name);
   if (target.isThroughPlantedLink) return Fail("it leads through " + std::string(kPlantedLink));
-  if (target.descriptor < 0) return Fail(target.error == ENOENT ? kLinkToNothing : SystemError(target.error));
-  close(std::exchange(m_folder, target.descriptor));
+  if (!target.descriptor) return Fail(target.error == ENOENT ? kLinkToNothing : SystemError(target.error));
+  close(std::exchange(m_folder, target.descriptor.Release()));
   m_sqliteFolder = std::move(target.path) + '/';
+  m_vfs->Use(m_folder, m_sqliteFolder);
+  return true;
+}
+
+// SQLite could not make the journal of a file whose name leaves no room for its suffix, and so never write into it.
+bool PointCloudStorage::HasRoomForJournal() {
+  const size_t limit = PointCloud::NameLimitOf(m_folder);
+  if (m_name.size() + LongestDatabaseSuffix() <= limit) return true;
+  return Fail("its name is " + std::to_string(m_name.size()) +
+              " bytes long, and its journal's would pass the folder's limit of " + std::to_string(limit) + " bytes");
+}
+
+// In a shared folder another user may have put any of them there, for SQLite to read from or write into.
+bool PointCloudStorage::AreCompanionsTrusted() {
+  for (const auto kind :
+       {PointCloud::DatabaseFile::Journal, PointCloud::DatabaseFile::Log, PointCloud::DatabaseFile::LogIndex}) {
+    const std::string name = m_name + PointCloud::kDatabaseFileSuffixes[static_cast<int>(kind)];
+    const io::JudgedEntry entry = io::JudgeEntry(m_folder, name, io::Expected::File);
+    if (entry.error == ENOENT) continue;
+    if (entry.error != 0 || entry.refusal != io::Refusal::None) {
+      return Fail(CauseOf({kind, m_sqliteFolder + name, entry.refusal, entry.error}));
+    }
+  }
   return true;
 }
 
@@ -285,7 +336,9 @@ int PointCloudStorage::OpenDatabase(const std::string& newPath) {
   CloseDatabase();
   path = newPath;
   m_lastError.clear();
-  return Open(path, SQLITE_OPEN_READWRITE);
+  io::JudgedEntry entry;
+  if (path.empty() || !OpenFolder() || !LookAtPath(entry) || !entry.descriptor) return SQLITE_CANTOPEN;
+  return Open(m_sqliteFolder + m_name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool PointCloudStorage::CreateTables() {
@@ -308,6 +361,7 @@ int PointCloudStorage::CloseDatabase() {
     if (!m_newFile.empty()) unlinkat(m_folder, (m_newFile + std::string(suffix)).c_str(), 0);
   }
   m_newFile.clear();
+  if (m_vfs) m_vfs->Use(-1, {});
   if (m_folder >= 0) close(std::exchange(m_folder, -1));
   return result;
 }
@@ -354,30 +408,34 @@ void PointCloudStorage::Require(bool succeeded) const {
 }
 
 int PointCloudStorage::Open(const std::string& file, int flags) {
-  const int result = ResultOf(db, sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, nullptr));
+  const int opened = sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, m_vfs->Name());
+  const int result = ResultOf(db, opened);
   isOpen = result == SQLITE_CANTOPEN_SYMLINK ? Fail(kLinkCame) : Succeeded(result);
+  if (isOpen) sqlite3_busy_timeout(db, kWaitForOthers);
   return result;
 }
 
 // A reader looks first, so that a file of another kind is not touched at all: a writer would, for one, put its
 // write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
-  AfterLooking();
+  if (!AreCompanionsTrusted()) return false;
   const std::string file = m_sqliteFolder + m_name;
+  const char* const vfs = m_vfs->Name();
   std::string cause, message;
   int result = SQLITE_OK;
   if (IsThere(m_folder, m_name + "-wal")) {
-    result = Peek(LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    result = Peek(vfs, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
-    if (result != SQLITE_OK && cause.empty()) Peek(ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    if (result != SQLITE_OK && cause.empty()) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
-    result = Peek(IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause,
-                  message);
-    if (cause.empty() && IsForAWriter(result)) Peek(ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    result = Peek(vfs, IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), SQLITE_OPEN_NOFOLLOW,
+                  cause, message);
+    if (cause.empty() && IsForAWriter(result)) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
   }
+  if (IsRefused()) return false;
   if (result == SQLITE_CANTOPEN_SYMLINK) return Fail(kLinkCame);
   if (!cause.empty()) return Fail(cause);
   if (result != SQLITE_OK && !IsForAWriter(result)) return Fail(message);
@@ -423,8 +481,15 @@ bool PointCloudStorage::Fail(const std::string& cause) {
   return false;
 }
 
+// Whether the VFS refused a file, which failed what SQLite did.
+bool PointCloudStorage::IsRefused() {
+  const std::optional<PointCloud::RefusedFile> refused = m_vfs ? m_vfs->TakeRefusal() : std::nullopt;
+  return refused && !Fail(CauseOf(*refused));
+}
+
 bool PointCloudStorage::Succeeded(int result) {
   if (result == SQLITE_OK || result == SQLITE_DONE) return true;
+  if (IsRefused()) return false;
   return Fail(db && sqlite3_errcode(db) == result ? sqlite3_errmsg(db) : sqlite3_errstr(result));
 }
 

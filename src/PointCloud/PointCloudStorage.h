@@ -1,10 +1,19 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 struct sqlite3;
 struct sqlite3_stmt;
+
+namespace io {
+struct JudgedEntry;
+}
+
+namespace PointCloud {
+class DatabaseVfs;
+}
 
 namespace Qostra {
 
@@ -14,16 +23,18 @@ class PointCloudStorage {
  public:
   PointCloudStorage();
   explicit PointCloudStorage(const std::string& path);
-  virtual ~PointCloudStorage();
+  ~PointCloudStorage();
   PointCloudStorage(const PointCloudStorage&) = delete;
   PointCloudStorage& operator=(const PointCloudStorage&) = delete;
 
   // Opens the database for `BeginReplacing`. A file at the path is used in place, and only when it is empty or holds
   // the three tables of a point cloud and nothing else. Where there is none, the rows go to a new file beside it,
   // which comes to the path only once they are committed, so that a failed or killed run leaves no database there; a
-  // later run into the same path removes what a killed one left.
+  // later run into the same path removes what a killed one left. In a shared folder, the file and each of SQLite's
+  // companions beside it must be a file of the user's or of the folder's owner with one name, before anything is
+  // opened and whenever SQLite opens one.
   bool CreateDatabase(const std::string& path);
-  // Opens an existing file, without preparing for rows. Gives SQLite's result code.
+  // Opens an existing file, without preparing for rows, as `CreateDatabase` would. Gives SQLite's result code.
   int OpenDatabase(const std::string& path);
   // Creates the tables where they are missing, and prepares for rows.
   bool CreateTables();
@@ -32,7 +43,8 @@ class PointCloudStorage {
   int CloseDatabase();
 
   // Starts a transaction that creates the tables where they are missing and empties them. The file keeps its content
-  // until `Commit` has succeeded.
+  // until `Commit` has succeeded. Both wait up to `kWaitForOthers` for other connections to the file, as a reader's,
+  // to let go of it.
   bool BeginReplacing();
   // Puts a new file at the path too, and closes it then.
   bool Commit();
@@ -49,20 +61,22 @@ class PointCloudStorage {
   // Throws `LastError` for the false result of an operation.
   void Require(bool succeeded) const;
 
- protected:
-  // Runs between the look at the database path and the first open of it, which another process may change meanwhile.
-  virtual void AfterLooking() {}
+  static constexpr int kWaitForOthers = 10'000;  // Milliseconds.
 
  private:
   int Open(const std::string& file, int flags);
   bool OpenFolder();
+  bool LookAtPath(io::JudgedEntry& entry);
   bool OpenAtPath();
   bool FollowLink();
+  bool HasRoomForJournal();
+  bool AreCompanionsTrusted();
   bool OpenInPlace();
   bool OpenNewFile();
   bool HoldsNothingElse(sqlite3* connection);
   bool MoveNewFileToPath();
   bool Fail(const std::string& cause);
+  bool IsRefused();
   bool Succeeded(int result);
   bool Execute(const char* statements);
   bool Prepare(const char* text, sqlite3_stmt*& statement);
@@ -76,6 +90,8 @@ class PointCloudStorage {
   std::string m_name;          // The last part of the path, or of what a link there leads to.
   std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
   std::string m_newFile;       // In the folder; empty when the file at the path is used.
+  // Through which every connection opens the file and its companions.
+  std::unique_ptr<PointCloud::DatabaseVfs> m_vfs;
   bool isOpen = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insertPoints = nullptr;

@@ -1,9 +1,11 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <csignal>
 #include <deque>
 #include <filesystem>
@@ -11,10 +13,13 @@
 #include <map>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
 #include "Qostra/qostra.h"
+#include "io/Descriptor.h"
+#include "io/Syscalls.h"
 #include "support/CloudFixtures.h"
 #include "support/E57Pages.h"
 #include "support/LasFile.h"
@@ -25,6 +30,31 @@ namespace {
 
 using namespace testing;
 using Report = std::pair<int, int>;
+
+constexpr uid_t kAnotherUser = 65534;
+
+// Gives false where the user may not give a file away.
+bool IsAnotherUsers(const std::string& path) { return lchown(path.c_str(), kAnotherUser, kAnotherUser) == 0; }
+
+// A file of another user's, which all may read and write.
+bool PlantAsAnotherUser(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+  return chmod(path.c_str(), 0666) == 0 && IsAnotherUsers(path);
+}
+
+// Another user puts a file at the name `name` right before the job makes a file there exclusively.
+struct PlantedFirst {
+  static inline std::string name;
+
+  static int OpenAt(int folder, const char* entry, int flags, mode_t mode) {
+    if ((flags & O_EXCL) && entry == name) {
+      const io::Descriptor planted(io::RealSystem().openat(folder, entry, O_WRONLY | O_CREAT | O_CLOEXEC, 0666));
+      EXPECT_EQ(fchown(planted.Get(), kAnotherUser, kAnotherUser), 0);
+      name.clear();
+    }
+    return io::RealSystem().openat(folder, entry, flags, mode);
+  }
+};
 
 struct StoredPoint {
   float x, y, z;
@@ -95,11 +125,11 @@ class Conversion : public Test {
     return names;
   }
 
-  // Each file of the fixture's folder with its bytes.
+  // Each file in the fixture's folder and below with its bytes.
   std::map<std::string, std::string> Contents() const {
     std::map<std::string, std::string> contents;
-    for (const std::string& entry : Entries()) {
-      if (std::filesystem::is_regular_file(entry)) contents[entry] = Bytes(entry);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory.Path())) {
+      if (entry.is_regular_file()) contents[entry.path()] = Bytes(entry.path());
     }
     return contents;
   }
@@ -117,16 +147,16 @@ class Conversion : public Test {
   static inline Report killedAt;
 
   // Leaves its journal, which the next writer is to roll back.
-  void KillWhileWriting(const std::string& statements) const {
+  static void KillWhileWriting(const std::string& file, const std::string& statements) {
     const pid_t child = fork();
     if (child == 0) {
       sqlite3* connection = nullptr;
-      sqlite3_open(database.c_str(), &connection);
+      sqlite3_open(file.c_str(), &connection);
       sqlite3_exec(connection, ("PRAGMA cache_size = 1; BEGIN; " + statements).c_str(), nullptr, nullptr, nullptr);
       raise(SIGKILL);
     }
     waitpid(child, nullptr, 0);
-    EXPECT_TRUE(std::filesystem::exists(database + "-journal"));
+    EXPECT_TRUE(std::filesystem::exists(file + "-journal"));
   }
 
   std::string Lattice(uint32_t count) const {
@@ -348,7 +378,7 @@ TEST_F(Conversion, WritesOnlyIntoAnEmptyDatabaseOrAPointCloudsAndLeavesAnyOtherA
       std::filesystem::remove(database);
       Write(database, statements);
     }
-    if (!killedWriting.empty()) KillWhileWriting(killedWriting);
+    if (!killedWriting.empty()) KillWhileWriting(database, killedWriting);
     const auto entries = Entries();
     const std::string bytes = Bytes(database);
     EXPECT_THAT(Convert(input), HasSubstr(cause));
@@ -424,6 +454,19 @@ TEST_F(Conversion, RefusesALinkThatAnotherUserPlantedInASharedFolder) {
     EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(own)));
     std::filesystem::remove_all(shared);
     std::filesystem::remove(ownLink);
+  }
+}
+
+TEST_F(Conversion, RefusesANameThatLeavesNoRoomForItsJournal) {
+  const std::string input = Lattice(10);
+  for (const size_t length : {248, 255}) {
+    database = directory.Path() + '/' + std::string(length - 3, 'n') + ".db";
+    for (int run = 0; run < 2; ++run) {
+      EXPECT_THAT(Convert(input), HasSubstr("its name is " + std::to_string(length) +
+                                            " bytes long, and its journal's would pass the folder's limit of 255"));
+      EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read";
+      EXPECT_FALSE(std::filesystem::exists(database));
+    }
   }
 }
 
@@ -556,6 +599,154 @@ TEST_F(Conversion, CleansUpAfterASignal) {
   EXPECT_TRUE(Tables() == earlier);
   onReport = nullptr;
   EXPECT_EQ(Convert(CloudPath("format0.las")), "");
+}
+
+// Another user, who may write into a shared folder, puts files at the names of the user's database there before the
+// user converts into it: a hot journal of a copy with a table of his, files open to all that SQLite would write the
+// user's pages into, and second names of other files of the user's. What the user or the folder's owner left there
+// is used as it was before.
+TEST_F(Conversion, RefusesFilesThatAnotherUserMayHavePutAtOrBesideTheDatabaseInASharedFolder) {
+  namespace fs = std::filesystem;
+  const std::string input = Lattice(10);
+  const std::string shared = directory.Path() + "/shared", cloud = shared + "/v.db";
+  const std::string otherCloud = directory.Path() + "/other.db", notes = directory.Path() + "/notes.txt";
+  const std::string copy = directory.Path() + "/copy.db";
+  database = otherCloud;
+  ASSERT_EQ(Convert(input), "");
+  std::ofstream(notes) << "the user's";
+  const std::string lines =
+      "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+      "INSERT INTO metadata SELECT 'line', hex(randomblob(100)) FROM line";
+  const auto journal = [&](const std::string& cause) { return "its journal \"" + cloud + "-journal\" " + cause; };
+  const std::string byAnother = "was made by another user in a shared folder";
+  const struct {
+    std::string what;
+    std::function<bool()> plant;
+    std::string cause;  // Empty where the conversion succeeds.
+  } cases[] = {
+      {"a hot journal of a copy",
+       [&] {
+         fs::copy_file(cloud, copy, fs::copy_options::overwrite_existing);
+         Write(copy, "CREATE TABLE theirs (x)");
+         KillWhileWriting(copy, lines);
+         fs::rename(copy + "-journal", cloud + "-journal");
+         return IsAnotherUsers(cloud + "-journal");
+       },
+       journal(byAnother)},
+      {"an empty journal", [&] { return PlantAsAnotherUser(cloud + "-journal", ""); }, journal(byAnother)},
+      {"a log and its index beside a database that logs ahead",
+       [&] {
+         Write(cloud, "PRAGMA journal_mode = WAL");
+         return PlantAsAnotherUser(cloud + "-wal", "") && PlantAsAnotherUser(cloud + "-shm", "");
+       },
+       "its write-ahead log \"" + cloud + "-wal\" " + byAnother},
+      {"an index of a log beside a database that logs ahead",
+       [&] {
+         Write(cloud, "PRAGMA journal_mode = WAL");
+         return PlantAsAnotherUser(cloud + "-shm", "");
+       },
+       "its shared-memory file \"" + cloud + "-shm\" " + byAnother},
+      {"an empty file at the path",
+       [&] {
+         fs::remove(cloud);
+         return PlantAsAnotherUser(cloud, "");
+       },
+       "it " + byAnother},
+      {"a second name of another cloud",
+       [&] {
+         fs::remove(cloud);
+         fs::create_hard_link(otherCloud, cloud);
+         return true;
+       },
+       "it has other names"},
+      {"a second name of a link of the user's to another cloud",
+       [&] {
+         fs::remove(cloud);
+         fs::create_symlink(otherCloud, directory.Path() + "/link.db");
+         return linkat(AT_FDCWD, (directory.Path() + "/link.db").c_str(), AT_FDCWD, cloud.c_str(), 0) == 0;
+       },
+       "it is a link that another user made in a shared folder"},
+      {"a journal that is a second name of another file",
+       [&] {
+         fs::create_hard_link(notes, cloud + "-journal");
+         return true;
+       },
+       journal("has other names")},
+      {"nothing beside the user's database", [] { return true; }, ""},
+      {"a hot journal of the user's",
+       [&] {
+         KillWhileWriting(cloud, lines);
+         return true;
+       },
+       ""},
+      {"a database that logs ahead", [&] { return Write(cloud, "PRAGMA journal_mode = WAL"), true; }, ""},
+      {"a database of the folder's owner", [&] { return IsAnotherUsers(shared) && IsAnotherUsers(cloud); }, ""},
+  };
+  for (const auto& [what, plant, cause] : cases) {
+    fs::remove_all(shared);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+    database = cloud;
+    ASSERT_EQ(Convert(CloudPath("format0.las")), "") << what;
+    if (!plant()) GTEST_SKIP() << "Only a privileged user can give a file away";
+    const auto contents = Contents();
+    const std::string failure = Convert(input);
+    if (cause.empty()) {
+      EXPECT_EQ(failure, "") << what;
+      EXPECT_EQ(Metadata("inputPoints"), "10") << what;
+      continue;
+    }
+    EXPECT_THAT(failure, HasSubstr("Cannot write the database \"" + cloud + "\": " + cause)) << what;
+    EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read: " << what;
+    EXPECT_TRUE(Contents() == contents) << what;
+  }
+}
+
+// Another user puts a file at the name of a companion after the conversion looked, before SQLite opens it.
+TEST_F(Conversion, RefusesACompanionThatAnotherUserPutsThereBeforeSQLiteOpensIt) {
+  namespace fs = std::filesystem;
+  const std::string shared = directory.Path() + "/shared", cloud = shared + "/v.db";
+  const std::tuple<std::string, std::string, std::string> cases[] = {
+      {"", "-journal", "its journal"},
+      {"PRAGMA journal_mode = WAL", "-wal", "its write-ahead log"},
+      {"PRAGMA journal_mode = WAL", "-shm", "its shared-memory file"},
+  };
+  for (const auto& [mode, suffix, companion] : cases) {
+    fs::remove_all(shared);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+    database = cloud;
+    ASSERT_EQ(Convert(Lattice(20)), "");
+    if (!mode.empty()) Write(cloud, mode);
+    const std::string earlier = Bytes(cloud);
+    PlantedFirst::name = "v.db" + suffix;
+    const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = PlantedFirst::OpenAt; });
+    EXPECT_THAT(Convert(Lattice(10)),
+                HasSubstr(companion + " \"" + cloud + suffix + "\" was made by another user in a shared folder"));
+    EXPECT_EQ(PlantedFirst::name, "") << suffix;
+    EXPECT_EQ(Bytes(cloud), earlier) << suffix;
+    EXPECT_EQ(Bytes(cloud + suffix), "") << suffix;
+  }
+}
+
+// A viewer of the user's holds a read transaction while the conversion is to commit.
+TEST_F(Conversion, WaitsForAReaderToFinishBeforeItCommits) {
+  ASSERT_EQ(Convert(Lattice(10)), "");
+  std::thread reader;
+  onReport = [&](Report report) {
+    if (report != Report(6, 90)) return;
+    sqlite3* connection = nullptr;
+    sqlite3_open_v2(database.c_str(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    EXPECT_EQ(sqlite3_exec(connection, "BEGIN; SELECT count(*) FROM points", nullptr, nullptr, nullptr), SQLITE_OK);
+    reader = std::thread([connection] {
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+      sqlite3_exec(connection, "COMMIT", nullptr, nullptr, nullptr);
+      sqlite3_close(connection);
+    });
+  };
+  EXPECT_EQ(Convert(Lattice(20)), "");
+  reader.join();
+  EXPECT_EQ(Metadata("inputPoints"), "20");
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <set>
 #include <thread>
-#include <variant>
 
 #include "PointCloud/Chunks.h"
 #include "PointCloud/Files.h"
@@ -259,89 +258,6 @@ TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndThe
     EXPECT_EQ(Names(scratch.Path("")), std::set<std::string>{otherLeftover}) << length;
     fs::remove(scratch.Path(otherLeftover));
   }
-}
-
-// As the kernel resolves a path: the path kept is that of the folder opened.
-TEST(ResolvedFolder, FollowsLinksAndDotsAsTheKernelDoes) {
-  const ScratchFolder scratch;
-  const std::string root = fs::canonical(scratch.Path(""));
-  fs::create_directories(root + "/a/b");
-  fs::create_symlink("a/b", root + "/relative");
-  fs::create_symlink(root + "/a", root + "/absolute");
-  fs::create_symlink("loop", root + "/loop");
-  std::ofstream(root + "/file") << "";
-  const fs::path current = fs::current_path();
-  fs::current_path(root + "/a");
-  const std::pair<std::string, std::variant<std::string, int>> cases[] = {
-      {root + "/relative/..//b/.", root + "/a/b"},
-      {root + "/absolute/b/../../relative", root + "/a/b"},
-      {"b/..", root + "/a"},
-      {"../relative", root + "/a/b"},
-      {".", root + "/a"},
-      {"/..", ""},
-      {root + "/loop", ELOOP},
-      {root + "/file", ENOTDIR},
-      {root + "/gone/a", ENOENT},
-  };
-  for (const auto& [path, expected] : cases) {
-    const ResolvedFolder folder = OpenFolderFollowingNoPlantedLink(path);
-    if (folder.descriptor >= 0) close(folder.descriptor);
-    if (const auto* error = std::get_if<int>(&expected)) {
-      EXPECT_EQ(folder.descriptor, -1) << path;
-      EXPECT_EQ(folder.error, *error) << path;
-    } else {
-      EXPECT_GE(folder.descriptor, 0) << path;
-      EXPECT_EQ(folder.path, std::get<std::string>(expected)) << path;
-    }
-  }
-  fs::current_path(current);
-}
-
-// What a link at a file's own name leads to: its folder as above and its name there, which is not a link.
-TEST(ResolvedFolder, FollowsALinkAtAFilesNameToWhatItLeadsTo) {
-  const ScratchFolder scratch;
-  const std::string root = fs::canonical(scratch.Path(""));
-  fs::create_directories(root + "/a/b");
-  std::ofstream(root + "/file") << "";
-  fs::create_symlink("a/../file", root + "/relative");
-  fs::create_symlink("relative", root + "/chain");
-  fs::create_symlink(root + "/a/b/../../file", root + "/absolute");
-  fs::create_symlink("a/b/", root + "/folder");
-  fs::create_symlink("a/gone", root + "/dangling");
-  fs::create_symlink("file/x", root + "/throughFile");
-  fs::create_symlink("loop", root + "/loop");
-  // Of 41 links in a row, the kernel follows the last 40 only.
-  for (int link = 0; link <= 40; ++link) {
-    fs::create_symlink(link == 40 ? "file" : "l" + std::to_string(link + 1), root + "/l" + std::to_string(link));
-  }
-  const int folder = open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ASSERT_GE(folder, 0);
-  const ResolvedFolder from{.descriptor = folder, .path = root};
-  const std::pair<std::string, std::variant<std::pair<std::string, std::string>, int>> cases[] = {
-      {"file", std::pair(root, "file")},
-      {"relative", std::pair(root, "file")},
-      {"chain", std::pair(root, "file")},
-      {"absolute", std::pair(root, "file")},
-      {"folder", std::pair(root + "/a/b", ".")},
-      {"dangling", std::pair(root + "/a", "gone")},
-      {"l1", std::pair(root, "file")},
-      {"l0", ELOOP},
-      {"loop", ELOOP},
-      {"throughFile", ENOTDIR},
-  };
-  for (const auto& [link, expected] : cases) {
-    std::string name = link;
-    const ResolvedFolder resolved = FollowLinkFollowingNoPlantedLink(from, name);
-    if (resolved.descriptor >= 0) close(resolved.descriptor);
-    if (const auto* error = std::get_if<int>(&expected)) {
-      EXPECT_EQ(resolved.descriptor, -1) << link;
-      EXPECT_EQ(resolved.error, *error) << link;
-    } else {
-      EXPECT_GE(resolved.descriptor, 0) << link;
-      EXPECT_EQ(std::pair(resolved.path, name), std::get<0>(expected)) << link;
-    }
-  }
-  close(folder);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "PointCloud/LasAttributes.h"
 #include "PointCloud/PoissonSampler.h"
 #include "PointCloud/RandomSampler.h"
+#include "io/Syscalls.h"
 #include "las/Reader.h"
 #include "support/ScratchFolder.h"
 #include "support/StoredRows.h"
@@ -194,20 +196,20 @@ TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   EXPECT_EQ(Query(database, "SELECT parameter, typeof(value) FROM metadata"), (Rows{{"kept", "text"}}));
 }
 
-// Another process puts a link to a point cloud of the user's at the path after it was looked at.
-class LinkedMeanwhile : public Qostra::PointCloudStorage {
- public:
-  LinkedMeanwhile(std::string path, std::string target) : m_path(std::move(path)), m_target(std::move(target)) {}
+// Another process puts a link to a point cloud of the user's at the name `name` in `folder` as soon as the store has
+// looked at what is there.
+struct LinkedMeanwhile {
+  static inline std::string folder, name, target;
 
- protected:
-  void AfterLooking() override {
-    std::filesystem::remove(m_path);
-    std::filesystem::create_symlink(m_target, m_path);
+  static int OpenAt(int at, const char* entry, int flags, mode_t mode) {
+    const int descriptor = io::RealSystem().openat(at, entry, flags, mode);
+    if ((flags & O_PATH) && !(flags & O_DIRECTORY) && entry == name) {
+      std::filesystem::remove(folder + '/' + name);
+      std::filesystem::create_symlink(target, folder + '/' + name);
+      name.clear();
+    }
+    return descriptor;
   }
-
- private:
-  std::string m_path;
-  std::string m_target;
 };
 
 TEST(PointCloudStorage, RefusesALinkThatCameToThePathAfterItWasLookedAt) {
@@ -225,9 +227,14 @@ TEST(PointCloudStorage, RefusesALinkThatCameToThePathAfterItWasLookedAt) {
     if (atPath == AtPath::EmptyFile) directory.Write("scan.db", "");
     if (atPath != AtPath::EmptyFile) std::filesystem::copy_file(own, atPath == AtPath::PointCloud ? path : linked);
     if (atPath == AtPath::LinkToPointCloud) std::filesystem::create_symlink("linked.db", path);
-    LinkedMeanwhile storage(atPath == AtPath::LinkToPointCloud ? linked : path, own);
+    LinkedMeanwhile::folder = directory.Path();
+    LinkedMeanwhile::name = atPath == AtPath::LinkToPointCloud ? "linked.db" : "scan.db";
+    LinkedMeanwhile::target = own;
+    const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = LinkedMeanwhile::OpenAt; });
+    Qostra::PointCloudStorage storage;
     const int row = static_cast<int>(atPath);
     EXPECT_FALSE(storage.CreateDatabase(path)) << row;
+    EXPECT_TRUE(LinkedMeanwhile::name.empty()) << row;
     EXPECT_THAT(storage.LastError(), HasSubstr("a link took its place while it was being opened")) << row;
     EXPECT_EQ(Query(own, "SELECT parameter FROM metadata"), (Rows{{"mine"}}));
     std::filesystem::remove(path);

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sqlite3.h>
+
+#include <optional>
+#include <string>
+
+#include "io/Resolve.h"
+
+namespace PointCloud {
+
+// The files that SQLite keeps for a database, named by the database's name and a suffix.
+enum class DatabaseFile { Main, Journal, Log, LogIndex };
+inline constexpr const char* kDatabaseFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+
+// A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`.
+struct RefusedFile {
+  DatabaseFile kind;
+  std::string path;
+  io::Refusal refusal = io::Refusal::None;
+  int error = 0;
+};
+
+// The VFS of the connections to one database: SQLite opens the database and its companions by name itself, and this
+// is the one place where each is judged before it is opened. It wraps the system's ("unix"), and is registered under
+// a name of its own, never as the default, so that any other use of SQLite in the process is untouched.
+//
+// In a shared folder (io::IsSharedFolder), each file that SQLite opens there must be one that io::JudgeEntry trusts,
+// and one that SQLite would create is made here first, exclusively and relative to the folder's descriptor: nobody
+// else may then remove or rename it, the folder being sticky, so that what SQLite opens by the name is that file. The
+// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; a connection
+// that only reads the index (`readonly_shm`) is not to make one. Elsewhere every file is opened as the system's VFS
+// would open it.
+class DatabaseVfs {
+ public:
+  DatabaseVfs();
+  // No connection may use it any longer.
+  ~DatabaseVfs();
+  DatabaseVfs(const DatabaseVfs&) = delete;
+  DatabaseVfs& operator=(const DatabaseVfs&) = delete;
+
+  const char* Name() const { return m_vfs.zName; }
+  sqlite3_vfs* Wrapped() const { return m_system; }
+
+  // The folder of the files that connections open through it from now on: the descriptor `folder`, which must stay
+  // open as long as they do, of the folder at `path`, which ends in '/'. SQLite must name the files by that path.
+  void Use(int folder, std::string path);
+
+  // The first file refused since the last call, if any.
+  std::optional<RefusedFile> TakeRefusal();
+
+ private:
+  static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags);
+  bool Admits(sqlite3_filename name, int flags);
+  bool Ensure(DatabaseFile kind, const std::string& path, bool mayCreate);
+  bool Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error);
+
+  sqlite3_vfs* m_system;
+  sqlite3_vfs m_vfs{};
+  std::string m_name;
+  int m_folder = -1;
+  std::string m_path;
+  std::optional<RefusedFile> m_refused;
+};
+
+}  // namespace PointCloud
