@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "io/Sweep.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -75,7 +77,7 @@ class PointCloudStorage {
   int m_folder = -1;
   std::string m_name;          // The last part of the path, or of what a link there leads to.
   std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
-  std::string m_newFile;       // In the folder; empty when the file at the path is used.
+  io::LiveFile m_newFile;      // In the folder; none when the file at the path is used.
   bool isOpen = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insertPoints = nullptr;
