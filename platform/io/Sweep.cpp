@@ -195,7 +195,9 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
       return error;
     }
-    const int judged = System().fstat(folder.Get(), &status) != 0 ? errno : IsRunsFolder(status, m_isShared) ? 0 : EPERM;
+    const int judged = System().fstat(folder.Get(), &status) != 0 ? errno
+                       : IsRunsFolder(status, m_isShared)         ? 0
+                                                                  : EPERM;
     if (judged != 0) {
       // Should another user have put his own at the name, an empty folder of his is the most that this removes.
       System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
@@ -244,8 +246,8 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
       return errno;
     }
     struct stat status {};
-    const Lock taken = System().fstat(file.Get(), &status) == 0 ? TryLock(file.Get(), kRunLockByte, 1)
-                                                                 : Lock::Unavailable;
+    const Lock taken =
+        System().fstat(file.Get(), &status) == 0 ? TryLock(file.Get(), kRunLockByte, 1) : Lock::Unavailable;
     if (taken == Lock::Unavailable) {
       const int error = errno;
       System().unlinkat(folder, name.c_str(), 0);
