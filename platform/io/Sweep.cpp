@@ -95,9 +95,11 @@ int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
 }
 
 // Removes the work files in `folder`, a descriptor of the folder `name` in `parent`, then its lock file, whose lock
-// the caller holds, and then the folder, unless it holds anything else. Entries that the removal itself hides from
-// the listing, as some network file systems do, are looked for again.
-void RemoveRunsFolder(int parent, const std::string& name, int folder, bool isShared, IsWorkFile isWorkFile) {
+// `lock` holds, and then the folder, unless it holds anything else. Entries that the removal itself hides from the
+// listing, as some network file systems do, are looked for again. The lock is given up before the folder goes: a
+// network file system keeps a file that is removed while it is open under another name until it is closed.
+void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool isShared,
+                      IsWorkFile isWorkFile) {
   struct stat opened {};
   if (System().fstat(folder, &opened) != 0 || !IsRunsFolder(opened, isShared)) return;
   for (int removed = 1; removed > 0;) {
@@ -106,6 +108,7 @@ void RemoveRunsFolder(int parent, const std::string& name, int folder, bool isSh
     if (removed < 0) return;
   }
   System().unlinkat(folder, kRunLockName, 0);
+  lock.Reset();
   RemoveFolderByName(parent, name, opened);
 }
 
@@ -113,7 +116,7 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWo
   const Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
   struct stat status {};
   if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, isShared)) return;
-  const Descriptor lock(System().openat(folder.Get(), kRunLockName, kOpenToLock, 0));
+  Descriptor lock(System().openat(folder.Get(), kRunLockName, kOpenToLock, 0));
   if (!lock) {
     // Left by a run killed just after its lock file was removed, or one that is being made now, which then makes
     // another.
@@ -123,7 +126,7 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWo
   struct stat lockStatus {};
   if (System().fstat(lock.Get(), &lockStatus) != 0 || !IsRunsFile(lockStatus, isShared)) return;
   if (TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
-  RemoveRunsFolder(parent, name, folder.Get(), isShared, isWorkFile);
+  RemoveRunsFolder(parent, name, folder.Get(), lock, isShared, isWorkFile);
 }
 
 // The files of the runs that live in this process, which a sweep here must not open, with the lock under which they
@@ -215,6 +218,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       failed = Step::Lock;
       const int error = errno;
       System().unlinkat(folder.Get(), kRunLockName, 0);
+      lock.Reset();
       RemoveFolderByName(parent, name, status);
       return error;
     }
@@ -229,7 +233,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
 }
 
 void LiveFolder::Remove() noexcept {
-  if (m_folder) RemoveRunsFolder(m_parent, m_name, m_folder.Get(), m_isShared, m_isWorkFile);
+  if (m_folder) RemoveRunsFolder(m_parent, m_name, m_folder.Get(), m_lock, m_isShared, m_isWorkFile);
   m_lock.Reset();
   m_folder.Reset();
 }

@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "PointCloud/Cubes.h"
-#include "base/ScopeExit.h"
 #include "io/InputFile.h"
 #include "io/Listing.h"
 #include "io/Syscalls.h"
