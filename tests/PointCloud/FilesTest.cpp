@@ -16,6 +16,7 @@
 #include "PointCloud/Indexer.h"
 #include "io/JobNames.h"
 #include "io/Sweep.h"
+#include "io/Syscalls.h"
 #include "support/HeldLock.h"
 #include "support/ScratchFolder.h"
 
@@ -268,6 +269,30 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
   EXPECT_THROW(writeFile(files, "r1.bin", "points"), std::system_error);
   EXPECT_THROW(readBinaryFile(files, "r1.bin"), std::runtime_error);
   EXPECT_EQ(scratch.Read("kept"), "the user's");
+}
+
+// Under a limit of descriptors, or on a file system that keeps no locks.
+TEST(WorkDirectory, SaysWhichStepOfMakingItFailedAndLeavesNothing) {
+  const std::pair<void (*)(io::Syscalls&), std::string> cases[] = {
+      {[](io::Syscalls& calls) {
+         calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+           if (std::string_view(name) == io::kRunLockName) return errno = EMFILE, -1;
+           return io::RealSystem().openat(folder, name, flags, mode);
+         };
+       },
+       "Cannot open the work directory"},
+      {[](io::Syscalls& calls) { calls.lock = [](int, int, struct flock*) { return errno = ENOLCK, -1; }; },
+       "Cannot lock the work directory"},
+  };
+  const ScratchFolder scratch;
+  const std::string temporary = fs::temp_directory_path();
+  setenv("TMPDIR", scratch.Path().c_str(), true);
+  for (const auto& [change, cause] : cases) {
+    const io::ScopedSyscalls seam(change);
+    EXPECT_THAT([] { WorkDirectory(); }, ThrowsMessage<std::system_error>(HasSubstr(cause)));
+    EXPECT_THAT(Names(scratch.Path()), IsEmpty()) << cause;
+  }
+  setenv("TMPDIR", temporary.c_str(), true);
 }
 
 TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndTheirOwnPrefix) {
