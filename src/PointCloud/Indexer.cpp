@@ -57,6 +57,7 @@ void WriteBlob(Indexer& indexer, Node& node, const auto& positionOf, const auto&
   if (!indexer.storage->IsOpen()) return;
   blob.ownsData = false;
   indexer.storage->Require(indexer.storage->AddData(node.dataId, blob.data, blob.size));
+  indexer.storedPoints += node.numPoints;
 }
 
 }  // namespace

@@ -47,6 +47,7 @@ class Indexer {
   std::vector<FlushedChunkRoot> flushedChunkRoots;
   std::shared_ptr<Qostra::PointCloudStorage> storage;
   int32_t nextDataId = 0;
+  uint64_t storedPoints = 0;  // In the blobs that the store took.
   std::vector<E57RangeData> e57Ranges;
   MbCartPoint3D e57Min;
   // Kept from chunk to chunk: fresh pages cost more than the sorting itself.

@@ -1,6 +1,8 @@
 #include "PointCloud/Indexing.h"
 
 #include <cerrno>
+#include <stdexcept>
+#include <string>
 #include <system_error>
 
 #include "PointCloud/Chunks.h"
@@ -24,7 +26,18 @@ MbCartPoint3D OriginShift(const Options& options, const MbCartPoint3D& fileOrigi
 
 void DiscardWorkFile(const Options& options, const std::string& name) {
   if (options.HasFlag("keep-chunks") || options.workDir->Remove(name)) return;
-  throw std::system_error(errno, std::generic_category(), "Cannot remove \"" + options.workDir->PathOf(name) + '"');
+  // Before the message is built, which may change it.
+  const int error = errno;
+  throw std::system_error(error, std::generic_category(), "Cannot remove \"" + options.workDir->PathOf(name) + '"');
+}
+
+// Every point that was read, less those that the formats leave out and the chunkers have not counted, is stored once:
+// a listing or a work file that failed unseen would otherwise lose some, and replace the rows with fewer.
+void RequireEveryPointStored(const State& state, uint64_t stored) {
+  if (stored == state.pointsTotal && state.pointsProcessed == state.pointsTotal) return;
+  throw std::runtime_error("The database would hold " + std::to_string(stored) + " points where " +
+                           std::to_string(state.pointsTotal) + " were read from \"" + state.name +
+                           "\", so it is left as it was");
 }
 
 void Configure(Indexer& indexer, const Options& options, const Chunks& chunks,
@@ -104,6 +117,7 @@ void doIndexing(const Options& options, State& state, const std::shared_ptr<Qost
   WriteUpperLevels(indexer, options, sampler);
   state.pass = kTreeWritten;
   DescribeTree(indexer, options, *chunks, state);
+  RequireEveryPointStored(state, indexer.storedPoints);
   storage->Require(storage->Commit());
   state.pass = state.passCount = kFinished;
   stage.Report(StageProgress::kDone);

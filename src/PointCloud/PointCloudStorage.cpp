@@ -20,6 +20,7 @@
 #include "PointCloud/DatabaseVfs.h"
 #include "PointCloud/Files.h"
 #include "base/ScopeExit.h"
+#include "io/JobNames.h"
 #include "io/Resolve.h"
 
 namespace Qostra {
@@ -45,6 +46,7 @@ constexpr char kDescribeSchema[] =
 
 // What SQLite may keep beside a database file.
 const std::initializer_list<std::string_view> kDatabaseFiles = {"", "-journal", "-wal", "-shm"};
+const std::initializer_list<std::string_view> kCompanions = {"-journal", "-wal", "-shm"};
 constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own.
 
 struct SchemaObject {
@@ -123,7 +125,7 @@ size_t LongestDatabaseSuffix() { return std::ranges::max(kDatabaseFiles, {}, &st
 
 // Within what the folder takes for a name, with any of SQLite's suffixes.
 std::string NewFilePrefix(const std::string& name, int folder) {
-  return PointCloud::JobPrefixBeside(name, LongestDatabaseSuffix(), PointCloud::NameLimitOf(folder));
+  return io::JobPrefixBeside(name, LongestDatabaseSuffix(), io::NameLimitOf(folder));
 }
 
 std::string SystemError(int error) { return std::generic_category().message(error); }
@@ -290,8 +292,7 @@ bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
 // Decides once, by what is at the path now. A link that is accepted is followed here, and the file that is not a link
 // at its end is opened so that SQLite refuses a link that comes to it later, as is one at a path that is not a link.
 bool PointCloudStorage::OpenAtPath() {
-  PointCloud::RemoveWhatGoneJobsLeft(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFiles,
-                                     PointCloud::JobEntry::File);
+  io::RemoveDeadFiles(m_folder, NewFilePrefix(m_name, m_folder), kCompanions);
   io::JudgedEntry entry;
   if (!LookAtPath(entry) || !HasRoomForJournal()) return false;
   return entry.descriptor ? OpenInPlace() : OpenNewFile();
@@ -312,7 +313,7 @@ bool PointCloudStorage::FollowLink() {
 
 // SQLite could not make the journal of a file whose name leaves no room for its suffix, and so never write into it.
 bool PointCloudStorage::HasRoomForJournal() {
-  const size_t limit = PointCloud::NameLimitOf(m_folder);
+  const size_t limit = io::NameLimitOf(m_folder);
   if (m_name.size() + LongestDatabaseSuffix() <= limit) return true;
   return Fail("its name is " + std::to_string(m_name.size()) +
               " bytes long, and its journal's would pass the folder's limit of " + std::to_string(limit) + " bytes");
@@ -351,16 +352,14 @@ int PointCloudStorage::CloseDatabase() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   // After a failed write SQLite leaves the rollback to the next read. Read now, as a read-only host could not do it.
-  if (db && !m_lastError.empty() && m_newFile.empty()) {
+  if (db && !m_lastError.empty() && !m_newFile) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   }
   isOpen = false;
   const int result = sqlite3_close(std::exchange(db, nullptr));
-  for (const std::string_view suffix : kDatabaseFiles) {
-    if (!m_newFile.empty()) unlinkat(m_folder, (m_newFile + std::string(suffix)).c_str(), 0);
-  }
-  m_newFile.clear();
+  // Its lock is given up only once SQLite has closed it, as closing it drops SQLite's locks too.
+  m_newFile.Remove(kCompanions);
   if (m_vfs) m_vfs->Use(-1, {});
   if (m_folder >= 0) close(std::exchange(m_folder, -1));
   return result;
@@ -375,7 +374,7 @@ bool PointCloudStorage::BeginReplacing() {
   return CreateTables() && Execute("DELETE FROM points; DELETE FROM hierarchy; DELETE FROM metadata");
 }
 
-bool PointCloudStorage::Commit() { return Execute("COMMIT") && (m_newFile.empty() || MoveNewFileToPath()); }
+bool PointCloudStorage::Commit() { return Execute("COMMIT") && (!m_newFile || MoveNewFileToPath()); }
 
 template <class... Values>
 bool PointCloudStorage::Insert(sqlite3_stmt* statement, const Values&... values) {
@@ -442,23 +441,14 @@ bool PointCloudStorage::OpenInPlace() {
   return Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
+// Made exclusively, and held by the lock of a live run until it comes to the path or is removed, so that no sweep of
+// another run takes it for a dead one's. SQLite opens it by name, in the folder as its path names it now; the file
+// there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
-  constexpr int kAttempts = 100;
-  const std::string prefix = NewFilePrefix(m_name, m_folder);
-  for (int attempt = 0; attempt < kAttempts; ++attempt) {
-    std::string file = PointCloud::JobName(prefix);
-    const int descriptor =
-        openat(m_folder, file.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kDatabaseFileMode);
-    if (descriptor >= 0) {
-      close(descriptor);
-      m_newFile = std::move(file);
-      // SQLite opens it by name, in the folder as its path names it now; the file there is not a link, as it was
-      // made new and SQLite refuses one.
-      return Open(m_sqliteFolder + m_newFile, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
-    }
-    if (errno != EEXIST) return Fail(SystemError(errno));
+  if (const int error = m_newFile.Make(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFileMode)) {
+    return Fail(SystemError(error));
   }
-  return Fail(SystemError(EEXIST));
+  return Open(m_sqliteFolder + m_newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
 bool PointCloudStorage::MoveNewFileToPath() {
@@ -467,10 +457,10 @@ bool PointCloudStorage::MoveNewFileToPath() {
   }
   isOpen = false;
   if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
-  if (const int error = MoveWithoutReplacing(m_folder, m_newFile, m_name)) {
+  if (const int error = MoveWithoutReplacing(m_folder, m_newFile.Name(), m_name)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }
-  m_newFile.clear();
+  m_newFile.Release();
   // So that the new name outlives a loss of power too.
   fsync(m_folder);
   return true;

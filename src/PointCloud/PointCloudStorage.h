@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "io/Sweep.h"
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -89,7 +91,7 @@ class PointCloudStorage {
   int m_folder = -1;
   std::string m_name;          // The last part of the path, or of what a link there leads to.
   std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
-  std::string m_newFile;       // In the folder; empty when the file at the path is used.
+  io::LiveFile m_newFile;      // In the folder; none when the file at the path is used.
   // Through which every connection opens the file and its companions.
   std::unique_ptr<PointCloud::DatabaseVfs> m_vfs;
   bool isOpen = false;

@@ -19,9 +19,11 @@
 #include "PointCloud/Files.h"
 #include "Qostra/qostra.h"
 #include "io/Descriptor.h"
+#include "io/Sweep.h"
 #include "io/Syscalls.h"
 #include "support/CloudFixtures.h"
 #include "support/E57Pages.h"
+#include "support/HeldLock.h"
 #include "support/LasFile.h"
 #include "support/ScratchFolder.h"
 #include "support/StoredRows.h"
@@ -89,8 +91,32 @@ class Conversion : public Test {
     parse_laz_file(input.c_str(), database.c_str(), "", Record);
     EXPECT_THAT(reports, Contains(Pair(9, 0)).Times(failure.empty() ? 0 : 1));
     EXPECT_THAT(reports, Contains(Pair(6, 100)).Times(failure.empty() ? 1 : 0));
-    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_EQ(Names(temporary), leftInTemporary);
     return failure;
+  }
+
+  static std::set<std::string> Names(const std::string& folder) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
+    return names;
+  }
+
+  // What a dead run leaves in the folder, by the names of the runs of a process that has gone.
+  std::string LeaveDeadRun(const std::string& folder, const std::string& prefix) const {
+    const pid_t child = fork();
+    if (child == 0) std::_Exit(0);
+    waitpid(child, nullptr, 0);
+    const std::string path = folder + '/' + prefix + std::to_string(child) + "-abcdef";
+    if (prefix == "qostra-") {
+      std::filesystem::create_directory(path);
+      std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+      std::ofstream(path + '/' + io::kRunLockName) << "";
+      std::ofstream(path + "/r0.bin") << "points";
+    } else {
+      std::ofstream(path) << "pages";
+      std::ofstream(path + "-journal") << "pages";
+    }
+    return path;
   }
 
   std::string Metadata(const std::string& name) const {
@@ -170,6 +196,7 @@ class Conversion : public Test {
   std::string database = directory.Path() + "/cloud.db";
   std::vector<Report> reports;
   std::function<void(Report)> onReport;
+  std::set<std::string> leftInTemporary;
 
   static bool Record(int stage, int percent, const char* text) {
     current->reports.emplace_back(stage, percent);
@@ -747,6 +774,137 @@ TEST_F(Conversion, WaitsForAReaderToFinishBeforeItCommits) {
   EXPECT_EQ(Convert(Lattice(20)), "");
   reader.join();
   EXPECT_EQ(Metadata("inputPoints"), "20");
+}
+
+// The listing of the work directory fails, ends early without saying so, or misses a chunk file that has gone.
+TEST_F(Conversion, KeepsTheEarlierDatabaseWhenItCannotFindEveryChunk) {
+  ASSERT_EQ(Convert(CloudPath("format0.las")), "");
+  const std::string earlier = Bytes(database);
+  const auto entries = Entries();
+  static int failingReaddir = -1;
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.readdir = [](DIR* entries) -> dirent* {
+      if (failingReaddir < 0) return io::RealSystem().readdir(entries);
+      errno = std::exchange(failingReaddir, -1);
+      return nullptr;
+    };
+  });
+  const std::tuple<int, bool, std::string> cases[] = {
+      {EIO, false, "Cannot list the folder"},
+      {0, false, "The database would hold 0 points where 330 were read"},
+      {-1, true, "points where 330 were read from"},
+  };
+  for (const auto& [error, isChunkLost, cause] : cases) {
+    onReport = [&, error = error, isChunkLost = isChunkLost](Report report) {
+      if (report != Report(5, 100)) return;
+      failingReaddir = error;
+      if (!isChunkLost) return;
+      for (const auto& folder : std::filesystem::directory_iterator(temporary)) {
+        for (const auto& file : std::filesystem::directory_iterator(folder)) {
+          if (file.path().filename().native().starts_with('r')) return void(std::filesystem::remove(file));
+        }
+      }
+    };
+    EXPECT_THAT(Convert(CloudPath("format0.las")), HasSubstr(cause));
+    EXPECT_EQ(Bytes(database), earlier) << cause;
+    EXPECT_EQ(Entries(), entries) << cause;
+  }
+}
+
+// As a run in another PID namespace, or on another machine, whose number is one that no process here has.
+TEST_F(Conversion, TakesNoRunThatHoldsItsLockForDeadWhateverItsNumber) {
+  const std::string folder = LeaveDeadRun(temporary, "qostra-");
+  const std::string file = LeaveDeadRun(directory.Path(), "cloud.db.qostra-");
+  std::optional<io::Descriptor> locks[] = {HeldLock(folder + '/' + io::kRunLockName, true), HeldLock(file, false)};
+  leftInTemporary = Names(temporary);
+  const auto entries = Entries();
+  ASSERT_EQ(Convert(CloudPath("format0.las")), "");
+  EXPECT_EQ(Names(folder), (std::set<std::string>{"r0.bin", io::kRunLockName}));
+  auto expected = entries;
+  expected.insert(database);
+  EXPECT_EQ(Entries(), expected);
+  for (auto& lock : locks) lock.reset();
+  leftInTemporary.clear();
+  std::filesystem::remove(database);
+  ASSERT_EQ(Convert(CloudPath("format0.las")), "") << "Once it has gone, the next run removes what it left";
+  expected.erase(file);
+  expected.erase(file + "-journal");
+  EXPECT_EQ(Entries(), expected);
+}
+
+std::string FailureOfConversion(const std::string& input, const std::string& database) {
+  static thread_local std::string failure;
+  failure.clear();
+  parse_laz_file(input.c_str(), database.c_str(), "", [](int stage, int, const char* text) {
+    if (stage == 9) failure += text;
+    return false;
+  });
+  return failure;
+}
+
+// Two hosts, or two jobs of one host, convert beside each other with the same temporary folder.
+TEST_F(Conversion, RunsBesideAnotherAndBothStoreAllTheirPoints) {
+  const std::string inputs[] = {Lattice(40'000), directory.Path() + "/other.las"};
+  WriteLasFile(inputs[1], 30'000, [](int32_t i) { return LasPoint{{i % 100 * 70, i / 100 * 50, i % 11}}; });
+  const std::string databases[] = {directory.Path() + "/a.db", directory.Path() + "/b.db"};
+  constexpr int kRounds = 4;
+  for (int round = 0; round < kRounds; ++round) {
+    std::string failures[2];
+    std::thread other([&] { failures[1] = FailureOfConversion(inputs[1], databases[1]); });
+    failures[0] = FailureOfConversion(inputs[0], databases[0]);
+    other.join();
+    for (const int run : {0, 1}) {
+      EXPECT_EQ(failures[run], "") << round;
+      database = databases[run];
+      EXPECT_EQ(Metadata("nodesPoints"), run == 0 ? "40000" : "30000") << round;
+    }
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  }
+}
+
+// As a user other than the owner of a temporary folder of mode 1733 sees it.
+TEST_F(Conversion, WorksInATemporaryFolderThatItMaySearchAndWriteButNotRead) {
+  const std::string dead = LeaveDeadRun(temporary, "qostra-");
+  static struct stat shared {};
+  ASSERT_EQ(stat(temporary.c_str(), &shared), 0);
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+      struct stat status {};
+      if (!(flags & O_PATH) && fstatat(folder, name, &status, 0) == 0 && status.st_dev == shared.st_dev &&
+          status.st_ino == shared.st_ino) {
+        return errno = EACCES, -1;
+      }
+      return io::RealSystem().openat(folder, name, flags, mode);
+    };
+  });
+  leftInTemporary = {std::filesystem::path(dead).filename()};
+  EXPECT_EQ(Convert(CloudPath("format0.las")), "") << "Only the sweep, which needs a listing, is left out";
+  EXPECT_EQ(Metadata("nodesPoints"), "330");
+}
+
+// A bind mount that forces permissions, CIFS with a fixed mode, NFS that squashes root: the work directory and what
+// is in the temporary folder show modes for all and another owner.
+TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) {
+  static std::string forced;
+  forced = temporary;
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.fstat = [](int descriptor, struct stat* status) {
+      const int result = io::RealSystem().fstat(descriptor, status);
+      const std::string path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor));
+      if (result == 0 && path.starts_with(forced)) {
+        status->st_uid = 65534;
+        if (S_ISDIR(status->st_mode)) status->st_mode |= S_IRGRP | S_IXGRP | S_IROTH | S_IXOTH;
+      }
+      return result;
+    };
+  });
+  LeaveDeadRun(temporary, "qostra-");
+  EXPECT_EQ(Convert(CloudPath("format0.las")), "") << "Where nobody else may write into the temporary folder";
+  EXPECT_EQ(Metadata("nodesPoints"), "330");
+  // Where others may, the work directory could be another user's.
+  std::filesystem::permissions(temporary, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+  EXPECT_THAT(Convert(CloudPath("format0.las")),
+              AllOf(HasSubstr("Cannot open the work directory"), HasSubstr("Operation not permitted")));
 }
 
 }  // namespace

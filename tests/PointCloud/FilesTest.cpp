@@ -13,6 +13,10 @@
 #include "PointCloud/Chunks.h"
 #include "PointCloud/Files.h"
 #include "PointCloud/Indexer.h"
+#include "io/JobNames.h"
+#include "io/Sweep.h"
+#include "io/Syscalls.h"
+#include "support/HeldLock.h"
 #include "support/ScratchFolder.h"
 
 namespace {
@@ -35,14 +39,30 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A folder as a job leaves it, or a file.
+// A folder as a run leaves it, with its lock file, or a file.
 void Make(const std::string& path, bool isFolder) {
   if (isFolder) {
     fs::create_directory(path);
     fs::permissions(path, fs::perms::owner_all);
     std::ofstream(path + "/r0.bin") << "points";
+    std::ofstream(path + '/' + io::kRunLockName) << "";
   } else {
     std::ofstream(path) << "points";
+  }
+}
+
+// Of the run whose entry is at `path`: a live run holds it, whatever its number says.
+io::Descriptor LockOf(const std::string& path, bool isFolder) {
+  return HeldLock(isFolder ? path + '/' + io::kRunLockName : path, isFolder);
+}
+
+void RemoveDeadRuns(const std::string& folder, const std::string& prefix, bool isFolder,
+                    std::initializer_list<std::string_view> companions = {"-journal"}) {
+  const io::Descriptor descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (isFolder) {
+    io::RemoveDeadFolders(descriptor.Get(), prefix, IsWorkFileName);
+  } else {
+    io::RemoveDeadFiles(descriptor.Get(), prefix, companions);
   }
 }
 
@@ -50,18 +70,22 @@ struct LeftEntry {
   std::string name;
   bool isFolder;
   bool isRemoved;
+  bool isLocked = false;
 };
 
-TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfAJobThatHasGone) {
+// In a folder that others share, as the system's temporary folder.
+TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfARunWhoseLockCanBeTaken) {
   const std::string gone = GoneProcess(), living = std::to_string(getpid());
-  for (const JobEntry kind : {JobEntry::Folder, JobEntry::File}) {
-    const bool isFolder = kind == JobEntry::Folder;
+  for (const bool isFolder : {true, false}) {
     const std::string prefix = isFolder ? "qostra-" : "cloud.db.qostra-";
     const LeftEntry entries[] = {
         {prefix + gone + "-aZ09bY", isFolder, true},
         {prefix + gone + "-aZ09bY-journal", isFolder, !isFolder},  // SQLite's, beside a new database.
-        {prefix + gone + "-aZ09bX", !isFolder, false},             // Not of the kind that the job makes.
-        {prefix + living + "-aZ09bY", isFolder, false},
+        {prefix + gone + "-aZ09bW-journal", isFolder, !isFolder},  // Whose database has gone.
+        {prefix + gone + "-aZ09bX", !isFolder, false},             // Not of the kind that the run makes.
+        {prefix + living + "-aZ09bY", isFolder, true},             // A number is no sign of life,
+        {prefix + gone + "-aZ09bZ", isFolder, false, true},        // nor of death: as in another PID namespace.
+        {prefix + gone + "-aZ09bZ-journal", isFolder, false},
         {prefix + '0' + gone + "-aZ09bY", isFolder, false},   // A number that getpid's is not.
         {prefix + '+' + gone + "-aZ09bY", isFolder, false},   // Another.
         {prefix + gone + "-aZ09b", isFolder, false},          // Five letters.
@@ -71,11 +95,14 @@ TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfAJobThatHasGone) {
         {"x" + prefix + gone + "-aZ09bY", isFolder, false},   // Another prefix.
     };
     const ScratchFolder scratch;
+    fs::permissions(scratch.Path(), fs::perms::all | fs::perms::sticky_bit);
     const std::string folder = scratch.Path("");
     const auto at = [&](const std::string& name) { return folder + name; };
     std::set<std::string> kept = {"target"};
-    for (const auto& [name, isFolderMade, isRemoved] : entries) {
+    std::vector<io::Descriptor> locks;
+    for (const auto& [name, isFolderMade, isRemoved, isLocked] : entries) {
       Make(at(name), isFolderMade);
+      if (isLocked) locks.push_back(LockOf(at(name), isFolderMade));
       if (!isRemoved) kept.insert(name);
     }
     fs::create_directory(at("target"));
@@ -91,37 +118,45 @@ TEST(WorkFiles, AreRemovedOnlyWhenTheyAreOfThisUserAndOfAJobThatHasGone) {
       fs::remove_all(at(others));
     }
 
-    if (isFolder) {
-      RemoveWhatGoneJobsLeft(folder, prefix, {""}, kind);
-    } else {
-      RemoveWhatGoneJobsLeft(folder, prefix, {"", "-journal"}, kind);
-    }
+    RemoveDeadRuns(folder, prefix, isFolder);
     EXPECT_EQ(Names(folder), kept) << prefix;
     EXPECT_THAT(Names(at("target")), ElementsAre("r0.bin"));
+    if (isFolder) {
+      EXPECT_THAT(Names(at(prefix + gone + "-aZ09bZ")), ElementsAre("r0.bin", io::kRunLockName));
+    }
   }
 }
 
 struct FolderCase {
   std::string what;
   std::vector<std::string> files;  // A name ending in '/' is a folder, one starting with '>' a link.
-  fs::perms mode = fs::perms::owner_all;
   bool isRemoved = false;
+  fs::perms mode = fs::perms::owner_all;
+  bool isParentShared = true;
 };
 
-// A folder of the user's, with files of its own or of a conversion's names, renamed to a gone job's name.
-TEST(WorkFiles, AreRemovedFromAFolderOnlyWhenItIsPrivateAndHoldsNothingElse) {
+// A folder of the user's whose lock can be taken, with files of its own or of a conversion's names.
+TEST(WorkFiles, AreRemovedFromAFolderOnlyWhenItHoldsNothingElseAndIsPrivateWhereOthersMayWrite) {
   const std::string gone = GoneProcess();
+  const std::string lock = io::kRunLockName;
+  const auto openToOthers = fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all;
   const FolderCase cases[] = {
-      {"work files", {"r.bin", "r0.bin", "r07.bin", "metadata.json", "tmpChunkRoots.bin"}, fs::perms::owner_all, true},
-      {"empty", {}, fs::perms::owner_all, true},
-      {"another file", {"r0.bin", "notes.txt"}},
-      {"another node name", {"r8.bin"}},
-      {"a folder", {"r0.bin", "r1.bin/"}},
-      {"a link", {">r0.bin"}},
-      {"open to others", {"r0.bin"}, fs::perms::owner_all | fs::perms::group_all | fs::perms::others_all},
+      {"work files", {lock, "r.bin", "r0.bin", "r07.bin", "metadata.json", "tmpChunkRoots.bin"}, true},
+      {"its lock file alone", {lock}, true},
+      {"empty", {}, true},  // Its run was killed as it removed it.
+      {"work files without a lock file", {"r0.bin"}},
+      {"another file", {lock, "r0.bin", "notes.txt"}},
+      {"another node name", {lock, "r8.bin"}},
+      {"a folder", {lock, "r0.bin", "r1.bin/"}},
+      {"a link", {lock, ">r0.bin"}},
+      {"a link for its lock file", {">" + lock, "r0.bin"}},
+      {"open to others", {lock, "r0.bin"}, false, openToOthers},
+      // As on a file system that keeps no modes, where no other user can write into the folder that holds it.
+      {"open to others where nobody else writes", {lock, "r0.bin"}, true, openToOthers, false},
   };
   for (const FolderCase& folderCase : cases) {
     const ScratchFolder scratch;
+    if (folderCase.isParentShared) fs::permissions(scratch.Path(), fs::perms::all | fs::perms::sticky_bit);
     std::ofstream(scratch.Path("outside")) << "kept";
     const std::string folder = scratch.Path("qostra-" + gone + "-abcdef");
     fs::create_directory(folder);
@@ -139,7 +174,7 @@ TEST(WorkFiles, AreRemovedFromAFolderOnlyWhenItIsPrivateAndHoldsNothingElse) {
       files.insert(name);
     }
     fs::permissions(folder, folderCase.mode);
-    RemoveWhatGoneJobsLeft(scratch.Path(""), "qostra-", {""}, JobEntry::Folder);
+    RemoveDeadRuns(scratch.Path(), "qostra-", true);
     EXPECT_EQ(fs::exists(folder), !folderCase.isRemoved) << folderCase.what;
     if (!folderCase.isRemoved) {
       EXPECT_EQ(Names(folder), files) << folderCase.what;
@@ -148,7 +183,7 @@ TEST(WorkFiles, AreRemovedFromAFolderOnlyWhenItIsPrivateAndHoldsNothingElse) {
   }
 }
 
-// Another user swaps a file of the user's at a gone job's name with a folder of the user's, again and again.
+// Another user swaps a file of the user's at a dead run's name with a folder of the user's, again and again.
 TEST(WorkFiles, BesideADatabaseAreNeverRemovedThroughAFolderSwappedIn) {
   const ScratchFolder scratch;
   const std::string leftover = scratch.Path("cloud.db.qostra-" + GoneProcess() + "-abcdef");
@@ -166,7 +201,7 @@ TEST(WorkFiles, BesideADatabaseAreNeverRemovedThroughAFolderSwappedIn) {
     std::thread swapper([&] {
       while (!isDone) renameat2(AT_FDCWD, leftover.c_str(), AT_FDCWD, folder.c_str(), RENAME_EXCHANGE);
     });
-    RemoveWhatGoneJobsLeft(scratch.Path(""), "cloud.db.qostra-", {""}, JobEntry::File);
+    RemoveDeadRuns(scratch.Path(), "cloud.db.qostra-", false, {});
     isDone = true;
     swapper.join();
     const std::string now = fs::is_directory(folder) ? folder : leftover;
@@ -187,7 +222,7 @@ TEST(WorkDirectory, IsRemovedWithTheFilesThatAConversionWritesAndLeftWithAnyOthe
     }
     EXPECT_EQ(fs::exists(path), isThereAnother);
     if (isThereAnother) {
-      EXPECT_THAT(Names(path), SizeIs(5));
+      EXPECT_THAT(Names(path), SizeIs(6));
       fs::remove_all(path);
     }
   }
@@ -211,7 +246,7 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
   WriteChunkDescription(files, {0, 0, 0}, {1, 1, 1}, {});
   const uint8_t record[sizeof(StoredPosition)] = {};
   appendToBinaryFile(files, "r0.bin", record);
-  EXPECT_EQ(Names(moved), (std::set<std::string>{"metadata.json", "r0.bin"}));
+  EXPECT_EQ(Names(moved), (std::set<std::string>{"metadata.json", "r0.bin", io::kRunLockName}));
   EXPECT_THAT(Indexer::getChunks(files)->list, ElementsAre(Pointee(Field(&Indexer::Chunk::file, "r0.bin"))));
   EXPECT_EQ(readBinaryFile(files, "r0.bin")->size, sizeof record);
   {
@@ -224,7 +259,7 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
     EXPECT_TRUE(fs::exists(moved + "/tmpChunkRoots.bin"));
   }
   for (const char* name : {"metadata.json", "r0.bin"}) EXPECT_TRUE(files.Remove(name)) << name;
-  EXPECT_THAT(Names(moved), IsEmpty());
+  EXPECT_THAT(Names(moved), ElementsAre(io::kRunLockName));
   EXPECT_EQ(Names(directory.Path()), planted);
 
   // Nor through a link in the folder itself.
@@ -235,26 +270,50 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
   EXPECT_EQ(scratch.Read("kept"), "the user's");
 }
 
+// Under a limit of descriptors, or on a file system that keeps no locks.
+TEST(WorkDirectory, SaysWhichStepOfMakingItFailedAndLeavesNothing) {
+  const std::pair<void (*)(io::Syscalls&), std::string> cases[] = {
+      {[](io::Syscalls& calls) {
+         calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+           if (std::string_view(name) == io::kRunLockName) return errno = EMFILE, -1;
+           return io::RealSystem().openat(folder, name, flags, mode);
+         };
+       },
+       "Cannot open the work directory"},
+      {[](io::Syscalls& calls) { calls.lock = [](int, int, struct flock*) { return errno = ENOLCK, -1; }; },
+       "Cannot lock the work directory"},
+  };
+  const ScratchFolder scratch;
+  const std::string temporary = fs::temp_directory_path();
+  setenv("TMPDIR", scratch.Path().c_str(), true);
+  for (const auto& [change, cause] : cases) {
+    const io::ScopedSyscalls seam(change);
+    EXPECT_THAT([] { WorkDirectory(); }, ThrowsMessage<std::system_error>(HasSubstr(cause)));
+    EXPECT_THAT(Names(scratch.Path()), IsEmpty()) << cause;
+  }
+  setenv("TMPDIR", temporary.c_str(), true);
+}
+
 TEST(WorkFiles, BesideAFileOfAnyNameThatTheFolderTakesHaveANameThatItTakesAndTheirOwnPrefix) {
   constexpr long kNameLimit = 255;
   const std::string gone = GoneProcess();
   const ScratchFolder scratch;
   const std::string fits(222, 'n');
-  EXPECT_EQ(JobPrefixBeside(fits, 8, kNameLimit), fits + ".qostra-");
+  EXPECT_EQ(io::JobPrefixBeside(fits, 8, kNameLimit), fits + ".qostra-");
   for (const size_t length : {223, 236, 247, 255}) {
     // Two names that differ only past the cut, which in one of them falls inside a character.
     const std::string name(length, 'n');
     std::string other = name;
     other.replace(204, 2, "\xC3\xA9");
-    const std::string prefix = JobPrefixBeside(name, 8, kNameLimit),
-                      otherPrefix = JobPrefixBeside(other, 8, kNameLimit);
+    const std::string prefix = io::JobPrefixBeside(name, 8, kNameLimit),
+                      otherPrefix = io::JobPrefixBeside(other, 8, kNameLimit);
     EXPECT_NE(prefix, otherPrefix);
-    EXPECT_LE(JobName(prefix).size() + 8, kNameLimit);
+    EXPECT_LE(io::JobName(prefix).size() + 8, kNameLimit);
     EXPECT_EQ(otherPrefix.find('\xC3'), std::string::npos) << length;
     const std::string leftover = prefix + gone + "-abcdef-journal", otherLeftover = otherPrefix + gone + "-abcdef";
     std::ofstream(scratch.Path(leftover)) << "points";
     std::ofstream(scratch.Path(otherLeftover)) << "points";
-    RemoveWhatGoneJobsLeft(scratch.Path(""), prefix, {"", "-journal"}, JobEntry::File);
+    RemoveDeadRuns(scratch.Path(), prefix, false);
     EXPECT_EQ(Names(scratch.Path("")), std::set<std::string>{otherLeftover}) << length;
     fs::remove(scratch.Path(otherLeftover));
   }

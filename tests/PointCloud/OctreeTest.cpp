@@ -172,7 +172,7 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   const std::string database = directory.Path() + "/cloud.db";
   const Options options{
       .workDir = &workDir, .format = "las", .flags = {"keep-chunks", "add-file-origin"}, .origin = {100, 0, 0}};
-  State state;
+  State state{.pointsTotal = 1};
   Sampler::PoissonSampler sampler;
   Indexer::doIndexing(options, state, std::make_shared<Qostra::PointCloudStorage>(database), sampler, {}, nullptr);
   EXPECT_EQ(Query(database, "SELECT xmin, ymin, zmin, hex(substr(data, 13)) FROM hierarchy, points"),

@@ -1,0 +1,333 @@
+#include "io/Sweep.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <mutex>
+#include <utility>
+
+#include "io/JobNames.h"
+#include "io/Listing.h"
+#include "io/Syscalls.h"
+#include "io/Trust.h"
+
+namespace io {
+namespace {
+
+constexpr int kAttempts = 100;
+constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+// Without O_NONBLOCK, opening a named pipe would wait for a writer.
+constexpr int kOpenToLock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+constexpr int kMakeToLock = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+constexpr mode_t kPrivateFolder = S_IRWXU;
+constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
+
+enum class Lock { Taken, Held, Unavailable };
+
+// Without waiting. A lock that another holds is Held; Unavailable leaves the cause in errno.
+Lock TryLock(int descriptor, off_t start, off_t length) {
+  struct flock range {};
+  range.l_type = F_WRLCK;
+  range.l_whence = SEEK_SET;
+  range.l_start = start;
+  range.l_len = length;
+  if (System().lock(descriptor, F_OFD_SETLK, &range) == 0) return Lock::Taken;
+  return errno == EAGAIN || errno == EACCES ? Lock::Held : Lock::Unavailable;
+}
+
+bool IsSame(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Where others may write into the folder, only the user's own may be taken for a run's.
+bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || entry.st_uid == geteuid(); }
+
+bool IsRunsFolder(const struct stat& folder, bool isShared) {
+  return S_ISDIR(folder.st_mode) && IsTrusted(folder, isShared) && (!isShared || (folder.st_mode & 077) == 0);
+}
+
+bool IsRunsFile(const struct stat& file, bool isShared) { return S_ISREG(file.st_mode) && IsTrusted(file, isShared); }
+
+// Gives false, with the cause in errno, where the folder cannot be judged.
+bool LearnIfShared(int folder, bool& isShared) {
+  struct stat status {};
+  if (System().fstat(folder, &status) != 0) return false;
+  isShared = IsWritableByOthers(status);
+  return true;
+}
+
+// Whether `name` in the folder is the file or folder of that status, as it was when it was opened.
+bool IsStill(int folder, const char* name, const struct stat& opened) {
+  struct stat named {};
+  return System().fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSame(named, opened);
+}
+
+// Only an empty folder can be removed by its name, and only the one that was opened.
+void RemoveFolderByName(int parent, const std::string& name, const struct stat& opened) {
+  if (IsStill(parent, name.c_str(), opened)) System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+}
+
+// Whether the folder holds nothing but regular files that may be taken for a run's: work files and its lock file.
+bool HoldsOnlyRunsFiles(int folder, bool isShared, IsWorkFile isWorkFile) {
+  FolderEntries entries(folder);
+  while (const char* name = entries.Next()) {
+    struct stat status {};
+    if ((std::strcmp(name, kRunLockName) != 0 && !(isWorkFile && isWorkFile(name))) ||
+        System().fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(status, isShared)) {
+      return false;
+    }
+  }
+  return entries.Error() == 0;
+}
+
+// Gives the number removed, or -1 where the folder could not be read.
+int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
+  FolderEntries entries(folder);
+  int removed = 0;
+  while (const char* name = entries.Next()) {
+    // Without AT_REMOVEDIR, unlinkat removes no folder, whatever came to the name since the look.
+    if (isWorkFile && isWorkFile(name) && System().unlinkat(folder, name, 0) == 0) ++removed;
+  }
+  return entries.Error() == 0 ? removed : -1;
+}
+
+// Removes the work files in `folder`, a descriptor of the folder `name` in `parent`, then its lock file, whose lock
+// `lock` holds, and then the folder, unless it holds anything else. Entries that the removal itself hides from the
+// listing, as some network file systems do, are looked for again. The lock is given up before the folder goes: a
+// network file system keeps a file that is removed while it is open under another name until it is closed.
+void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool isShared,
+                      IsWorkFile isWorkFile) {
+  struct stat opened {};
+  if (System().fstat(folder, &opened) != 0 || !IsRunsFolder(opened, isShared)) return;
+  for (int removed = 1; removed > 0;) {
+    if (!HoldsOnlyRunsFiles(folder, isShared, isWorkFile)) return;
+    removed = RemoveWorkFiles(folder, isWorkFile);
+    if (removed < 0) return;
+  }
+  System().unlinkat(folder, kRunLockName, 0);
+  lock.Reset();
+  RemoveFolderByName(parent, name, opened);
+}
+
+void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWorkFile isWorkFile) {
+  const Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
+  struct stat status {};
+  if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, isShared)) return;
+  Descriptor lock(System().openat(folder.Get(), kRunLockName, kOpenToLock, 0));
+  if (!lock) {
+    // Left by a run killed just after its lock file was removed, or one that is being made now, which then makes
+    // another.
+    if (errno == ENOENT) RemoveFolderByName(parent, name, status);
+    return;
+  }
+  struct stat lockStatus {};
+  if (System().fstat(lock.Get(), &lockStatus) != 0 || !IsRunsFile(lockStatus, isShared)) return;
+  if (TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
+  RemoveRunsFolder(parent, name, folder.Get(), lock, isShared, isWorkFile);
+}
+
+// The files of the runs that live in this process, which a sweep here must not open, with the lock under which they
+// are made and given up and a sweep here looks at a file.
+std::mutex g_liveFilesLock;
+struct LiveFileId {
+  dev_t device;
+  ino_t inode;
+};
+// Few: one for each run at a time. Kept without allocating, so that giving one up cannot fail.
+constexpr int kMaxLiveFiles = 256;
+LiveFileId g_liveFiles[kMaxLiveFiles];
+int g_liveFileCount = 0;
+
+bool IsLiveHere(const struct stat& file) {
+  for (int i = 0; i < g_liveFileCount; ++i) {
+    if (g_liveFiles[i].device == file.st_dev && g_liveFiles[i].inode == file.st_ino) return true;
+  }
+  return false;
+}
+
+void RemoveRunsFile(int folder, const std::string& name, bool isShared) {
+  struct stat status {};
+  if (System().fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && IsRunsFile(status, isShared)) {
+    System().unlinkat(folder, name.c_str(), 0);
+  }
+}
+
+void RemoveFileIfDead(int folder, const std::string& name, bool isShared,
+                      std::initializer_list<std::string_view> companions) {
+  const std::lock_guard hold(g_liveFilesLock);
+  struct stat named {};
+  if (System().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(named, isShared) ||
+      IsLiveHere(named)) {
+    return;
+  }
+  const Descriptor file(System().openat(folder, name.c_str(), kOpenToLock, 0));
+  struct stat opened {};
+  if (!file || System().fstat(file.Get(), &opened) != 0 || !IsSame(opened, named)) return;
+  if (TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
+  for (const std::string_view companion : companions) RemoveRunsFile(folder, name + std::string(companion), isShared);
+  if (IsStill(folder, name.c_str(), opened)) System().unlinkat(folder, name.c_str(), 0);
+}
+
+}  // namespace
+
+int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFile, Step& failed) {
+  Remove();
+  failed = Step::Make;
+  if (!LearnIfShared(parent, m_isShared)) return errno;
+  m_parent = parent;
+  m_isWorkFile = isWorkFile;
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    m_name = JobName(prefix);
+    const std::string& name = m_name;
+    failed = Step::Make;
+    if (System().mkdirat(parent, name.c_str(), kPrivateFolder) != 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // From here on, whatever fails removes what was made. A sweep of another run may remove the folder as long as it
+    // holds no lock file, and its lock file until it is locked; that is seen, and another made.
+    failed = Step::Open;
+    Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
+    struct stat status {};
+    if (!folder) {
+      if (errno == ENOENT) continue;
+      const int error = errno;
+      System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+      return error;
+    }
+    const int judged = System().fstat(folder.Get(), &status) != 0 ? errno
+                       : IsRunsFolder(status, m_isShared)         ? 0
+                                                                  : EPERM;
+    if (judged != 0) {
+      // Should another user have put his own at the name, an empty folder of his is the most that this removes.
+      System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
+      return judged;
+    }
+    Descriptor lock(System().openat(folder.Get(), kRunLockName, kMakeToLock, kPrivateFile));
+    if (!lock) {
+      if (errno == ENOENT) continue;
+      const int error = errno;
+      RemoveFolderByName(parent, name, status);
+      return error;
+    }
+    const Lock taken = TryLock(lock.Get(), 0, 0);
+    if (taken == Lock::Unavailable) {
+      failed = Step::Lock;
+      const int error = errno;
+      System().unlinkat(folder.Get(), kRunLockName, 0);
+      lock.Reset();
+      RemoveFolderByName(parent, name, status);
+      return error;
+    }
+    struct stat lockStatus {};
+    // Held by a sweep that took it before this run did, or given up by one that has removed it: the sweep removes it.
+    if (taken == Lock::Held || System().fstat(lock.Get(), &lockStatus) != 0 || lockStatus.st_nlink == 0) continue;
+    m_folder = std::move(folder);
+    m_lock = std::move(lock);
+    return 0;
+  }
+  return EEXIST;
+}
+
+void LiveFolder::Remove() noexcept {
+  if (m_folder) RemoveRunsFolder(m_parent, m_name, m_folder.Get(), m_lock, m_isShared, m_isWorkFile);
+  m_lock.Reset();
+  m_folder.Reset();
+}
+
+int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
+  Release();
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    std::string name = JobName(prefix);
+    const std::lock_guard hold(g_liveFilesLock);
+    if (g_liveFileCount == kMaxLiveFiles) return EMFILE;
+    Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, mode));
+    if (!file) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    struct stat status {};
+    const Lock taken =
+        System().fstat(file.Get(), &status) == 0 ? TryLock(file.Get(), kRunLockByte, 1) : Lock::Unavailable;
+    if (taken == Lock::Unavailable) {
+      const int error = errno;
+      System().unlinkat(folder, name.c_str(), 0);
+      return error;
+    }
+    // As for a folder: a sweep of another run took it first, and removes it.
+    if (taken == Lock::Held || System().fstat(file.Get(), &status) != 0 || status.st_nlink == 0) continue;
+    m_folder = folder;
+    m_descriptor = std::move(file);
+    m_name = std::move(name);
+    m_device = status.st_dev;
+    m_inode = status.st_ino;
+    g_liveFiles[g_liveFileCount++] = {m_device, m_inode};
+    return 0;
+  }
+  return EEXIST;
+}
+
+void LiveFile::Release() noexcept {
+  if (!m_descriptor) return;
+  const std::lock_guard hold(g_liveFilesLock);
+  for (int i = 0; i < g_liveFileCount; ++i) {
+    if (g_liveFiles[i].device == m_device && g_liveFiles[i].inode == m_inode) {
+      g_liveFiles[i] = g_liveFiles[--g_liveFileCount];
+      break;
+    }
+  }
+  m_descriptor.Reset();
+}
+
+void LiveFile::Remove(std::initializer_list<std::string_view> companions) noexcept {
+  if (!m_descriptor) return;
+  char name[NAME_MAX + 1];
+  for (const std::string_view companion : companions) {
+    if (m_name.size() + companion.size() >= sizeof name) continue;
+    std::memcpy(std::copy(m_name.begin(), m_name.end(), name), companion.data(), companion.size());
+    name[m_name.size() + companion.size()] = '\0';
+    System().unlinkat(m_folder, name, 0);
+  }
+  struct stat named {};
+  if (System().fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == m_device &&
+      named.st_ino == m_inode) {
+    System().unlinkat(m_folder, m_name.c_str(), 0);
+  }
+  Release();
+}
+
+void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile) {
+  bool isShared = true;
+  if (!LearnIfShared(folder, isShared)) return;
+  FolderEntries entries(folder);
+  while (const char* name = entries.Next()) {
+    if (IsJobName(name, prefix, {""})) RemoveFolderIfDead(folder, name, isShared, isWorkFile);
+  }
+}
+
+void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions) {
+  bool isShared = true;
+  if (!LearnIfShared(folder, isShared)) return;
+  FolderEntries entries(folder);
+  while (const char* name = entries.Next()) {
+    if (IsJobName(name, prefix, {""})) RemoveFileIfDead(folder, name, isShared, companions);
+  }
+  if (entries.Error() != 0) return;
+  // A companion whose file has gone, as when its run was killed while it removed them.
+  entries.Rewind();
+  while (const char* name = entries.Next()) {
+    for (const std::string_view companion : companions) {
+      if (!IsJobName(name, prefix, {companion})) continue;
+      const std::string file(name, std::strlen(name) - companion.size());
+      struct stat status {};
+      if (System().fstatat(folder, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
+        RemoveRunsFile(folder, name, isShared);
+      }
+    }
+  }
+}
+
+}  // namespace io

@@ -1,0 +1,103 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "io/Descriptor.h"
+
+// What a run makes in a folder that others share, how it shows that it still lives, and the sweep that removes what
+// dead runs left. A run lives while it holds a lock, on a file of its own, that any process which reaches the file
+// sees: in any PID namespace, and on any machine where the file system keeps byte-range locks. The lock is an
+// open-file-description lock, which no other descriptor's close drops, taken without waiting. Where a lock cannot be
+// taken at all, as where the file system keeps none, a run fails to start, and a sweep leaves the entry as it is.
+namespace io {
+
+// Whether a name in a run's folder is one of the work files that the run writes there. Given by the code that writes
+// them, so that the sweep knows nothing of what they hold.
+using IsWorkFile = bool (*)(std::string_view name);
+
+// The file of a run's folder that the run locks whole.
+inline constexpr char kRunLockName[] = "run.lock";
+// The byte that a run locks of a file of its own that SQLite opens: SQLite's locks lie from 0x40000000 to 0x400001FF,
+// and locks of disjoint ranges do not meet.
+inline constexpr off_t kRunLockByte = 0x50000000;
+
+// A folder that a run makes under a job name of `prefix` (see JobNames.h) in the folder `parent`, and holds, by the
+// lock of its file kRunLockName, until it is removed. Where others may write into `parent`, it must be private and
+// the user's, as another user could have put his own at the name; elsewhere, as on a file system that keeps no modes
+// or owners, it is taken as it is.
+class LiveFolder {
+ public:
+  enum class Step { Make, Open, Lock };
+
+  LiveFolder() = default;
+  // Removes it, as Remove does.
+  ~LiveFolder() { Remove(); }
+  LiveFolder(const LiveFolder&) = delete;
+  LiveFolder& operator=(const LiveFolder&) = delete;
+
+  // Gives 0, or the error with the step that failed in `failed`; whatever step fails, nothing made is left. `parent`
+  // must outlive it.
+  int Make(int parent, const std::string& prefix, IsWorkFile isWorkFile, Step& failed);
+  // After a failure, the name that was tried last.
+  const std::string& Name() const { return m_name; }
+  int Folder() const { return m_folder.Get(); }
+
+  // Removes the work files that it holds, its lock file and the folder, relative to the descriptors taken when it was
+  // made, and only when it holds nothing else; then gives up the lock.
+  void Remove() noexcept;
+
+ private:
+  int m_parent = -1;
+  std::string m_name;
+  Descriptor m_folder;
+  Descriptor m_lock;
+  IsWorkFile m_isWorkFile = nullptr;
+  bool m_isShared = true;
+};
+
+// A file that a run makes under a job name of `prefix` in the folder `folder`, exclusively, and holds by the lock of
+// kRunLockByte until it is released. A sweep in this process never opens it, as closing any descriptor of a file
+// drops every lock that the process holds on it by fcntl, as SQLite's are.
+class LiveFile {
+ public:
+  LiveFile() = default;
+  ~LiveFile() { Release(); }
+  LiveFile(const LiveFile&) = delete;
+  LiveFile& operator=(const LiveFile&) = delete;
+
+  // Gives 0 or the error. `folder` must outlive it.
+  int Make(int folder, const std::string& prefix, mode_t mode);
+  const std::string& Name() const { return m_name; }
+  explicit operator bool() const { return static_cast<bool>(m_descriptor); }
+
+  // Gives up the lock, by closing the file: so only once nothing else of this process has it open.
+  void Release() noexcept;
+  // Removes the file by its name, with what is at its name and each of `companions`, and then gives up the lock.
+  void Remove(std::initializer_list<std::string_view> companions) noexcept;
+
+ private:
+  int m_folder = -1;
+  Descriptor m_descriptor;
+  std::string m_name;
+  dev_t m_device = 0;
+  ino_t m_inode = 0;
+};
+
+// Removes the folders named as jobs of `prefix` in the folder of the descriptor whose runs have gone: each is opened
+// without following a link, its lock file is opened so too, and only once its lock has been taken are its work files,
+// its lock file and then the folder removed, relative to its descriptor, and only when it holds nothing else. A folder
+// without a lock file is removed only when it is empty. Where others may write into the folder, a folder must also be
+// private and its files the user's. Gives no error; a folder that cannot be listed is left as it is.
+void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile);
+
+// Removes the files named as jobs of `prefix` in the folder of the descriptor whose runs have gone, each with its
+// companions, its name and one of `companions`: a file only once its lock has been taken, and a companion once that
+// file has gone or its lock has been taken. Only regular files are removed, and where others may write into the folder
+// only the user's. Gives no error; a folder that cannot be listed is left as it is.
+void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions);
+
+}  // namespace io

@@ -1,0 +1,236 @@
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+
+#include "base/ScopeExit.h"
+#include "io/Listing.h"
+#include "io/Sweep.h"
+#include "io/Syscalls.h"
+#include "support/HeldLock.h"
+#include "support/ScratchFolder.h"
+
+namespace {
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+constexpr char kFolderPrefix[] = "qostra-";
+constexpr char kFilePrefix[] = "cloud.db.qostra-";
+// One of SQLite's shared locks on a database.
+constexpr off_t kSharedLockByte = 0x40000002;
+
+bool IsWorkFile(std::string_view name) { return name.ends_with(".bin"); }
+
+std::set<std::string> Names(const std::string& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.insert(entry.path().filename());
+  return names;
+}
+
+io::Descriptor Open(const std::string& folder) { return io::Descriptor(open(folder.c_str(), O_RDONLY | O_DIRECTORY)); }
+
+// Runs the sweeps of both kinds in another process, as a later run would.
+void SweepInAnotherProcess(int folder) {
+  const pid_t child = fork();
+  if (child == 0) {
+    io::RemoveDeadFolders(folder, kFolderPrefix, IsWorkFile);
+    io::RemoveDeadFiles(folder, kFilePrefix, {"-journal"});
+    std::_Exit(0);
+  }
+  waitpid(child, nullptr, 0);
+}
+
+// As another process sees the file.
+bool IsLockedForOthers(const std::string& path, off_t byte) {
+  const pid_t child = fork();
+  if (child == 0) {
+    const int file = open(path.c_str(), O_RDWR);
+    struct flock range {};
+    range.l_type = F_WRLCK;
+    range.l_whence = SEEK_SET;
+    range.l_start = byte;
+    range.l_len = 1;
+    std::_Exit(file >= 0 && fcntl(file, F_GETLK, &range) == 0 && range.l_type != F_UNLCK ? 0 : 1);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+TEST(LiveFolder, LivesThroughEverySweepAndGoesWithItsWorkFiles) {
+  const ScratchFolder scratch;
+  const io::Descriptor parent = Open(scratch.Path());
+  io::LiveFolder folder;
+  io::LiveFolder::Step failed{};
+  ASSERT_EQ(folder.Make(parent.Get(), kFolderPrefix, IsWorkFile, failed), 0);
+  const std::string path = scratch.Path(folder.Name());
+  std::ofstream(path + "/r0.bin") << "points";
+  SweepInAnotherProcess(parent.Get());
+  io::RemoveDeadFolders(parent.Get(), kFolderPrefix, IsWorkFile);
+  EXPECT_EQ(Names(path), (std::set<std::string>{"r0.bin", io::kRunLockName}));
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all);
+  folder.Remove();
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+// A sweep here opens and closes the file, which would drop SQLite's locks on it.
+TEST(LiveFile, LivesThroughEverySweepWithTheLocksThatThisProcessHoldsOnIt) {
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  io::LiveFile file;
+  ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  const std::string path = scratch.Path(file.Name());
+  std::ofstream(path + "-journal") << "pages";
+  io::Descriptor sqlite(open(path.c_str(), O_RDWR));
+  struct flock shared {};
+  shared.l_type = F_RDLCK;
+  shared.l_whence = SEEK_SET;
+  shared.l_start = kSharedLockByte;
+  shared.l_len = 1;
+  ASSERT_EQ(fcntl(sqlite.Get(), F_SETLK, &shared), 0);
+
+  SweepInAnotherProcess(folder.Get());
+  io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
+  EXPECT_EQ(Names(scratch.Path()), (std::set<std::string>{file.Name(), file.Name() + "-journal"}));
+  EXPECT_TRUE(IsLockedForOthers(path, kSharedLockByte));
+  EXPECT_TRUE(IsLockedForOthers(path, io::kRunLockByte));
+
+  sqlite.Reset();
+  file.Release();
+  SweepInAnotherProcess(folder.Get());
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+// The sweep of another process may come between any two steps of making either.
+TEST(LiveFolderAndFile, AreNeverRemovedByASweepThatRacesTheirMaking) {
+  const ScratchFolder scratch;
+  const io::Descriptor parent = Open(scratch.Path());
+  const pid_t sweeper = fork();
+  if (sweeper == 0) {
+    for (;;) {
+      io::RemoveDeadFolders(parent.Get(), kFolderPrefix, IsWorkFile);
+      io::RemoveDeadFiles(parent.Get(), kFilePrefix, {});
+    }
+  }
+  const base::ScopeExit stopSweeping([&] {
+    kill(sweeper, SIGKILL);
+    waitpid(sweeper, nullptr, 0);
+  });
+  constexpr int kRuns = 2000;
+  for (int run = 0; run < kRuns; ++run) {
+    io::LiveFolder folder;
+    io::LiveFolder::Step failed{};
+    io::LiveFile file;
+    ASSERT_EQ(folder.Make(parent.Get(), kFolderPrefix, IsWorkFile, failed), 0) << run;
+    ASSERT_EQ(file.Make(parent.Get(), kFilePrefix, 0644), 0) << run;
+    struct stat status {};
+    ASSERT_EQ(fstatat(folder.Folder(), io::kRunLockName, &status, 0), 0) << run;
+    ASSERT_TRUE(fs::is_directory(scratch.Path(folder.Name()))) << run;
+    ASSERT_TRUE(fs::is_regular_file(scratch.Path(file.Name()))) << run;
+    file.Remove({});
+  }
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+int g_failing = 0;
+
+struct FailedStep {
+  std::string what;
+  void (*change)(io::Syscalls&);
+  io::LiveFolder::Step step;
+  int error;
+};
+
+TEST(LiveFolder, LeavesNothingWhateverStepOfMakingItFails) {
+  const FailedStep steps[] = {
+      {"making it",
+       [](io::Syscalls& calls) { calls.mkdirat = [](int, const char*, mode_t) { return errno = ENOSPC, -1; }; },
+       io::LiveFolder::Step::Make, ENOSPC},
+      {"opening it, as under a limit of descriptors",
+       [](io::Syscalls& calls) {
+         calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+           if (std::strncmp(name, kFolderPrefix, std::strlen(kFolderPrefix)) == 0) return errno = g_failing, -1;
+           return io::RealSystem().openat(folder, name, flags, mode);
+         };
+       },
+       io::LiveFolder::Step::Open, EMFILE},
+      {"making its lock file",
+       [](io::Syscalls& calls) {
+         calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
+           if (std::strcmp(name, io::kRunLockName) == 0) return errno = g_failing, -1;
+           return io::RealSystem().openat(folder, name, flags, mode);
+         };
+       },
+       io::LiveFolder::Step::Open, EMFILE},
+      {"locking it, where the file system keeps no locks",
+       [](io::Syscalls& calls) { calls.lock = [](int, int, struct flock*) { return errno = g_failing, -1; }; },
+       io::LiveFolder::Step::Lock, ENOLCK},
+  };
+  for (const auto& [what, change, step, error] : steps) {
+    const ScratchFolder scratch;
+    const io::Descriptor parent = Open(scratch.Path());
+    g_failing = error;
+    const io::ScopedSyscalls seam(change);
+    io::LiveFolder folder;
+    io::LiveFolder::Step failed{};
+    EXPECT_EQ(folder.Make(parent.Get(), kFolderPrefix, IsWorkFile, failed), error) << what;
+    EXPECT_EQ(failed, step) << what;
+    EXPECT_THAT(Names(scratch.Path()), IsEmpty()) << what;
+  }
+}
+
+// Where the file system keeps no locks, nothing can tell a dead run from a live one.
+TEST(Sweep, LeavesWhatItCannotLockAndARunThatCannotLockDoesNotStart) {
+  const ScratchFolder scratch;
+  const std::string dead = scratch.Path("qostra-1-abcdef"), deadFile = scratch.Path("cloud.db.qostra-1-abcdef");
+  fs::create_directory(dead);
+  fs::permissions(dead, fs::perms::owner_all);
+  std::ofstream(dead + '/' + io::kRunLockName) << "";
+  std::ofstream(deadFile) << "pages";
+  std::ofstream(deadFile + "-journal") << "pages";
+  const std::set<std::string> left = Names(scratch.Path());
+  const io::Descriptor folder = Open(scratch.Path());
+  {
+    const io::ScopedSyscalls seam(
+        [](io::Syscalls& calls) { calls.lock = [](int, int, struct flock*) { return errno = ENOLCK, -1; }; });
+    io::RemoveDeadFolders(folder.Get(), kFolderPrefix, IsWorkFile);
+    io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
+    EXPECT_EQ(Names(scratch.Path()), left);
+    io::LiveFile file;
+    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ENOLCK);
+    EXPECT_EQ(Names(scratch.Path()), left);
+  }
+  io::RemoveDeadFolders(folder.Get(), kFolderPrefix, IsWorkFile);
+  io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+TEST(ListNames, GivesNothingOfAFolderWhoseListingFailsMidway) {
+  const ScratchFolder scratch;
+  for (const char* name : {"a", "b", "c"}) std::ofstream(scratch.Path(name)) << "";
+  const io::Descriptor folder = Open(scratch.Path());
+  std::vector<std::string> names;
+  ASSERT_EQ(io::ListNames(folder.Get(), names), 0);
+  EXPECT_THAT(names, UnorderedElementsAre("a", "b", "c"));
+  static int calls = 0;
+  calls = 0;
+  const io::ScopedSyscalls seam([](io::Syscalls& table) {
+    table.readdir = [](DIR* entries) -> dirent* {
+      if (++calls == 3) return errno = EIO, nullptr;
+      return io::RealSystem().readdir(entries);
+    };
+  });
+  EXPECT_EQ(io::ListNames(folder.Get(), names), EIO);
+  EXPECT_THAT(names, IsEmpty());
+}
+
+}  // namespace
