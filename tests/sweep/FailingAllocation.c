@@ -3,6 +3,7 @@
  * Operator new comes here through malloc. Not for a build with sanitizers, which replace the allocator themselves. */
 #define _GNU_SOURCE
 #include <errno.h>
+#include <execinfo.h>
 #include <malloc.h>
 #include <stdatomic.h>
 #include <stdbool.h>
@@ -38,8 +39,15 @@ int alloc_sweep_has_failed(void) { return atomic_load(&hasFailed); }
 
 void alloc_sweep_pause(int isPaused) { pauses += isPaused ? 1 : -1; }
 
-/* Where a debugger breaks to see who asked for the failed allocation. */
-__attribute__((noinline)) void alloc_sweep_failing(void) { __asm__ volatile(""); }
+/* Where a debugger breaks to see who asked for the failed allocation; with ALLOC_SWEEP_BACKTRACE set, the stack goes
+ * to the standard error. */
+__attribute__((noinline)) void alloc_sweep_failing(void) {
+  if (!getenv("ALLOC_SWEEP_BACKTRACE")) return;
+  void* frames[64];
+  ++pauses;
+  backtrace_symbols_fd(frames, backtrace(frames, 64), 2);
+  --pauses;
+}
 
 static int ShallFail(void) {
   if (!atomic_load_explicit(&isArmed, memory_order_relaxed) || pauses > 0) return 0;

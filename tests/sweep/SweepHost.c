@@ -287,25 +287,25 @@ static void GetSolidsByTypes(int* types, int count, TSolidStorageItemList** hold
 }
 
 /* The callbacks of store N. */
-#define STORE_CALLBACKS(N)                                                                                             \
+#define STORE_CALLBACKS(N)                                                                                            \
   static void Store##N(const char* g, int t, char** b, int* s, int c, double* box, double** p, int pc) {              \
-    Store(&stores[N], g, t, b, s, c, box, p, pc);                                                                      \
-  }                                                                                                                    \
-  static void RemoveSolid##N(const char* g) { RemoveSolid(&stores[N], g); }                                            \
-  static void GetSolid##N(const char* g, TSolidStorageItem** h) { GetSolid(&stores[N], g, h); }                        \
+    Store(&stores[N], g, t, b, s, c, box, p, pc);                                                                     \
+  }                                                                                                                   \
+  static void RemoveSolid##N(const char* g) { RemoveSolid(&stores[N], g); }                                           \
+  static void GetSolid##N(const char* g, TSolidStorageItem** h) { GetSolid(&stores[N], g, h); }                       \
   static void GetSolidsByIds##N(char** g, int c, TSolidStorageItemArray** h) { GetSolidsByIds(&stores[N], g, c, h); } \
   static void GetAllBoxes##N(TDimensionsSolidStorageItemList** h) { GetBoxes(&stores[N], NULL, 0, h); }               \
   static void GetBoxesByTypes##N(int* t, int c, TDimensionsSolidStorageItemList** h) {                                \
-    GetBoxes(&stores[N], t, c, h);                                                                                     \
-  }                                                                                                                    \
-  static void SetProperty##N(const char* k, const char* v) { SetProperty(&stores[N], k, v); }                          \
+    GetBoxes(&stores[N], t, c, h);                                                                                    \
+  }                                                                                                                   \
+  static void SetProperty##N(const char* k, const char* v) { SetProperty(&stores[N], k, v); }                         \
   static const char* GetProperty##N(const char* k) { return GetProperty(&stores[N], k); }
 
 STORE_CALLBACKS(0)
 STORE_CALLBACKS(1)
 
-#define SOLID_STORE(N)                                                                                           \
-  Store##N, RemoveSolid##N, GetSolid##N, GetSolidsByIds##N, GetAllSolids, GetSolidsByTypes, GetAllBoxes##N,      \
+#define SOLID_STORE(N)                                                                                       \
+  Store##N, RemoveSolid##N, GetSolid##N, GetSolidsByIds##N, GetAllSolids, GetSolidsByTypes, GetAllBoxes##N,  \
       GetBoxesByTypes##N, SetProperty##N, GetProperty##N, ReleaseSolid, ReleaseSolidList, ReleaseSolidArray, \
       ReleaseBoxList
 
@@ -406,8 +406,7 @@ int main(int argc, char** argv) {
     const int types[] = {IsIfc(argv[2]) ? QOSTRA_MODEL_IFC : QOSTRA_MODEL_3D,
                          IsIfc(argv[3]) ? QOSTRA_MODEL_IFC : QOSTRA_MODEL_3D};
     clashResult = detect_collision(types[0], types[1], GetModelType, GetModelType, GetPlacement, GetPlacement,
-                                        ClashProgress, ReportClash, ReleasePlacement, SOLID_STORE(0), SOLID_STORE(1),
-                                        NULL);
+                                   ClashProgress, ReportClash, ReleasePlacement, SOLID_STORE(0), SOLID_STORE(1), NULL);
   } else if (strcmp(job, "cloud") == 0 && argc == 4) {
     parse_laz_file(argv[2], argv[3], NULL, Progress);
   } else {

@@ -5,8 +5,8 @@
 #include <new>
 
 #include "Qostra/Host/IfcParserSafe.h"
-#include "Qostra/Parser/IfcStorage.h"
 #include "Qostra/Parser/IfcParser.h"
+#include "Qostra/Parser/IfcStorage.h"
 #include "support/TestHost.h"
 
 // This program's operator new, which the library's allocations come to too. Armed, it fails the one whose number it
@@ -58,6 +58,7 @@ bool NoteTheFirstCall(int stage, int percent, const char* text) {
 
 TEST(FailedAllocation, WhileAJobInstallsTheHostsTablesFailsItAndLeaksNothing) {
   TestHost normal;
+  normal.parameters = DefaultParameters();
   hostProgress = std::exchange(normal.progress, NoteTheFirstCall);
   allocations = 0;
   normal.Run(parse_ifc_file, kHouse);
@@ -71,6 +72,7 @@ TEST(FailedAllocation, WhileAJobInstallsTheHostsTablesFailsItAndLeaksNothing) {
     bool isAnythingSent = true;
     {
       TestHost host;
+      host.parameters = DefaultParameters();
       allocations = 0;
       failAt = failing;
       host.Run(parse_ifc_file, kHouse);
