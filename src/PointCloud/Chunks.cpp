@@ -5,6 +5,7 @@
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
 #include "base/Ascii.h"
+#include "base/ScopeExit.h"
 
 namespace PointCloud {
 namespace {
@@ -20,13 +21,29 @@ MbCartPoint3D TripleFromJson(const Json& array) {
   return {array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
 }
 
+// The library's destruction of a container allocates (a stack of its elements), that of an empty one does not; so a
+// value is emptied from its leaves up before it goes. The values here are a few levels deep.
+void Dismantle(Json& value) noexcept {
+  if (!value.is_structured()) return;
+  for (Json& element : value) Dismantle(element);
+  value.clear();
+}
+
+// Gives the empty value for a member that is not there, without copying one.
+const Json& MemberOr(const Json& object, const char* name, const Json& otherwise) {
+  const auto member = object.find(name);
+  return member == object.end() ? otherwise : *member;
+}
+
+// Built member by member: a value built from a list of pairs leaves containers behind in its temporaries.
 Json AttributeToJson(const Attribute& attribute) {
-  Json object{{"name", attribute.name},
-              {"description", attribute.description},
-              {"size", attribute.size},
-              {"numElements", attribute.numElements},
-              {"elementSize", attribute.elementSize},
-              {"type", TypeName(attribute.type)}};
+  Json object = Json::object();
+  object["name"] = attribute.name;
+  object["description"] = attribute.description;
+  object["size"] = attribute.size;
+  object["numElements"] = attribute.numElements;
+  object["elementSize"] = attribute.elementSize;
+  object["type"] = TypeName(attribute.type);
   if (attribute.HasBounds()) {
     object["min"] = std::vector(attribute.min.begin(), attribute.min.begin() + attribute.numElements);
     object["max"] = std::vector(attribute.max.begin(), attribute.max.begin() + attribute.numElements);
@@ -50,16 +67,21 @@ Attribute AttributeFromJson(const Json& object) {
   object.at("numElements").get_to(attribute.numElements);
   object.at("elementSize").get_to(attribute.elementSize);
   attribute.type = typenameToType(object.at("type").get<std::string>());
-  ReadBounds(object.value("min", Json()), attribute.numElements, attribute.min);
-  ReadBounds(object.value("max", Json()), attribute.numElements, attribute.max);
+  const Json none;
+  ReadBounds(MemberOr(object, "min", none), attribute.numElements, attribute.min);
+  ReadBounds(MemberOr(object, "max", none), attribute.numElements, attribute.max);
   if (object.contains("extraBytesOffset")) attribute.extraBytesOffset = object["extraBytesOffset"].get<int32_t>();
   return attribute;
 }
 
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
-  const Json description = Json::parse(readTextFile(workDir, kChunkDescriptionName));
+  Json description = Json::parse(readTextFile(workDir, kChunkDescriptionName));
+  const base::ScopeExit dismantle([&] { Dismantle(description); });
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
-  for (const Json& object : description.value("attributes", Json())) chunks.attributes.Add(AttributeFromJson(object));
+  const Json none = Json::array();
+  for (const Json& object : MemberOr(description, "attributes", none)) {
+    chunks.attributes.Add(AttributeFromJson(object));
+  }
   chunks.attributes.posScale = ToVector(TripleFromJson(description.at("scale")));
   chunks.attributes.posOffset = TripleFromJson(description.at("offset"));
   return chunks;
@@ -80,12 +102,14 @@ std::string ChunkFileName(const std::string& node) { return node + kChunkExtensi
 
 void WriteChunkDescription(const Folder& workDir, const MbCartPoint3D& min, const MbCartPoint3D& max,
                            const Attributes& attributes) {
-  Json description{{"min", TripleToJson(min)},
-                   {"max", TripleToJson(min + MbVector3D(1, 1, 1) * LongestEdge(min, max))},
-                   {"attributes", Json::array()},
-                   {"scale", TripleToJson(attributes.posScale)},
-                   {"offset", TripleToJson(attributes.posOffset)}};
-  for (const Attribute& attribute : attributes.list) description["attributes"].push_back(AttributeToJson(attribute));
+  Json description = Json::object();
+  const base::ScopeExit dismantle([&] { Dismantle(description); });
+  description["min"] = TripleToJson(min);
+  description["max"] = TripleToJson(min + MbVector3D(1, 1, 1) * LongestEdge(min, max));
+  Json& list = description["attributes"] = Json::array();
+  for (const Attribute& attribute : attributes.list) list.push_back(AttributeToJson(attribute));
+  description["scale"] = TripleToJson(attributes.posScale);
+  description["offset"] = TripleToJson(attributes.posOffset);
   // The names of extra attributes come from the file and need not be UTF-8.
   writeFile(workDir, kChunkDescriptionName, description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
 }

@@ -1,5 +1,8 @@
 #include "PointCloud/Indexer.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <stdexcept>
 
 namespace PointCloud::Indexer {
@@ -68,7 +71,8 @@ Indexer::Indexer(bool isLas, const Folder& workDir, std::shared_ptr<Qostra::Poin
       chunkRootsStream(workDir, kChunkRootsName, OutputFile::Mode::New),
       storage(std::move(storage)) {}
 
-Indexer::~Indexer() { workDir.Remove(kChunkRootsName); }
+// The name is not made into a string, whose allocation could throw here.
+Indexer::~Indexer() { unlinkat(workDir.Descriptor(), kChunkRootsName, 0); }
 
 void Indexer::flushChunkRoot(const std::shared_ptr<Node>& node) {
   chunkRootsStream.Write(node->points->Bytes());

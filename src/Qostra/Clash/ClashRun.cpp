@@ -202,12 +202,11 @@ bool ClashRun::TestBatch(const LoadedElement& element, std::vector<std::string> 
     if (!testPair(element, *candidate)) return false;
   }
   if (batch.empty()) return true;
-  for (const IfcSolidStorageItem& item : CallHost([&] { return m_data.secondStorage->GetSolids(batch); })) {
+  const std::vector<IfcSolidStorageItem> items = CallHost([&] { return m_data.secondStorage->GetSolids(batch); });
+  NoteUnnamedCandidates(items, batch);
+  for (const IfcSolidStorageItem& item : items) {
     // Without its GlobalId an item is no element that a clash could name.
-    if (item.globalId.empty()) {
-      NoteUnreadable(1, item.globalId);
-      continue;
-    }
+    if (item.globalId.empty()) continue;
     const auto candidate = std::make_shared<const LoadedElement>(item, m_data.secondPlacement);
     if (!IsReadable(*candidate, 1)) continue;
     m_candidates.Add(candidate);
@@ -223,6 +222,22 @@ bool ClashRun::IsReadable(const LoadedElement& element, int model) {
   }
   m_unreadable[model].isAnyRead = true;
   return true;
+}
+
+// The host names no candidate in such an item, so each one stands for one of those asked for that the answer does not
+// name: a candidate that several elements ask for then counts once, and two of them count twice.
+void ClashRun::NoteUnnamedCandidates(const std::vector<IfcSolidStorageItem>& items,
+                                     const std::vector<std::string>& batch) {
+  auto unnamed = std::ranges::count_if(items, [](const IfcSolidStorageItem& item) { return item.globalId.empty(); });
+  if (unnamed == 0) return;
+  std::unordered_set<std::string_view> named;
+  for (const IfcSolidStorageItem& item : items) named.insert(item.globalId);
+  for (const std::string& globalId : batch) {
+    if (unnamed == 0) return;
+    if (named.contains(globalId)) continue;
+    NoteUnreadable(1, globalId);
+    --unnamed;
+  }
 }
 
 void ClashRun::NoteUnreadable(int model, const std::string& globalId) {
@@ -264,7 +279,7 @@ bool ClashRun::GoesOn(bool isCancelAnswered) {
   return !isCancelAnswered;
 }
 
-void ClashRun::RunGuarded(const std::function<void()>& work) noexcept {
+void ClashRun::RunGuarded(exceptions::GuardedCall work) noexcept {
   try {
     if (!exceptions::SignalExceptionHandler().Run(nullptr, work)) throw std::runtime_error("A clash test faulted");
   } catch (...) {

@@ -9,6 +9,7 @@
 #include "Qostra/Clash/Collision.h"
 #include "Qostra/Clash/LoadedElements.h"
 #include "Qostra/Clash/SpinningMutex.h"
+#include "Qostra/Guard/CrashGuard.h"
 
 namespace Qostra {
 
@@ -96,6 +97,7 @@ class ClashRun {
   void TestElement(size_t index, const std::function<void(ClashTest)>& test);
   bool TestBatch(const LoadedElement& element, std::vector<std::string> batch, const PairTest& testPair);
   bool IsReadable(const LoadedElement& element, int model);
+  void NoteUnnamedCandidates(const std::vector<IfcSolidStorageItem>& items, const std::vector<std::string>& batch);
   void NoteUnreadable(int model, const std::string& globalId);
   // For the element at that place of the host's list of boxes, so that each one counts when GlobalIds repeat.
   void NoteUnreadableAt(int model, size_t place, const std::string& globalId);
@@ -103,7 +105,7 @@ class ClashRun {
   bool ReportProgress(int total, int done, int stage);
   bool ReportStepDone(int step);
   bool GoesOn(bool isCancelAnswered);
-  void RunGuarded(const std::function<void()>& work) noexcept;
+  void RunGuarded(exceptions::GuardedCall work) noexcept;
 
   CollisionDetectionContext& m_context;
   const ClashDetectorData& m_data;

@@ -67,7 +67,7 @@ class CallEnd {
 };
 
 // Returns the signal that abandoned the call, or 0.
-int CallArmed(Mtb& record, const std::function<void()>& call) {
+int CallArmed(Mtb& record, GuardedCall call) {
   const CallEnd end(record);
   switch (setjmp(record.recoveryPoint)) {
     case 0: break;
@@ -161,19 +161,29 @@ void SignalExceptionHandler::SetHandler(QostraProgress callback) {
   record->setup = std::make_unique<SignalSetup>(posix_death_signal);
 }
 
-bool SignalExceptionHandler::Run(QostraProgress callback, const std::function<void()>& call) {
+bool SignalExceptionHandler::Run(QostraProgress callback, GuardedCall call) {
   SetHandler(callback);
-  // A signal handler starts with the default floating-point modes, and jumping out of it would keep them.
-  std::fenv_t floatingPointModes;
-  std::fegetenv(&floatingPointModes);
-  const int signal = CallArmed(*threadRecord.Get(), call);
+  const int signal = RunArmed(call);
   if (signal == 0) return true;
-  std::fesetenv(&floatingPointModes);
   ReportFailure(callback, SignalText(signal));
   return false;
 }
 
-bool SignalExceptionHandler::RunJob(QostraProgress callback, const std::function<void()>& job) noexcept {
+int SignalExceptionHandler::RunForSignal(GuardedCall call) {
+  SetHandler(nullptr);
+  return RunArmed(call);
+}
+
+int SignalExceptionHandler::RunArmed(GuardedCall call) {
+  // A signal handler starts with the default floating-point modes, and jumping out of it would keep them.
+  std::fenv_t floatingPointModes;
+  std::fegetenv(&floatingPointModes);
+  const int signal = CallArmed(*threadRecord.Get(), call);
+  if (signal != 0) std::fesetenv(&floatingPointModes);
+  return signal;
+}
+
+bool SignalExceptionHandler::RunJob(QostraProgress callback, GuardedCall job) noexcept {
   try {
     return Run(callback, job);
   } catch (const std::bad_alloc&) {

@@ -2,10 +2,10 @@
 
 #include <csetjmp>
 #include <csignal>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <unordered_map>
 
 #include "Qostra/qostra.h"
@@ -38,6 +38,24 @@ class ExceptionDataHolder {
   static void ReleaseCurrentThreadData();
 };
 
+// A callable that a guarded call runs, taken by reference: making one allocates nothing, so that every allocation of
+// a job is made under its guard. The callable must outlive the call.
+class GuardedCall {
+ public:
+  template <class Call, class = std::enable_if_t<!std::is_function_v<Call> && !std::is_same_v<Call, GuardedCall>>>
+  GuardedCall(const Call& call) noexcept
+      : m_context(&call), m_call([](const void* context) { (*static_cast<const Call*>(context))(); }) {}
+  GuardedCall(void (*call)()) noexcept
+      : m_context(reinterpret_cast<const void*>(call)),
+        m_call([](const void* context) { reinterpret_cast<void (*)()>(context)(); }) {}
+
+  void operator()() const { m_call(m_context); }
+
+ private:
+  const void* m_context;
+  void (*m_call)(const void* context);
+};
+
 class ExceptionHandlerInterface {
  public:
   virtual ~ExceptionHandlerInterface() = default;
@@ -55,14 +73,21 @@ class SignalExceptionHandler : public ExceptionHandlerInterface {
   void SetHandler(QostraProgress callback) override;
 
   // False when a signal abandoned the call; the callback, if there is one, has then been told. Exceptions pass.
-  bool Run(QostraProgress callback, const std::function<void()>& call);
+  bool Run(QostraProgress callback, GuardedCall call);
 
   // As Run, but an exception too is reported and gives false.
-  bool RunJob(QostraProgress callback, const std::function<void()>& job) noexcept;
+  bool RunJob(QostraProgress callback, GuardedCall job) noexcept;
+
+  // As Run, but reports to no one: gives the signal that abandoned the call, or 0.
+  int RunForSignal(GuardedCall call);
 
   static void posix_death_signal(int signal, siginfo_t* info, void* context);
   static void set_handler(void (*handler)(int, siginfo_t*, void*));
   static bool callback(const char* text);
+
+ private:
+  // The thread's record is set.
+  static int RunArmed(GuardedCall call);
 };
 
 // Runs `call(context)`, which calls into the host's code and holds nothing that needs destroying. A fault in that code

@@ -1,6 +1,20 @@
 #include "Qostra/Host/IfcParserSafe.h"
 
+#include <memory>
+#include <stdexcept>
+
+#include "Qostra/Interfaces/IfcSolidStorage.h"
+#include "Qostra/Parser/IfcStorage.h"
+
 namespace Qostra {
+
+// A job is run with what these install, so a failure to install one fails the job: it raises what the setter raised,
+// or the fault.
+void IfcParserSafe::Install(exceptions::GuardedCall install) {
+  if (const int signal = m_guard.RunForSignal(install); signal != 0) {
+    throw std::runtime_error(exceptions::SignalText(signal));
+  }
+}
 
 void IfcParserSafe::ParseIfcFile(const std::string& path, IfcSolidStorage* solidStorage, QostraProgress progress) {
   m_guard.RunJob(progress, [&] { m_inner->ParseIfcFile(path, solidStorage, progress); });
@@ -21,15 +35,17 @@ void IfcParserSafe::Parse3DModelFile(const std::string& path, const std::string&
 }
 
 void IfcParserSafe::SetTessellationParameters(const TessellationParameters& parameters) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetTessellationParameters(parameters); });
+  Install([&] { m_inner->SetTessellationParameters(parameters); });
 }
 
 void IfcParserSafe::SetSolidStorage(IfcSolidStorage* solidStorage) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetSolidStorage(solidStorage); });
+  std::unique_ptr<IfcSolidStorage> owned(solidStorage);
+  Install([&] { m_inner->SetSolidStorage(owned.release()); });
 }
 
 void IfcParserSafe::SetStorage(IfcStorage* storage) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetStorage(storage); });
+  std::unique_ptr<IfcStorage> owned(storage);
+  Install([&] { m_inner->SetStorage(owned.release()); });
 }
 
 void IfcParserSafe::SetMeshSimplificationParams(MeshSimplificationParams parameters) {

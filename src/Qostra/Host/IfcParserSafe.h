@@ -6,7 +6,8 @@
 namespace Qostra {
 
 // Runs every call of a parser under the crash guard. An exception or a fault in a job is reported to its progress
-// callback, one in a setter to no one.
+// callback, one in a setter to no one; but the storages and the tessellation parameters, without which the job would
+// not be the one asked for, raise it. A storage passed to a setter is owned by the parser, or freed, when it returns.
 class IfcParserSafe final : public IfcParserInteface {
  public:
   // `inner` must outlive every call.
@@ -29,6 +30,8 @@ class IfcParserSafe final : public IfcParserInteface {
   void SetCheckSolidsMode(bool checkSolids) override;
 
  private:
+  void Install(exceptions::GuardedCall install);
+
   IfcParserInteface* m_inner;
   exceptions::SignalExceptionHandler m_guard;
 };

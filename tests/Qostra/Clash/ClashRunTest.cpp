@@ -196,29 +196,48 @@ TEST(ClashRun, FailsWhenNoStoredSolidOfAModelCanBeRead) {
   }
 }
 
-// A host that lends its items and then takes the GlobalId of "b1" away.
+// A host that lends its items and then takes the GlobalIds of some of them away.
 QostraGetSolidsByIds lendingHost;
-void LendB1WithoutGlobalId(char** globalIds, int count, TSolidStorageItemArray** holder) {
+std::set<std::string> itemsWithoutGlobalId;
+void LendItemsWithoutGlobalId(char** globalIds, int count, TSolidStorageItemArray** holder) {
   lendingHost(globalIds, count, holder);
   for (TSolidStorageItem& item : std::span((*holder)->items, (*holder)->count)) {
-    if (item.globalId && item.globalId == std::string("b1")) item.globalId = nullptr;
+    if (item.globalId && itemsWithoutGlobalId.contains(item.globalId)) item.globalId = nullptr;
   }
 }
 
+// Each candidate that comes without its GlobalId counts once, however many elements asked for it.
 TEST(ClashRun, AnItemWithoutAGlobalIdIsSkippedAsUnreadable) {
+  const struct {
+    std::set<std::string> nulled;
+    std::vector<std::string> clashes;
+    const char* skipped;
+  } cases[] = {
+      {{"b1"}, {"a0:0 b0:0 x1", "a1:0 b0:0 x1", "a1:0 b2:0 x1", "a2:0 b2:0 x1"}, "0 elements of the first model and 1"},
+      {{"b0", "b1"}, {"a1:0 b2:0 x1", "a2:0 b2:0 x1"}, "0 elements of the first model and 2"},
+  };
+  for (const auto& [nulled, clashes, skipped] : cases) {
+    SCOPED_TRACE(*nulled.begin());
+    TestHost a, b;
+    StoreChain(a, "a", 3);
+    StoreChain(b, "b", 3);
+    itemsWithoutGlobalId = nulled;
+    lendingHost = std::exchange(b.solidStorage.getSolidsByIds, LendItemsWithoutGlobalId);
+    ClashRun run;
+    const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
+    EXPECT_EQ(run.result, 1);
+    EXPECT_THAT(Summaries(run), testing::UnorderedElementsAreArray(clashes));
+    EXPECT_THAT(lines, testing::HasSubstr(std::string("Skipped ") + skipped + " of the second"));
+  }
+
   TestHost a, b;
   StoreChain(a, "a", 3);
   StoreChain(b, "b", 3);
-  lendingHost = std::exchange(b.solidStorage.getSolidsByIds, LendB1WithoutGlobalId);
-  ClashRun run;
-  const std::string lines = CheckLines([&] { run = a.DetectCollision(b); });
-  EXPECT_EQ(run.result, 1);
-  EXPECT_THAT(Summaries(run), UnorderedElementsAre("a0:0 b0:0 x1", "a1:0 b0:0 x1", "a1:0 b2:0 x1", "a2:0 b2:0 x1"));
-  EXPECT_THAT(lines, testing::HasSubstr("Skipped 0 elements of the first model and 1 of the second"));
-
+  itemsWithoutGlobalId = {"b1"};
+  lendingHost = std::exchange(b.solidStorage.getSolidsByIds, LendItemsWithoutGlobalId);
   b.solids.erase("b0");
   b.solids.erase("b2");
-  run = a.DetectCollision(b);
+  const ClashRun run = a.DetectCollision(b);
   EXPECT_EQ(run.result, 0);
   EXPECT_EQ(run.progress.back(), kFailed);
   EXPECT_THAT(Summaries(run), IsEmpty());
