@@ -1,5 +1,6 @@
 #include "io/Listing.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -10,42 +11,37 @@
 
 namespace io {
 
-FolderEntries::FolderEntries(int folder) noexcept {
-  const int copy = System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (copy < 0) {
-    m_error = errno;
-    return;
-  }
-  m_entries = System().fdopendir(copy);
-  if (!m_entries) {
-    m_error = errno;
-    close(copy);
-  }
+FolderEntries::FolderEntries(int folder) noexcept
+    : m_folder(System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
+  if (!m_folder) m_error = errno;
 }
 
-FolderEntries::~FolderEntries() {
-  if (m_entries) closedir(m_entries);
-}
+FolderEntries::~FolderEntries() = default;
 
 const char* FolderEntries::Next() noexcept {
-  if (!m_entries || m_error != 0) return nullptr;
+  if (!m_folder || m_error != 0) return nullptr;
   for (;;) {
-    // readdir tells its end from a failure only by errno.
-    errno = 0;
-    const dirent* const entry = System().readdir(m_entries);
-    if (!entry) {
-      m_error = errno;
-      return nullptr;
+    if (m_next == m_size) {
+      const ssize_t size = System().getdents(m_folder.Get(), m_buffer, sizeof m_buffer);
+      if (size <= 0) {
+        m_error = size < 0 ? errno : 0;
+        m_size = m_next = 0;
+        return nullptr;
+      }
+      m_size = size;
+      m_next = 0;
     }
+    const auto* const entry = reinterpret_cast<const dirent64*>(m_buffer + m_next);
+    m_next += entry->d_reclen;
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") return entry->d_name;
   }
 }
 
 void FolderEntries::Rewind() noexcept {
-  if (!m_entries) return;
-  rewinddir(m_entries);
-  m_error = 0;
+  if (!m_folder) return;
+  m_error = lseek(m_folder.Get(), 0, SEEK_SET) < 0 ? errno : 0;
+  m_size = m_next = 0;
 }
 
 int ListNames(int folder, std::vector<std::string>& names) {

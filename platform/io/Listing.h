@@ -1,14 +1,15 @@
 #pragma once
 
-#include <dirent.h>
-
+#include <cstddef>
 #include <string>
 #include <vector>
+
+#include "io/Descriptor.h"
 
 namespace io {
 
 // The entries of a folder, read through a description of the folder of its own, so that they start at the first
-// whoever else reads the folder. It allocates nothing but the system's own buffer, and so serves a clean-up too.
+// whoever else reads the folder. It allocates nothing, and so serves a clean-up too, where memory may have run out.
 class FolderEntries {
  public:
   // Of the folder of the descriptor.
@@ -25,8 +26,12 @@ class FolderEntries {
   int Error() const noexcept { return m_error; }
 
  private:
-  DIR* m_entries = nullptr;
+  Descriptor m_folder;
   int m_error = 0;
+  // The entries that the system gave last, and the next one's place among them.
+  alignas(8) std::byte m_buffer[4096];
+  size_t m_size = 0;
+  size_t m_next = 0;
 };
 
 // Puts each entry of the folder of the descriptor but "." and ".." into `names`, in the order of the listing. Gives

@@ -1,5 +1,6 @@
 #include "io/Syscalls.h"
 
+#include <dirent.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -19,8 +20,7 @@ constexpr Syscalls kReal = {
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
     .readlinkat = ::readlinkat,
-    .fdopendir = ::fdopendir,
-    .readdir = ::readdir,
+    .getdents = ::getdents64,
     .lock = Lock,
 };
 

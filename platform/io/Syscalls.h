@@ -1,6 +1,5 @@
 #pragma once
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,8 +18,8 @@ struct Syscalls {
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
   ssize_t (*readlinkat)(int folder, const char* name, char* target, size_t size);
-  DIR* (*fdopendir)(int descriptor);
-  struct dirent* (*readdir)(DIR* entries);
+  // getdents64: fills `buffer` with the next entries of the folder, and gives their bytes, 0 at the end or -1.
+  ssize_t (*getdents)(int folder, void* buffer, size_t size);
   // fcntl with F_OFD_SETLK, F_OFD_SETLKW or F_OFD_GETLK.
   int (*lock)(int descriptor, int command, struct flock* range);
 };
@@ -31,7 +30,8 @@ Syscalls& System();
 // The system's own entries, for a test to put back or to call from its replacement.
 const Syscalls& RealSystem();
 
-// Replaces the table while it lives: `const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.readdir = ...; });`
+// Replaces the table while it lives: `const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.getdents = ...;
+// });`
 class ScopedSyscalls {
  public:
   template <class Change>

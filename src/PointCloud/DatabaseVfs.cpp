@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
+#include <new>
 #include <stdexcept>
 #include <utility>
 
@@ -42,7 +43,11 @@ const char* SuffixOf(DatabaseFile kind) { return kDatabaseFileSuffixes[static_ca
 }  // namespace
 
 DatabaseVfs::DatabaseVfs() : m_system(sqlite3_vfs_find("unix")) {
-  if (!m_system) throw std::runtime_error("SQLite has no VFS of the system");
+  if (!m_system) {
+    // SQLite sets itself up on its first use, which can run out of memory.
+    if ((sqlite3_initialize() & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
+    throw std::runtime_error("SQLite has no VFS of the system");
+  }
   char name[32];
   std::snprintf(name, sizeof name, "qostra-%p", static_cast<void*>(this));
   m_name = name;

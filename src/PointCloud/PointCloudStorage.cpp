@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -78,11 +79,11 @@ const std::vector<SchemaObject>& PointCloudSchema() {
     sqlite3* connection = nullptr;
     const base::ScopeExit close([&] { sqlite3_close(connection); });
     std::vector<SchemaObject> objects;
-    if (sqlite3_open_v2(":memory:", &connection, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
-        sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr) != SQLITE_OK ||
-        Describe(connection, objects) != SQLITE_OK) {
-      throw std::runtime_error("SQLite cannot describe the tables of a point cloud");
-    }
+    int result = sqlite3_open_v2(":memory:", &connection, SQLITE_OPEN_READWRITE, nullptr);
+    if (result == SQLITE_OK) result = sqlite3_exec(connection, kSchema, nullptr, nullptr, nullptr);
+    if (result == SQLITE_OK) result = Describe(connection, objects);
+    if ((result & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
+    if (result != SQLITE_OK) throw std::runtime_error("SQLite cannot describe the tables of a point cloud");
     return objects;
   }();
   return schema;

@@ -781,12 +781,12 @@ TEST_F(Conversion, KeepsTheEarlierDatabaseWhenItCannotFindEveryChunk) {
   ASSERT_EQ(Convert(CloudPath("format0.las")), "");
   const std::string earlier = Bytes(database);
   const auto entries = Entries();
-  static int failingReaddir = -1;
+  static int failingRead = -1;
   const io::ScopedSyscalls seam([](io::Syscalls& calls) {
-    calls.readdir = [](DIR* entries) -> dirent* {
-      if (failingReaddir < 0) return io::RealSystem().readdir(entries);
-      errno = std::exchange(failingReaddir, -1);
-      return nullptr;
+    calls.getdents = [](int folder, void* buffer, size_t size) -> ssize_t {
+      if (failingRead < 0) return io::RealSystem().getdents(folder, buffer, size);
+      errno = std::exchange(failingRead, -1);
+      return errno == 0 ? 0 : -1;
     };
   });
   const std::tuple<int, bool, std::string> cases[] = {
@@ -797,7 +797,7 @@ TEST_F(Conversion, KeepsTheEarlierDatabaseWhenItCannotFindEveryChunk) {
   for (const auto& [error, isChunkLost, cause] : cases) {
     onReport = [&, error = error, isChunkLost = isChunkLost](Report report) {
       if (report != Report(5, 100)) return;
-      failingReaddir = error;
+      failingRead = error;
       if (!isChunkLost) return;
       for (const auto& folder : std::filesystem::directory_iterator(temporary)) {
         for (const auto& file : std::filesystem::directory_iterator(folder)) {

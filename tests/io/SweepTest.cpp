@@ -224,9 +224,10 @@ TEST(ListNames, GivesNothingOfAFolderWhoseListingFailsMidway) {
   static int calls = 0;
   calls = 0;
   const io::ScopedSyscalls seam([](io::Syscalls& table) {
-    table.readdir = [](DIR* entries) -> dirent* {
-      if (++calls == 3) return errno = EIO, nullptr;
-      return io::RealSystem().readdir(entries);
+    // The first read gives every entry, and the second, which would find the end, fails.
+    table.getdents = [](int folder, void* buffer, size_t size) -> ssize_t {
+      if (++calls == 2) return errno = EIO, -1;
+      return io::RealSystem().getdents(folder, buffer, size);
     };
   });
   EXPECT_EQ(io::ListNames(folder.Get(), names), EIO);
