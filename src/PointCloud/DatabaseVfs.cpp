@@ -40,14 +40,18 @@ DatabaseFile KindOf(int flags) {
 
 const char* SuffixOf(DatabaseFile kind) { return kDatabaseFileSuffixes[static_cast<int>(kind)]; }
 
+sqlite3_vfs* SystemVfs() {
+  // SQLite sets itself up on its first use, which can run out of memory, and then has no VFS to give.
+  const int result = sqlite3_initialize();
+  if ((result & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
+  sqlite3_vfs* const system = result == SQLITE_OK ? sqlite3_vfs_find("unix") : nullptr;
+  if (!system) throw std::runtime_error("SQLite has no VFS of the system");
+  return system;
+}
+
 }  // namespace
 
-DatabaseVfs::DatabaseVfs() : m_system(sqlite3_vfs_find("unix")) {
-  if (!m_system) {
-    // SQLite sets itself up on its first use, which can run out of memory.
-    if ((sqlite3_initialize() & 0xFF) == SQLITE_NOMEM) throw std::bad_alloc();
-    throw std::runtime_error("SQLite has no VFS of the system");
-  }
+DatabaseVfs::DatabaseVfs() : m_system(SystemVfs()) {
   char name[32];
   std::snprintf(name, sizeof name, "qostra-%p", static_cast<void*>(this));
   m_name = name;
