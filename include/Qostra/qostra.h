@@ -463,8 +463,8 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
  * pair whose elements both models hold comes with the smaller GlobalId first, unless it clashes only the other way
  * round. `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
  * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those it
- * fetched from a model fails; the reason is written as the run's last check line (ZEQ_CHECK_STREAM), before the
- * progress report of stage 9. */
+ * fetched from a model fails. A run that fails writes its reason as its last check line (ZEQ_CHECK_STREAM), before
+ * the progress report of stage 9. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,
