@@ -58,8 +58,8 @@ enum QostraStage {
   QOSTRA_STAGE_COUNTING_POINTS = 4,
   QOSTRA_STAGE_DISTRIBUTING_POINTS = 5,
   QOSTRA_STAGE_INDEXING_POINTS = 6,
-  QOSTRA_STAGE_FAILED = 9 /* the job's last call; the text is the reason, and the cause of a file that cannot be read
-                           * came just before, at 100 percent of stage 0 or 1 */
+  QOSTRA_STAGE_FAILED = 9 /* the job's last call; the text is the reason, and the cause of an IFC file that cannot be
+                           * read came just before, at 100 percent of stage 0 or 1 */
 };
 
 /* Bits of TIfcNode.state, which is 0 when all went well. */
