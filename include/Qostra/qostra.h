@@ -58,8 +58,8 @@ enum QostraStage {
   QOSTRA_STAGE_COUNTING_POINTS = 4,
   QOSTRA_STAGE_DISTRIBUTING_POINTS = 5,
   QOSTRA_STAGE_INDEXING_POINTS = 6,
-  QOSTRA_STAGE_FAILED = 9 /* the job's last call; the text is the reason, and the cause of a file that cannot be read
-                           * came just before, at 100 percent of stage 0 or 1 */
+  QOSTRA_STAGE_FAILED = 9 /* the job's last call; the text is the reason, and the cause of an IFC file that cannot be
+                           * read came just before, at 100 percent of stage 0 or 1 */
 };
 
 /* Bits of TIfcNode.state, which is 0 when all went well. */
@@ -463,8 +463,8 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
  * pair whose elements both models hold comes with the smaller GlobalId first, unless it clashes only the other way
  * round. `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
  * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those it
- * fetched from a model fails; the reason is written as the run's last check line (ZEQ_CHECK_STREAM), before the
- * progress report of stage 9. */
+ * fetched from a model fails. A run that fails writes its reason as its last check line (ZEQ_CHECK_STREAM), before
+ * the progress report of stage 9. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,
