@@ -213,18 +213,18 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       RemoveFolderByName(parent, name, status);
       return error;
     }
+    failed = Step::Lock;
+    struct stat lockStatus {};
     const Lock taken = TryLock(lock.Get(), 0, 0);
-    if (taken == Lock::Unavailable) {
-      failed = Step::Lock;
+    if (taken == Lock::Unavailable || (taken == Lock::Taken && System().fstat(lock.Get(), &lockStatus) != 0)) {
       const int error = errno;
       System().unlinkat(folder.Get(), kRunLockName, 0);
       lock.Reset();
       RemoveFolderByName(parent, name, status);
       return error;
     }
-    struct stat lockStatus {};
     // Held by a sweep that took it before this run did, or given up by one that has removed it: the sweep removes it.
-    if (taken == Lock::Held || System().fstat(lock.Get(), &lockStatus) != 0 || lockStatus.st_nlink == 0) continue;
+    if (taken == Lock::Held || lockStatus.st_nlink == 0) continue;
     m_folder = std::move(folder);
     m_lock = std::move(lock);
     return 0;
@@ -252,13 +252,13 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
     struct stat status {};
     const Lock taken =
         System().fstat(file.Get(), &status) == 0 ? TryLock(file.Get(), kRunLockByte, 1) : Lock::Unavailable;
-    if (taken == Lock::Unavailable) {
+    if (taken == Lock::Unavailable || (taken == Lock::Taken && System().fstat(file.Get(), &status) != 0)) {
       const int error = errno;
       System().unlinkat(folder, name.c_str(), 0);
       return error;
     }
     // As for a folder: a sweep of another run took it first, and removes it.
-    if (taken == Lock::Held || System().fstat(file.Get(), &status) != 0 || status.st_nlink == 0) continue;
+    if (taken == Lock::Held || status.st_nlink == 0) continue;
     m_folder = folder;
     m_descriptor = std::move(file);
     m_name = std::move(name);
