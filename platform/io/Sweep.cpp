@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "io/JobNames.h"
 #include "io/Listing.h"
@@ -136,16 +138,22 @@ struct LiveFileId {
   dev_t device;
   ino_t inode;
 };
-// Few: one for each run at a time. Kept without allocating, so that giving one up cannot fail.
-constexpr int kMaxLiveFiles = 256;
-LiveFileId g_liveFiles[kMaxLiveFiles];
-int g_liveFileCount = 0;
+// One for each run at a time. Room is made before a file is, so that giving one up allocates nothing and cannot fail.
+std::vector<LiveFileId> g_liveFiles;
 
 bool IsLiveHere(const struct stat& file) {
-  for (int i = 0; i < g_liveFileCount; ++i) {
-    if (g_liveFiles[i].device == file.st_dev && g_liveFiles[i].inode == file.st_ino) return true;
+  return std::ranges::any_of(
+      g_liveFiles, [&](const LiveFileId& live) { return live.device == file.st_dev && live.inode == file.st_ino; });
+}
+
+// Gives false where there is no memory for one more.
+bool HasRoomForOneMore() noexcept {
+  try {
+    g_liveFiles.reserve(g_liveFiles.size() + 1);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return false;
 }
 
 void RemoveRunsFile(int folder, const std::string& name, bool isShared) {
@@ -243,7 +251,7 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = JobName(prefix);
     const std::lock_guard hold(g_liveFilesLock);
-    if (g_liveFileCount == kMaxLiveFiles) return EMFILE;
+    if (!HasRoomForOneMore()) return ENOMEM;
     Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, mode));
     if (!file) {
       if (errno == EEXIST) continue;
@@ -264,7 +272,7 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
     m_name = std::move(name);
     m_device = status.st_dev;
     m_inode = status.st_ino;
-    g_liveFiles[g_liveFileCount++] = {m_device, m_inode};
+    g_liveFiles.push_back({m_device, m_inode});
     return 0;
   }
   return EEXIST;
@@ -273,11 +281,11 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
 void LiveFile::Release() noexcept {
   if (!m_descriptor) return;
   const std::lock_guard hold(g_liveFilesLock);
-  for (int i = 0; i < g_liveFileCount; ++i) {
-    if (g_liveFiles[i].device == m_device && g_liveFiles[i].inode == m_inode) {
-      g_liveFiles[i] = g_liveFiles[--g_liveFileCount];
-      break;
-    }
+  const auto live = std::ranges::find_if(
+      g_liveFiles, [&](const LiveFileId& file) { return file.device == m_device && file.inode == m_inode; });
+  if (live != g_liveFiles.end()) {
+    *live = g_liveFiles.back();
+    g_liveFiles.pop_back();
   }
   m_descriptor.Reset();
 }

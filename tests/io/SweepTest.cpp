@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/ScopeExit.h"
 #include "io/Listing.h"
@@ -201,6 +202,19 @@ TEST(LiveFolder, LeavesNothingWhateverStepOfMakingItFails) {
     EXPECT_EQ(failed, step) << what;
     EXPECT_THAT(Names(scratch.Path()), IsEmpty()) << what;
   }
+}
+
+// As a host that converts many clouds at once into new databases of one folder.
+TEST(LiveFile, AreAsManyAtOnceAsTheProcessHasDescriptorsFor) {
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  constexpr int kLive = 300;
+  std::vector<io::LiveFile> files(kLive);
+  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
+  EXPECT_EQ(Names(scratch.Path()).size(), kLive) << "None is taken for a dead run's";
+  for (io::LiveFile& file : files) file.Remove({});
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
 }
 
 TEST(LiveFile, LeavesNothingWhenItCannotBeLookedAtOnceLocked) {
