@@ -37,8 +37,6 @@ DatabaseFile KindOf(int flags) {
   return DatabaseFile::Main;
 }
 
-const char* SuffixOf(DatabaseFile kind) { return kDatabaseFileSuffixes[static_cast<int>(kind)]; }
-
 }  // namespace
 
 DatabaseVfs::DatabaseVfs() : m_system(sqlite3_vfs_find("unix")) {

@@ -2,16 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/Resolve.h"
 
 namespace PointCloud {
 
-// The files that SQLite keeps for a database, named by the database's name and a suffix.
+// The files that SQLite keeps for a database, named by the database's name and a suffix: the database's is empty, and
+// its companions' are these, in the order of the kinds.
 enum class DatabaseFile { Main, Journal, Log, LogIndex };
-inline constexpr const char* kDatabaseFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+inline const std::initializer_list<std::string_view> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
+
+inline std::string_view SuffixOf(DatabaseFile kind) {
+  return kind == DatabaseFile::Main ? "" : kCompanionSuffixes.begin()[static_cast<int>(kind) - 1];
+}
 
 // A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`.
 struct RefusedFile {

@@ -121,17 +121,13 @@ WorkDirectory::WorkDirectory() {
 // O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
 OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
-  m_descriptor = openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll);
-  if (m_descriptor < 0) Fail();
-}
-
-OutputFile::~OutputFile() {
-  if (m_descriptor >= 0) close(m_descriptor);
+  m_descriptor.Reset(openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
+  if (!m_descriptor) Fail();
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = write(m_descriptor, bytes.data(), bytes.size());
+    const ssize_t count = write(m_descriptor.Get(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) Fail();
     bytes = bytes.subspan(count);
@@ -139,7 +135,7 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
 }
 
 void OutputFile::Close() {
-  if (close(std::exchange(m_descriptor, -1)) != 0 && errno != EINTR) Fail();
+  if (close(m_descriptor.Release()) != 0 && errno != EINTR) Fail();
 }
 
 void OutputFile::Fail() const { ThrowLastSystemError("Cannot write", m_path); }
