@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ranges>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "PointCloud/Cubes.h"
 #include "io/InputFile.h"
 #include "io/Listing.h"
+#include "io/Resolve.h"
 #include "io/Syscalls.h"
 
 namespace PointCloud {
@@ -96,14 +98,17 @@ bool Folder::Remove(const std::string& name) const noexcept {
 }
 
 WorkDirectory::WorkDirectory() {
-  // The temporary folder is opened once, and all else is found relative to it, whatever comes to its name meanwhile.
-  // One that the user may search and write but not read is used as it is, without a sweep, which needs a listing.
+  // The temporary folder is opened once, by the rule on links of any path, and all else is found relative to it,
+  // whatever comes to its name meanwhile. One that the user may search and write but not read is used as it is,
+  // without a sweep, which needs a listing.
   const std::string temporary = std::filesystem::temp_directory_path();
-  m_parent.Reset(io::System().openat(AT_FDCWD, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (!m_parent && errno == EACCES) {
-    m_parent.Reset(io::System().openat(AT_FDCWD, temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+  io::ResolvedFolder resolved = io::ResolveFolder(temporary);
+  if (resolved.isThroughPlantedLink) {
+    throw std::runtime_error("Cannot open the folder of temporary files \"" + temporary +
+                             "\": it is reached through a link that another user made in a shared folder");
   }
-  if (!m_parent) ThrowLastSystemError("Cannot open the folder of temporary files", temporary);
+  if (!resolved.descriptor) ThrowSystemError(resolved.error, "Cannot open the folder of temporary files", temporary);
+  m_parent = std::move(resolved.descriptor);
   io::RemoveDeadFolders(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName);
   io::LiveFolder::Step failed = io::LiveFolder::Step::Make;
   if (const int error = m_directory.Make(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName, failed)) {
