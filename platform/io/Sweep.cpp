@@ -45,7 +45,7 @@ Lock TryLock(int descriptor, off_t start, off_t length) {
 bool IsSame(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Where others may write into the folder, only the user's own may be taken for a run's.
-bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || entry.st_uid == geteuid(); }
+bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || IsMadeByUser(entry); }
 
 bool IsRunsFolder(const struct stat& folder, bool isShared) {
   return S_ISDIR(folder.st_mode) && IsTrusted(folder, isShared) && (!isShared || (folder.st_mode & 077) == 0);
