@@ -59,7 +59,9 @@ class DatabaseVfs {
  private:
   static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags);
   bool Admits(sqlite3_filename name, int flags);
-  bool Ensure(DatabaseFile kind, const std::string& path, bool mayCreate);
+  // What is done about a file that is missing: it is made exclusively, it is not to be opened, or it is left missing.
+  enum class Missing { Made, NotOpened, Left };
+  bool Ensure(DatabaseFile kind, const std::string& path, Missing missing);
   bool Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error);
 
   sqlite3_vfs* m_system;
