@@ -210,6 +210,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
                        : IsRunsFolder(status, m_isShared)         ? 0
                                                                   : EPERM;
     if (judged != 0) {
+      if (judged == EPERM) failed = Step::Trust;
       // Should another user have put his own at the name, an empty folder of his is the most that this removes.
       System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
       return judged;

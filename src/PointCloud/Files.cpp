@@ -112,9 +112,15 @@ WorkDirectory::WorkDirectory() {
   io::RemoveDeadFolders(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName);
   io::LiveFolder::Step failed = io::LiveFolder::Step::Make;
   if (const int error = m_directory.Make(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName, failed)) {
+    const std::string made = temporary + '/' + m_directory.Name();
+    if (failed == io::LiveFolder::Step::Trust) {
+      throw std::runtime_error("Cannot use the work directory \"" + made +
+                               "\": others may write into the folder of temporary files, and the directory made there "
+                               "is not private and the user's, as where the file system forces modes or owners");
+    }
     static constexpr const char* kActions[] = {"Cannot create the work directory", "Cannot open the work directory",
                                                "Cannot lock the work directory"};
-    ThrowSystemError(error, kActions[static_cast<int>(failed)], temporary + '/' + m_directory.Name());
+    ThrowSystemError(error, kActions[static_cast<int>(failed)], made);
   }
   // Whatever fails from here on, the directory goes with this, as it holds no more than its lock file.
   std::string path = (std::filesystem::path(temporary) / m_directory.Name()).string();

@@ -954,7 +954,9 @@ TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) 
   // Where others may, the work directory could be another user's.
   std::filesystem::permissions(temporary, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   EXPECT_THAT(Convert(CloudPath("format0.las")),
-              AllOf(HasSubstr("Cannot open the work directory"), HasSubstr("Operation not permitted")));
+              AllOf(HasSubstr("Cannot use the work directory"),
+                    HasSubstr("others may write into the folder of temporary files, and the directory made there is "
+                              "not private and the user's")));
 }
 
 // Fails the call `failAt`, counted from 1, of the entry `entry` of the table of system calls.
