@@ -29,22 +29,19 @@ InputFile::InputFile(int folder, const std::string& name, std::string path)
   TakeRegularFile();
 }
 
+// A failure here closes the descriptor with the member that holds it.
 void InputFile::TakeRegularFile() {
-  if (m_descriptor < 0) Fail(LastSystemError());
+  if (!m_descriptor) Fail(LastSystemError());
   struct stat status {};
-  if (fstat(m_descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    close(m_descriptor);
-    Fail("it is not a regular file");
-  }
+  if (fstat(m_descriptor.Get(), &status) != 0) Fail(LastSystemError());
+  if (!S_ISREG(status.st_mode)) Fail("it is not a regular file");
   m_size = status.st_size;
 }
-
-InputFile::~InputFile() { close(m_descriptor); }
 
 void InputFile::Read(uint64_t offset, std::span<uint8_t> bytes) const {
   if (!Holds(offset, bytes.size())) Fail(kCutShort);
   while (!bytes.empty()) {
-    const ssize_t count = pread(m_descriptor, bytes.data(), bytes.size(), static_cast<off_t>(offset));
+    const ssize_t count = pread(m_descriptor.Get(), bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) Fail(count == 0 ? kCutShort : LastSystemError());
     offset += count;

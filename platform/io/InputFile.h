@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "io/Descriptor.h"
+
 namespace io {
 
 // A file that cannot be opened, is damaged or is of an unsupported kind. The message is meant for the user.
@@ -21,7 +23,6 @@ class InputFile {
   // The file `name` in the folder of the descriptor `folder`, never through a link at that name. `path` names it in
   // messages.
   InputFile(int folder, const std::string& name, std::string path);
-  ~InputFile();
   InputFile(const InputFile&) = delete;
   InputFile& operator=(const InputFile&) = delete;
 
@@ -38,7 +39,7 @@ class InputFile {
 
  private:
   std::string m_path;
-  int m_descriptor;
+  Descriptor m_descriptor;
   uint64_t m_size = 0;
 
   void TakeRegularFile();

@@ -9,7 +9,9 @@
 #include <climits>
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <utility>
+#include <vector>
 
 #include "io/JobNames.h"
 #include "io/Listing.h"
@@ -43,7 +45,7 @@ Lock TryLock(int descriptor, off_t start, off_t length) {
 bool IsSame(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
 
 // Where others may write into the folder, only the user's own may be taken for a run's.
-bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || entry.st_uid == geteuid(); }
+bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || IsMadeByUser(entry); }
 
 bool IsRunsFolder(const struct stat& folder, bool isShared) {
   return S_ISDIR(folder.st_mode) && IsTrusted(folder, isShared) && (!isShared || (folder.st_mode & 077) == 0);
@@ -136,16 +138,22 @@ struct LiveFileId {
   dev_t device;
   ino_t inode;
 };
-// Few: one for each run at a time. Kept without allocating, so that giving one up cannot fail.
-constexpr int kMaxLiveFiles = 256;
-LiveFileId g_liveFiles[kMaxLiveFiles];
-int g_liveFileCount = 0;
+// One for each run at a time. Room is made before a file is, so that giving one up allocates nothing and cannot fail.
+std::vector<LiveFileId> g_liveFiles;
 
 bool IsLiveHere(const struct stat& file) {
-  for (int i = 0; i < g_liveFileCount; ++i) {
-    if (g_liveFiles[i].device == file.st_dev && g_liveFiles[i].inode == file.st_ino) return true;
+  return std::ranges::any_of(
+      g_liveFiles, [&](const LiveFileId& live) { return live.device == file.st_dev && live.inode == file.st_ino; });
+}
+
+// Gives false where there is no memory for one more.
+bool HasRoomForOneMore() noexcept {
+  try {
+    g_liveFiles.reserve(g_liveFiles.size() + 1);
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
   }
-  return false;
 }
 
 void RemoveRunsFile(int folder, const std::string& name, bool isShared) {
@@ -202,6 +210,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
                        : IsRunsFolder(status, m_isShared)         ? 0
                                                                   : EPERM;
     if (judged != 0) {
+      if (judged == EPERM) failed = Step::Trust;
       // Should another user have put his own at the name, an empty folder of his is the most that this removes.
       System().unlinkat(parent, name.c_str(), AT_REMOVEDIR);
       return judged;
@@ -213,18 +222,18 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       RemoveFolderByName(parent, name, status);
       return error;
     }
+    failed = Step::Lock;
+    struct stat lockStatus {};
     const Lock taken = TryLock(lock.Get(), 0, 0);
-    if (taken == Lock::Unavailable) {
-      failed = Step::Lock;
+    if (taken == Lock::Unavailable || (taken == Lock::Taken && System().fstat(lock.Get(), &lockStatus) != 0)) {
       const int error = errno;
       System().unlinkat(folder.Get(), kRunLockName, 0);
       lock.Reset();
       RemoveFolderByName(parent, name, status);
       return error;
     }
-    struct stat lockStatus {};
     // Held by a sweep that took it before this run did, or given up by one that has removed it: the sweep removes it.
-    if (taken == Lock::Held || System().fstat(lock.Get(), &lockStatus) != 0 || lockStatus.st_nlink == 0) continue;
+    if (taken == Lock::Held || lockStatus.st_nlink == 0) continue;
     m_folder = std::move(folder);
     m_lock = std::move(lock);
     return 0;
@@ -243,7 +252,7 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = JobName(prefix);
     const std::lock_guard hold(g_liveFilesLock);
-    if (g_liveFileCount == kMaxLiveFiles) return EMFILE;
+    if (!HasRoomForOneMore()) return ENOMEM;
     Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, mode));
     if (!file) {
       if (errno == EEXIST) continue;
@@ -252,19 +261,19 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
     struct stat status {};
     const Lock taken =
         System().fstat(file.Get(), &status) == 0 ? TryLock(file.Get(), kRunLockByte, 1) : Lock::Unavailable;
-    if (taken == Lock::Unavailable) {
+    if (taken == Lock::Unavailable || (taken == Lock::Taken && System().fstat(file.Get(), &status) != 0)) {
       const int error = errno;
       System().unlinkat(folder, name.c_str(), 0);
       return error;
     }
     // As for a folder: a sweep of another run took it first, and removes it.
-    if (taken == Lock::Held || System().fstat(file.Get(), &status) != 0 || status.st_nlink == 0) continue;
+    if (taken == Lock::Held || status.st_nlink == 0) continue;
     m_folder = folder;
     m_descriptor = std::move(file);
     m_name = std::move(name);
     m_device = status.st_dev;
     m_inode = status.st_ino;
-    g_liveFiles[g_liveFileCount++] = {m_device, m_inode};
+    g_liveFiles.push_back({m_device, m_inode});
     return 0;
   }
   return EEXIST;
@@ -273,11 +282,11 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
 void LiveFile::Release() noexcept {
   if (!m_descriptor) return;
   const std::lock_guard hold(g_liveFilesLock);
-  for (int i = 0; i < g_liveFileCount; ++i) {
-    if (g_liveFiles[i].device == m_device && g_liveFiles[i].inode == m_inode) {
-      g_liveFiles[i] = g_liveFiles[--g_liveFileCount];
-      break;
-    }
+  const auto live = std::ranges::find_if(
+      g_liveFiles, [&](const LiveFileId& file) { return file.device == m_device && file.inode == m_inode; });
+  if (live != g_liveFiles.end()) {
+    *live = g_liveFiles.back();
+    g_liveFiles.pop_back();
   }
   m_descriptor.Reset();
 }

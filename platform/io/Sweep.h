@@ -31,7 +31,8 @@ inline constexpr off_t kRunLockByte = 0x50000000;
 // or owners, it is taken as it is.
 class LiveFolder {
  public:
-  enum class Step { Make, Open, Lock };
+  // Trust: others may write into `parent`, and what was opened at the name is not private and the user's.
+  enum class Step { Make, Open, Lock, Trust };
 
   LiveFolder() = default;
   // Removes it, as Remove does.

@@ -14,10 +14,12 @@ inline bool IsSharedFolder(const struct stat& folder) {
   return (folder.st_mode & S_ISVTX) != 0 && IsWritableByOthers(folder);
 }
 
+inline bool IsMadeByUser(const struct stat& entry) { return entry.st_uid == geteuid(); }
+
 // Whether an entry of this status, in the folder of that status, was made by the user or by the folder's owner: the
 // only ones that a shared folder's entries may be trusted from.
 inline bool IsMadeByUserOrFolderOwner(const struct stat& entry, const struct stat& folder) {
-  return entry.st_uid == geteuid() || entry.st_uid == folder.st_uid;
+  return IsMadeByUser(entry) || entry.st_uid == folder.st_uid;
 }
 
 }  // namespace io

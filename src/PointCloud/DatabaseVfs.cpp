@@ -17,6 +17,8 @@ namespace {
 
 // Private until SQLite opens it, which gives an empty companion the mode of the database.
 constexpr mode_t kMadeFileMode = 0600;
+// Of judging a missing file and making it, against others who make and remove one at its name meanwhile.
+constexpr int kAttempts = 10;
 
 DatabaseVfs& Of(sqlite3_vfs* vfs) { return *static_cast<DatabaseVfs*>(vfs->pAppData); }
 
@@ -37,8 +39,6 @@ DatabaseFile KindOf(int flags) {
   if (flags & SQLITE_OPEN_WAL) return DatabaseFile::Log;
   return DatabaseFile::Main;
 }
-
-const char* SuffixOf(DatabaseFile kind) { return kDatabaseFileSuffixes[static_cast<int>(kind)]; }
 
 sqlite3_vfs* SystemVfs() {
   // SQLite sets itself up on its first use, which can run out of memory, and then has no VFS to give.
@@ -110,32 +110,39 @@ bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
   struct stat folder {};
   if (io::System().fstat(m_folder, &folder) != 0) return Refuse(kind, name, io::Refusal::None, errno);
   if (!io::IsSharedFolder(folder)) return true;
-  if (kind != DatabaseFile::Log) return Ensure(kind, name, flags & SQLITE_OPEN_CREATE);
-  // The index is judged first, so that a log is not made beside one that is refused.
+  // What SQLite opens without creating it must be there when it is judged, as what another user put at the name
+  // afterwards would not be.
+  const Missing missing = flags & SQLITE_OPEN_CREATE ? Missing::Made : Missing::NotOpened;
+  if (kind != DatabaseFile::Log) return Ensure(kind, name, missing);
+  // The index is judged first, so that a log is not made beside one that is refused. SQLite opens it later, itself.
   const std::string index = sqlite3_filename_database(name) + std::string(SuffixOf(DatabaseFile::LogIndex));
-  return Ensure(DatabaseFile::LogIndex, index, false) && Ensure(kind, name, flags & SQLITE_OPEN_CREATE) &&
-         Ensure(DatabaseFile::LogIndex, index, !sqlite3_uri_boolean(name, "readonly_shm", 0));
+  return Ensure(DatabaseFile::LogIndex, index, Missing::Left) && Ensure(kind, name, missing) &&
+         Ensure(DatabaseFile::LogIndex, index,
+                sqlite3_uri_boolean(name, "readonly_shm", 0) ? Missing::Left : Missing::Made);
 }
 
-// Judges the file at `path`, and makes it, exclusively, where it is missing and SQLite may create it.
-bool DatabaseVfs::Ensure(DatabaseFile kind, const std::string& path, bool mayCreate) {
+// Judges the file at `path`, and where it is missing does as `missing` says.
+bool DatabaseVfs::Ensure(DatabaseFile kind, const std::string& path, Missing missing) {
   // SQLite names no file of a database outside its folder, and one that it did would not be judged here.
   if (!path.starts_with(m_path) || path.find('/', m_path.size()) != std::string::npos) {
     return Refuse(kind, path, io::Refusal::None, EPERM);
   }
   const std::string name = path.substr(m_path.size());
-  io::JudgedEntry judged = io::JudgeEntry(m_folder, name, io::Expected::File);
-  if (judged.error == ENOENT && mayCreate) {
+  for (int attempt = 0; attempt < kAttempts; ++attempt) {
+    const io::JudgedEntry judged = io::JudgeEntry(m_folder, name, io::Expected::File);
+    if (judged.error != ENOENT) {
+      return (judged.error == 0 && judged.refusal == io::Refusal::None) ||
+             Refuse(kind, path, judged.refusal, judged.error);
+    }
+    if (missing == Missing::Left) return true;
+    if (missing == Missing::NotOpened) return errno = ENOENT, false;
     const io::Descriptor made(
         io::System().openat(m_folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMadeFileMode));
     if (made) return true;
-    if (errno != EEXIST) return Refuse(kind, path, io::Refusal::None, errno);
-    // Another came first.
-    judged = io::JudgeEntry(m_folder, name, io::Expected::File);
+    // Where another came first, what he made is judged.
+    if (errno != EEXIST) break;
   }
-  if (judged.error == ENOENT) return true;
-  if (judged.error != 0 || judged.refusal != io::Refusal::None) return Refuse(kind, path, judged.refusal, judged.error);
-  return true;
+  return Refuse(kind, path, io::Refusal::None, errno);
 }
 
 bool DatabaseVfs::Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error) {

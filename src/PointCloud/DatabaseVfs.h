@@ -2,16 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <initializer_list>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "io/Resolve.h"
 
 namespace PointCloud {
 
-// The files that SQLite keeps for a database, named by the database's name and a suffix.
+// The files that SQLite keeps for a database, named by the database's name and a suffix: the database's is empty, and
+// its companions' are these, in the order of the kinds.
 enum class DatabaseFile { Main, Journal, Log, LogIndex };
-inline constexpr const char* kDatabaseFileSuffixes[] = {"", "-journal", "-wal", "-shm"};
+inline const std::initializer_list<std::string_view> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
+
+inline std::string_view SuffixOf(DatabaseFile kind) {
+  return kind == DatabaseFile::Main ? "" : kCompanionSuffixes.begin()[static_cast<int>(kind) - 1];
+}
 
 // A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`.
 struct RefusedFile {
@@ -52,7 +59,9 @@ class DatabaseVfs {
  private:
   static int Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* file, int flags, int* outFlags);
   bool Admits(sqlite3_filename name, int flags);
-  bool Ensure(DatabaseFile kind, const std::string& path, bool mayCreate);
+  // What is done about a file that is missing: it is made exclusively, it is not to be opened, or it is left missing.
+  enum class Missing { Made, NotOpened, Left };
+  bool Ensure(DatabaseFile kind, const std::string& path, Missing missing);
   bool Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error);
 
   sqlite3_vfs* m_system;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <ranges>
 #include <span>
+#include <stdexcept>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "PointCloud/Cubes.h"
 #include "io/InputFile.h"
 #include "io/Listing.h"
+#include "io/Resolve.h"
 #include "io/Syscalls.h"
 
 namespace PointCloud {
@@ -96,20 +98,29 @@ bool Folder::Remove(const std::string& name) const noexcept {
 }
 
 WorkDirectory::WorkDirectory() {
-  // The temporary folder is opened once, and all else is found relative to it, whatever comes to its name meanwhile.
-  // One that the user may search and write but not read is used as it is, without a sweep, which needs a listing.
+  // The temporary folder is opened once, by the rule on links of any path, and all else is found relative to it,
+  // whatever comes to its name meanwhile. One that the user may search and write but not read is used as it is,
+  // without a sweep, which needs a listing.
   const std::string temporary = std::filesystem::temp_directory_path();
-  m_parent.Reset(io::System().openat(AT_FDCWD, temporary.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
-  if (!m_parent && errno == EACCES) {
-    m_parent.Reset(io::System().openat(AT_FDCWD, temporary.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC, 0));
+  io::ResolvedFolder resolved = io::ResolveFolder(temporary);
+  if (resolved.isThroughPlantedLink) {
+    throw std::runtime_error("Cannot open the folder of temporary files \"" + temporary +
+                             "\": it is reached through a link that another user made in a shared folder");
   }
-  if (!m_parent) ThrowLastSystemError("Cannot open the folder of temporary files", temporary);
+  if (!resolved.descriptor) ThrowSystemError(resolved.error, "Cannot open the folder of temporary files", temporary);
+  m_parent = std::move(resolved.descriptor);
   io::RemoveDeadFolders(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName);
   io::LiveFolder::Step failed = io::LiveFolder::Step::Make;
   if (const int error = m_directory.Make(m_parent.Get(), kWorkDirectoryPrefix, IsWorkFileName, failed)) {
+    const std::string made = temporary + '/' + m_directory.Name();
+    if (failed == io::LiveFolder::Step::Trust) {
+      throw std::runtime_error("Cannot use the work directory \"" + made +
+                               "\": others may write into the folder of temporary files, and the directory made there "
+                               "is not private and the user's, as where the file system forces modes or owners");
+    }
     static constexpr const char* kActions[] = {"Cannot create the work directory", "Cannot open the work directory",
                                                "Cannot lock the work directory"};
-    ThrowSystemError(error, kActions[static_cast<int>(failed)], temporary + '/' + m_directory.Name());
+    ThrowSystemError(error, kActions[static_cast<int>(failed)], made);
   }
   // Whatever fails from here on, the directory goes with this, as it holds no more than its lock file.
   std::string path = (std::filesystem::path(temporary) / m_directory.Name()).string();
@@ -121,17 +132,13 @@ WorkDirectory::WorkDirectory() {
 // O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
 OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
-  m_descriptor = openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll);
-  if (m_descriptor < 0) Fail();
-}
-
-OutputFile::~OutputFile() {
-  if (m_descriptor >= 0) close(m_descriptor);
+  m_descriptor.Reset(openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
+  if (!m_descriptor) Fail();
 }
 
 void OutputFile::Write(std::span<const uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t count = write(m_descriptor, bytes.data(), bytes.size());
+    const ssize_t count = write(m_descriptor.Get(), bytes.data(), bytes.size());
     if (count < 0 && errno == EINTR) continue;
     if (count <= 0) Fail();
     bytes = bytes.subspan(count);
@@ -139,7 +146,7 @@ void OutputFile::Write(std::span<const uint8_t> bytes) {
 }
 
 void OutputFile::Close() {
-  if (close(std::exchange(m_descriptor, -1)) != 0 && errno != EINTR) Fail();
+  if (close(m_descriptor.Release()) != 0 && errno != EINTR) Fail();
 }
 
 void OutputFile::Fail() const { ThrowLastSystemError("Cannot write", m_path); }

@@ -77,7 +77,6 @@ class OutputFile {
   enum class Mode { New, Append };
 
   OutputFile(const Folder& folder, const std::string& name, Mode mode);
-  ~OutputFile();
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
@@ -89,7 +88,7 @@ class OutputFile {
   [[noreturn]] void Fail() const;
 
   std::string m_path;
-  int m_descriptor;
+  io::Descriptor m_descriptor;
 };
 
 // The work files, by their names in `folder`, whatever comes to its path; a link there is never followed.

@@ -23,6 +23,7 @@
 #include "base/ScopeExit.h"
 #include "io/JobNames.h"
 #include "io/Resolve.h"
+#include "io/Syscalls.h"
 
 namespace Qostra {
 namespace {
@@ -45,9 +46,6 @@ constexpr char kDescribeSchema[] =
     "(SELECT name, type FROM pragma_table_info(s.name) ORDER BY cid)), '') "
     "FROM sqlite_schema AS s WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
 
-// What SQLite may keep beside a database file.
-const std::initializer_list<std::string_view> kDatabaseFiles = {"", "-journal", "-wal", "-shm"};
-const std::initializer_list<std::string_view> kCompanions = {"-journal", "-wal", "-shm"};
 constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own.
 
 struct SchemaObject {
@@ -122,7 +120,14 @@ std::string FolderOf(const std::filesystem::path& file) {
   return file.has_parent_path() ? file.parent_path().string() : ".";
 }
 
-size_t LongestDatabaseSuffix() { return std::ranges::max(kDatabaseFiles, {}, &std::string_view::size).size(); }
+using PointCloud::DatabaseFile;
+using PointCloud::kCompanionSuffixes;
+
+size_t LongestDatabaseSuffix() { return std::ranges::max(kCompanionSuffixes, {}, &std::string_view::size).size(); }
+
+std::string NameOf(const std::string& database, DatabaseFile kind) {
+  return database + std::string(PointCloud::SuffixOf(kind));
+}
 
 // Within what the folder takes for a name, with any of SQLite's suffixes.
 std::string NewFilePrefix(const std::string& name, int folder) {
@@ -133,7 +138,7 @@ std::string SystemError(int error) { return std::generic_category().message(erro
 
 bool IsThere(int folder, const std::string& name) {
   struct stat status {};
-  return fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+  return io::System().fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 bool IsFolderName(const std::string& name) { return name.empty() || name == "." || name == ".."; }
@@ -190,15 +195,16 @@ std::string LogReaderUri(const std::string& file) { return Uri(file) + "?readonl
 
 // Moves `from` to `to`, both in the folder of the descriptor. Gives 0 or the error.
 int MoveWithoutReplacing(int folder, const std::string& from, const std::string& to) {
-  if (renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  const io::Syscalls& system = io::System();
+  if (system.renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
   if (errno != EINVAL && errno != ENOSYS) return errno;
   // A file system that cannot rename so may still link.
-  if (linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
-    unlinkat(folder, from.c_str(), 0);
+  if (system.linkat(folder, from.c_str(), folder, to.c_str(), 0) == 0) {
+    system.unlinkat(folder, from.c_str(), 0);
     return 0;
   }
   if (errno == EEXIST || IsThere(folder, to)) return EEXIST;
-  return renameat(folder, from.c_str(), folder, to.c_str()) == 0 ? 0 : errno;
+  return system.renameat2(folder, from.c_str(), folder, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
 // Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
@@ -263,24 +269,24 @@ bool PointCloudStorage::OpenFolder() {
   io::ResolvedFolder folder = io::ResolveFolder(FolderOf(path));
   if (folder.isThroughPlantedLink) return Fail("its folder is reached through " + std::string(kPlantedLink));
   if (!folder.descriptor) return Fail(SystemError(folder.error));
-  m_folder = folder.descriptor.Release();
+  m_folder = std::move(folder.descriptor);
   m_sqliteFolder = std::move(folder.path) + '/';
   if (!m_vfs) m_vfs = std::make_unique<PointCloud::DatabaseVfs>();
-  m_vfs->Use(m_folder, m_sqliteFolder);
+  m_vfs->Use(m_folder.Get(), m_sqliteFolder);
   return true;
 }
 
 // Looks at what is at the path, and follows a link of the user's there to what it leads to. Gives false after a
 // failure, and an entry without a descriptor where nothing is there.
 bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
-  entry = io::JudgeEntry(m_folder, m_name, io::Expected::FileOrLink);
+  entry = io::JudgeEntry(m_folder.Get(), m_name, io::Expected::FileOrLink);
   if (entry.error == ENOENT) return true;
   if (entry.error != 0) return Fail(SystemError(entry.error));
   if (entry.refusal == io::Refusal::PlantedLink) return Fail("it is " + std::string(kPlantedLink));
   const bool isLink = S_ISLNK(entry.status.st_mode);
   if (isLink) {
     if (!FollowLink()) return false;
-    entry = io::JudgeEntry(m_folder, m_name, io::Expected::FileOrLink);
+    entry = io::JudgeEntry(m_folder.Get(), m_name, io::Expected::FileOrLink);
     if (entry.error != 0) return Fail(entry.error == ENOENT ? kLinkToNothing : SystemError(entry.error));
   }
   if (entry.refusal != io::Refusal::None) {
@@ -293,7 +299,7 @@ bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
 // Decides once, by what is at the path now. A link that is accepted is followed here, and the file that is not a link
 // at its end is opened so that SQLite refuses a link that comes to it later, as is one at a path that is not a link.
 bool PointCloudStorage::OpenAtPath() {
-  io::RemoveDeadFiles(m_folder, NewFilePrefix(m_name, m_folder), kCompanions);
+  io::RemoveDeadFiles(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()), kCompanionSuffixes);
   io::JudgedEntry entry;
   if (!LookAtPath(entry) || !HasRoomForJournal()) return false;
   return entry.descriptor ? OpenInPlace() : OpenNewFile();
@@ -303,18 +309,18 @@ bool PointCloudStorage::OpenAtPath() {
 // path without links, and its journal lies beside it.
 bool PointCloudStorage::FollowLink() {
   m_sqliteFolder.pop_back();
-  io::ResolvedFolder target = io::ResolveLink(m_folder, m_sqliteFolder, m_name);
+  io::ResolvedFolder target = io::ResolveLink(m_folder.Get(), m_sqliteFolder, m_name);
   if (target.isThroughPlantedLink) return Fail("it leads through " + std::string(kPlantedLink));
   if (!target.descriptor) return Fail(target.error == ENOENT ? kLinkToNothing : SystemError(target.error));
-  close(std::exchange(m_folder, target.descriptor.Release()));
+  m_folder = std::move(target.descriptor);
   m_sqliteFolder = std::move(target.path) + '/';
-  m_vfs->Use(m_folder, m_sqliteFolder);
+  m_vfs->Use(m_folder.Get(), m_sqliteFolder);
   return true;
 }
 
 // SQLite could not make the journal of a file whose name leaves no room for its suffix, and so never write into it.
 bool PointCloudStorage::HasRoomForJournal() {
-  const size_t limit = io::NameLimitOf(m_folder);
+  const size_t limit = io::NameLimitOf(m_folder.Get());
   if (m_name.size() + LongestDatabaseSuffix() <= limit) return true;
   return Fail("its name is " + std::to_string(m_name.size()) +
               " bytes long, and its journal's would pass the folder's limit of " + std::to_string(limit) + " bytes");
@@ -322,10 +328,9 @@ bool PointCloudStorage::HasRoomForJournal() {
 
 // In a shared folder another user may have put any of them there, for SQLite to read from or write into.
 bool PointCloudStorage::AreCompanionsTrusted() {
-  for (const auto kind :
-       {PointCloud::DatabaseFile::Journal, PointCloud::DatabaseFile::Log, PointCloud::DatabaseFile::LogIndex}) {
-    const std::string name = m_name + PointCloud::kDatabaseFileSuffixes[static_cast<int>(kind)];
-    const io::JudgedEntry entry = io::JudgeEntry(m_folder, name, io::Expected::File);
+  for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
+    const std::string name = NameOf(m_name, kind);
+    const io::JudgedEntry entry = io::JudgeEntry(m_folder.Get(), name, io::Expected::File);
     if (entry.error == ENOENT) continue;
     if (entry.error != 0 || entry.refusal != io::Refusal::None) {
       return Fail(CauseOf({kind, m_sqliteFolder + name, entry.refusal, entry.error}));
@@ -360,9 +365,9 @@ int PointCloudStorage::CloseDatabase() {
   isOpen = false;
   const int result = sqlite3_close(std::exchange(db, nullptr));
   // Its lock is given up only once SQLite has closed it, as closing it drops SQLite's locks too.
-  m_newFile.Remove(kCompanions);
+  m_newFile.Remove(kCompanionSuffixes);
   if (m_vfs) m_vfs->Use(-1, {});
-  if (m_folder >= 0) close(std::exchange(m_folder, -1));
+  m_folder.Reset();
   return result;
 }
 
@@ -423,7 +428,7 @@ bool PointCloudStorage::OpenInPlace() {
   const char* const vfs = m_vfs->Name();
   std::string cause, message;
   int result = SQLITE_OK;
-  if (IsThere(m_folder, m_name + "-wal")) {
+  if (IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::Log))) {
     result = Peek(vfs, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
     if (result != SQLITE_OK && cause.empty()) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
@@ -431,8 +436,8 @@ bool PointCloudStorage::OpenInPlace() {
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
-    result = Peek(vfs, IsThere(m_folder, m_name + "-journal") ? Uri(file) : ReaderUri(file), SQLITE_OPEN_NOFOLLOW,
-                  cause, message);
+    result = Peek(vfs, IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::Journal)) ? Uri(file) : ReaderUri(file),
+                  SQLITE_OPEN_NOFOLLOW, cause, message);
     if (cause.empty() && IsForAWriter(result)) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
   }
   if (IsRefused()) return false;
@@ -446,7 +451,7 @@ bool PointCloudStorage::OpenInPlace() {
 // another run takes it for a dead one's. SQLite opens it by name, in the folder as its path names it now; the file
 // there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
-  if (const int error = m_newFile.Make(m_folder, NewFilePrefix(m_name, m_folder), kDatabaseFileMode)) {
+  if (const int error = m_newFile.Make(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()), kDatabaseFileMode)) {
     return Fail(SystemError(error));
   }
   return Open(m_sqliteFolder + m_newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
@@ -458,12 +463,12 @@ bool PointCloudStorage::MoveNewFileToPath() {
   }
   isOpen = false;
   if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
-  if (const int error = MoveWithoutReplacing(m_folder, m_newFile.Name(), m_name)) {
+  if (const int error = MoveWithoutReplacing(m_folder.Get(), m_newFile.Name(), m_name)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }
   m_newFile.Release();
   // So that the new name outlives a loss of power too.
-  fsync(m_folder);
+  fsync(m_folder.Get());
   return true;
 }
 

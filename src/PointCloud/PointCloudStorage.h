@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "io/Descriptor.h"
 #include "io/Sweep.h"
 
 struct sqlite3;
@@ -88,7 +89,7 @@ class PointCloudStorage {
   std::string path;
   // What a conversion opens, moves and removes is named relative to the database's folder as it was opened first:
   // where the path is a link, the folder of the file that it leads to.
-  int m_folder = -1;
+  io::Descriptor m_folder;
   std::string m_name;          // The last part of the path, or of what a link there leads to.
   std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
   io::LiveFile m_newFile;      // In the folder; none when the file at the path is used.

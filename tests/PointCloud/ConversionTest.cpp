@@ -18,6 +18,7 @@
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
 #include "Qostra/qostra.h"
+#include "base/ScopeExit.h"
 #include "io/Descriptor.h"
 #include "io/Sweep.h"
 #include "io/Syscalls.h"
@@ -91,7 +92,9 @@ class Conversion : public Test {
     parse_laz_file(input.c_str(), database.c_str(), "", Record);
     EXPECT_THAT(reports, Contains(Pair(9, 0)).Times(failure.empty() ? 0 : 1));
     EXPECT_THAT(reports, Contains(Pair(6, 100)).Times(failure.empty() ? 1 : 0));
-    EXPECT_EQ(Names(temporary), leftInTemporary);
+    if (!mayCleanUpFail) {
+      EXPECT_EQ(Names(temporary), leftInTemporary);
+    }
     return failure;
   }
 
@@ -197,6 +200,8 @@ class Conversion : public Test {
   std::vector<Report> reports;
   std::function<void(Report)> onReport;
   std::set<std::string> leftInTemporary;
+  // Where a call of the clean-up itself fails, the work directory stays for the next run to remove.
+  bool mayCleanUpFail = false;
 
   static bool Record(int stage, int percent, const char* text) {
     current->reports.emplace_back(stage, percent);
@@ -756,6 +761,51 @@ TEST_F(Conversion, RefusesACompanionThatAnotherUserPutsThereBeforeSQLiteOpensIt)
   }
 }
 
+// Another user takes his hot journal away each time that it is judged, and puts it back before SQLite opens it.
+struct JournalThatDodges {
+  static inline std::string journal, aside;
+
+  static int OpenAt(int folder, const char* name, int flags, mode_t mode) {
+    if ((flags & O_PATH) && journal.ends_with('/' + std::string(name))) std::rename(journal.c_str(), aside.c_str());
+    return io::RealSystem().openat(folder, name, flags, mode);
+  }
+  // The folder being sticky, he cannot replace a file of the user's.
+  static int SQLiteOpens(const char* path, int flags, int mode) {
+    if (path == journal) renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE);
+    return open(path, flags, mode);
+  }
+};
+
+TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
+  namespace fs = std::filesystem;
+  const std::string shared = directory.Path() + "/shared", copy = directory.Path() + "/copy.db";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+  database = shared + "/v.db";
+  ASSERT_EQ(Convert(Lattice(20)), "");
+  fs::copy_file(database, copy);
+  Write(copy, "CREATE TABLE theirs (x)");
+  KillWhileWriting(copy, "DELETE FROM points");
+  JournalThatDodges::journal = database + "-journal";
+  JournalThatDodges::aside = directory.Path() + "/aside";
+  if (!IsAnotherUsers(copy + "-journal")) GTEST_SKIP() << "Only a privileged user can give a file away";
+  const std::string planted = Bytes(copy + "-journal");
+  onReport = [&](Report report) {
+    if (report == Report(5, 100)) fs::rename(copy + "-journal", JournalThatDodges::journal);
+  };
+  sqlite3_vfs* const system = sqlite3_vfs_find("unix");
+  ASSERT_EQ(
+      system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(JournalThatDodges::SQLiteOpens)),
+      SQLITE_OK);
+  const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = JournalThatDodges::OpenAt; });
+  Convert(Lattice(10));
+  EXPECT_EQ(Query(database, "SELECT count(*) FROM sqlite_schema WHERE name = 'theirs'"), (Rows{{"0"}}));
+  const std::string& now =
+      fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
+  EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+}
+
 // A viewer of the user's holds a read transaction while the conversion is to commit.
 TEST_F(Conversion, WaitsForAReaderToFinishBeforeItCommits) {
   ASSERT_EQ(Convert(Lattice(10)), "");
@@ -904,7 +954,101 @@ TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) 
   // Where others may, the work directory could be another user's.
   std::filesystem::permissions(temporary, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
   EXPECT_THAT(Convert(CloudPath("format0.las")),
-              AllOf(HasSubstr("Cannot open the work directory"), HasSubstr("Operation not permitted")));
+              AllOf(HasSubstr("Cannot use the work directory"),
+                    HasSubstr("others may write into the folder of temporary files, and the directory made there is "
+                              "not private and the user's")));
+}
+
+// Fails the call `failAt`, counted from 1, of the entry `entry` of the table of system calls.
+struct FailingCall {
+  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, ReadLinkAt, GetDents, Lock, kEntries };
+  static inline int entry = kEntries;
+  static inline int failAt = 0;
+  static inline int calls = 0;
+
+  static bool Now(Entry which) { return which == entry && ++calls == failAt && (errno = EIO, true); }
+
+  static void Replace(io::Syscalls& table) {
+    table.openat = [](int folder, const char* name, int flags, mode_t mode) {
+      return Now(OpenAt) ? -1 : io::RealSystem().openat(folder, name, flags, mode);
+    };
+    table.fstat = [](int descriptor, struct stat* status) {
+      return Now(Fstat) ? -1 : io::RealSystem().fstat(descriptor, status);
+    };
+    table.fstatat = [](int folder, const char* name, struct stat* status, int flags) {
+      return Now(FstatAt) ? -1 : io::RealSystem().fstatat(folder, name, status, flags);
+    };
+    table.mkdirat = [](int folder, const char* name, mode_t mode) {
+      return Now(MkdirAt) ? -1 : io::RealSystem().mkdirat(folder, name, mode);
+    };
+    table.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+      return Now(RenameAt2) ? -1 : io::RealSystem().renameat2(fromFolder, from, toFolder, to, flags);
+    };
+    table.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
+      return Now(LinkAt) ? -1 : io::RealSystem().linkat(fromFolder, from, toFolder, to, flags);
+    };
+    table.readlinkat = [](int folder, const char* name, char* target, size_t size) {
+      return Now(ReadLinkAt) ? -1 : io::RealSystem().readlinkat(folder, name, target, size);
+    };
+    table.getdents = [](int folder, void* buffer, size_t size) -> ssize_t {
+      return Now(GetDents) ? -1 : io::RealSystem().getdents(folder, buffer, size);
+    };
+    table.lock = [](int descriptor, int command, struct flock* range) {
+      return Now(Lock) ? -1 : io::RealSystem().lock(descriptor, command, range);
+    };
+  }
+};
+
+// Each call of the system that opens, judges, lists, locks or moves a file fails in turn, into a database that is there
+// and one that is not, in a folder of the user's and in a shared one. Every failure is one report that leaves the
+// earlier database and what is beside it as they were; what a failed removal left, the next run removes.
+TEST_F(Conversion, EndsAFailureOfAnyCallInOneReportAndLeavesNothingThatTheNextRunKeeps) {
+  const std::string input = Lattice(100);
+  const io::ScopedSyscalls seam(FailingCall::Replace);
+  mayCleanUpFail = true;
+  for (const bool isShared : {false, true}) {
+    const std::string folder = directory.Path() + (isShared ? "/shared" : "/own");
+    std::filesystem::create_directory(folder);
+    if (isShared)
+      std::filesystem::permissions(folder, std::filesystem::perms::all | std::filesystem::perms::sticky_bit);
+    database = folder + "/v.db";
+    for (const bool isThereOne : {true, false}) {
+      std::filesystem::remove(database);
+      if (isThereOne) {
+        ASSERT_EQ(Convert(CloudPath("format0.las")), "");
+      }
+      const std::string earlier = isThereOne ? Bytes(database) : "";
+      const std::set<std::string> beside = Names(folder);
+      for (int entry = 0; entry < FailingCall::kEntries; ++entry) {
+        for (int failAt = 1;; ++failAt) {
+          FailingCall::entry = entry;
+          FailingCall::failAt = failAt;
+          FailingCall::calls = 0;
+          const std::string failure = Convert(input);
+          FailingCall::entry = FailingCall::kEntries;
+          const std::string where = std::to_string(entry) + " at " + std::to_string(failAt) + ": " + failure;
+          if (failure.empty()) {
+            EXPECT_EQ(Metadata("nodesPoints"), "100") << where;
+            EXPECT_EQ(Names(folder), (std::set<std::string>{"v.db"})) << where;
+            if (!isThereOne) std::filesystem::remove(database);
+            if (isThereOne) std::ofstream(database, std::ios::binary) << earlier;
+          } else {
+            EXPECT_EQ(Names(folder), beside) << where;
+            if (isThereOne) {
+              EXPECT_EQ(Bytes(database), earlier) << where;
+            }
+          }
+          if (!std::filesystem::is_empty(temporary)) {
+            EXPECT_EQ(Convert(CloudPath("format0.las")), "") << where;
+            EXPECT_TRUE(std::filesystem::is_empty(temporary)) << where;
+            if (isThereOne) std::ofstream(database, std::ios::binary) << earlier;
+            if (!isThereOne) std::filesystem::remove(database);
+          }
+          if (FailingCall::calls < failAt) break;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace

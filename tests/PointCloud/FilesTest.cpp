@@ -13,6 +13,7 @@
 #include "PointCloud/Chunks.h"
 #include "PointCloud/Files.h"
 #include "PointCloud/Indexer.h"
+#include "base/ScopeExit.h"
 #include "io/JobNames.h"
 #include "io/Sweep.h"
 #include "io/Syscalls.h"
@@ -268,6 +269,29 @@ TEST(WorkDirectory, IsReachedThroughTheFolderThatItMadeAndNeverThroughALink) {
   EXPECT_THROW(writeFile(files, "r1.bin", "points"), std::system_error);
   EXPECT_THROW(readBinaryFile(files, "r1.bin"), std::runtime_error);
   EXPECT_EQ(scratch.Read("kept"), "the user's");
+}
+
+// The temporary folder's path is a link in a shared folder to a folder of another user's, who could then read the
+// work files or put his own at their names. A link of the user's there is followed.
+TEST(WorkDirectory, IsNeverMadeThroughALinkThatAnotherUserPlantedOnTheWay) {
+  const ScratchFolder scratch;
+  const std::string shared = scratch.Path("shared"), theirs = scratch.Path("theirs"), link = shared + "/tmp";
+  fs::create_directory(shared);
+  fs::create_directory(theirs);
+  fs::permissions(shared, fs::perms::all | fs::perms::sticky_bit);
+  fs::create_symlink(theirs, link);
+  const std::string temporary = fs::temp_directory_path();
+  setenv("TMPDIR", (link + "/").c_str(), true);
+  const base::ScopeExit restore([&] { setenv("TMPDIR", temporary.c_str(), true); });
+  {
+    const WorkDirectory directory;
+    EXPECT_THAT(Names(theirs), SizeIs(1)) << "The user's own link";
+  }
+  if (lchown(link.c_str(), 65534, 65534) != 0) GTEST_SKIP() << "Only a privileged user can give a file away";
+  EXPECT_THAT([] { WorkDirectory(); },
+              ThrowsMessage<std::runtime_error>(
+                  HasSubstr("\": it is reached through a link that another user made in a shared folder")));
+  EXPECT_THAT(Names(theirs), IsEmpty());
 }
 
 // Under a limit of descriptors, or on a file system that keeps no locks.

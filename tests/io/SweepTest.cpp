@@ -10,6 +10,7 @@
 #include <fstream>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "base/ScopeExit.h"
 #include "io/Listing.h"
@@ -142,6 +143,20 @@ TEST(LiveFolderAndFile, AreNeverRemovedByASweepThatRacesTheirMaking) {
 }
 
 int g_failing = 0;
+bool g_isLocked = false;
+
+// Looking at a file fails once it has been locked, as on a network file system that goes away.
+void FailLookingOnceLocked(io::Syscalls& calls) {
+  g_isLocked = false;
+  calls.lock = [](int descriptor, int command, struct flock* range) {
+    const int result = io::RealSystem().lock(descriptor, command, range);
+    g_isLocked = g_isLocked || result == 0;
+    return result;
+  };
+  calls.fstat = [](int descriptor, struct stat* status) {
+    return g_isLocked ? (errno = g_failing, -1) : io::RealSystem().fstat(descriptor, status);
+  };
+}
 
 struct FailedStep {
   std::string what;
@@ -174,6 +189,7 @@ TEST(LiveFolder, LeavesNothingWhateverStepOfMakingItFails) {
       {"locking it, where the file system keeps no locks",
        [](io::Syscalls& calls) { calls.lock = [](int, int, struct flock*) { return errno = g_failing, -1; }; },
        io::LiveFolder::Step::Lock, ENOLCK},
+      {"looking at its lock file once it is locked", FailLookingOnceLocked, io::LiveFolder::Step::Lock, ESTALE},
   };
   for (const auto& [what, change, step, error] : steps) {
     const ScratchFolder scratch;
@@ -186,6 +202,30 @@ TEST(LiveFolder, LeavesNothingWhateverStepOfMakingItFails) {
     EXPECT_EQ(failed, step) << what;
     EXPECT_THAT(Names(scratch.Path()), IsEmpty()) << what;
   }
+}
+
+// As a host that converts many clouds at once into new databases of one folder.
+TEST(LiveFile, AreAsManyAtOnceAsTheProcessHasDescriptorsFor) {
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  constexpr int kLive = 300;
+  std::vector<io::LiveFile> files(kLive);
+  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
+  EXPECT_EQ(Names(scratch.Path()).size(), kLive) << "None is taken for a dead run's";
+  for (io::LiveFile& file : files) file.Remove({});
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+TEST(LiveFile, LeavesNothingWhenItCannotBeLookedAtOnceLocked) {
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  g_failing = ESTALE;
+  const io::ScopedSyscalls seam(FailLookingOnceLocked);
+  io::LiveFile file;
+  EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ESTALE);
+  EXPECT_FALSE(file);
+  EXPECT_THAT(Names(scratch.Path()), IsEmpty());
 }
 
 // Where the file system keeps no locks, nothing can tell a dead run from a live one.
