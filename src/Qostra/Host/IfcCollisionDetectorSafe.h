@@ -5,6 +5,10 @@
 
 namespace Qostra {
 
+// Writes the reason of a failed clash run as a failed check of DetectCollision, where a host looks for it. Has the
+// type of a progress callback, so that a guard can report to it.
+bool WriteClashFailure(int, int, const char* reason);
+
 // Runs a detector under the crash guard. An exception or a fault is reported to the context and gives false; its text
 // is written as a failed check.
 class IfcCollisionDetectorSafe final : public CollisionDetectorInterface {
