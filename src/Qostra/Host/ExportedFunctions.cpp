@@ -55,10 +55,7 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
                                            std::make_shared<IfcSolidStorageRef>(first),
                                            std::make_shared<IfcSolidStorageRef>(second));
   });
-  if (!hasRun) {
-    exceptions::SignalExceptionHandler().RunJob(nullptr,
-                                                [&] { context.progress(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
-  }
+  if (!hasRun) ReportClashFailure([&] { context.progress(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
   return isCompleted;
 }
 

@@ -18,7 +18,7 @@ bool IfcCollisionDetectorSafe::DetectCollision(std::shared_ptr<CollisionDetectio
   const auto detect = [&] { isCompleted = m_inner->DetectCollision(context, firstStorage, secondStorage); };
   if (m_guard.RunJob(WriteClashFailure, detect)) return isCompleted;
 
-  m_guard.RunJob(nullptr, [&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
+  ReportClashFailure([&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
   return false;
 }
 
