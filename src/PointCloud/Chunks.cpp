@@ -1,6 +1,7 @@
 #include "PointCloud/Chunks.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
@@ -15,18 +16,30 @@ using Bounds = std::array<double, Attribute::kMaxElements>;
 
 constexpr int kIndent = 4;
 
-Json TripleToJson(const auto& triple) { return {triple.x, triple.y, triple.z}; }
-
-MbCartPoint3D TripleFromJson(const Json& array) {
-  return {array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
-}
-
 // The library's destruction of a container allocates (a stack of its elements), that of an empty one does not; so a
-// value is emptied from its leaves up before it goes. The values here are a few levels deep.
+// value is emptied from its leaves up before it goes, and no container with elements is ever a temporary, whose
+// destruction while an exception passes would end the process when memory has run out. The values here are a few
+// levels deep.
 void Dismantle(Json& value) noexcept {
   if (!value.is_structured()) return;
   for (Json& element : value) Dismantle(element);
   value.clear();
+}
+
+void SetArray(Json& value, std::initializer_list<double> numbers) {
+  value = Json::array();
+  for (const double number : numbers) value.push_back(number);
+}
+
+void SetTriple(Json& value, const auto& triple) { SetArray(value, {triple.x, triple.y, triple.z}); }
+
+void SetBounds(Json& value, const Bounds& bounds, int count) {
+  value = Json::array();
+  for (int i = 0; i < count; ++i) value.push_back(bounds[i]);
+}
+
+MbCartPoint3D TripleFromJson(const Json& array) {
+  return {array.at(0).get<double>(), array.at(1).get<double>(), array.at(2).get<double>()};
 }
 
 // Gives the empty value for a member that is not there, without copying one.
@@ -35,9 +48,9 @@ const Json& MemberOr(const Json& object, const char* name, const Json& otherwise
   return member == object.end() ? otherwise : *member;
 }
 
-// Built member by member: a value built from a list of pairs leaves containers behind in its temporaries.
-Json AttributeToJson(const Attribute& attribute) {
-  Json object = Json::object();
+// Built member by member in its place: a value built from a list of pairs leaves containers behind in its temporaries.
+void SetAttribute(Json& object, const Attribute& attribute) {
+  object = Json::object();
   object["name"] = attribute.name;
   object["description"] = attribute.description;
   object["size"] = attribute.size;
@@ -45,11 +58,10 @@ Json AttributeToJson(const Attribute& attribute) {
   object["elementSize"] = attribute.elementSize;
   object["type"] = TypeName(attribute.type);
   if (attribute.HasBounds()) {
-    object["min"] = std::vector(attribute.min.begin(), attribute.min.begin() + attribute.numElements);
-    object["max"] = std::vector(attribute.max.begin(), attribute.max.begin() + attribute.numElements);
+    SetBounds(object["min"], attribute.min, attribute.numElements);
+    SetBounds(object["max"], attribute.max, attribute.numElements);
   }
   if (attribute.extraBytesOffset) object["extraBytesOffset"] = *attribute.extraBytesOffset;
-  return object;
 }
 
 // Null stands for a bound that no point has set.
@@ -74,9 +86,12 @@ Attribute AttributeFromJson(const Json& object) {
   return attribute;
 }
 
+// Parsed into a value of its own, as the library's parse would destroy the part that it had built in a value of its
+// own when it fails.
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
-  Json description = Json::parse(readTextFile(workDir, kChunkDescriptionName));
+  Json description;
   const base::ScopeExit dismantle([&] { Dismantle(description); });
+  std::istringstream(readTextFile(workDir, kChunkDescriptionName)) >> description;
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   const Json none = Json::array();
   for (const Json& object : MemberOr(description, "attributes", none)) {
@@ -104,12 +119,12 @@ void WriteChunkDescription(const Folder& workDir, const MbCartPoint3D& min, cons
                            const Attributes& attributes) {
   Json description = Json::object();
   const base::ScopeExit dismantle([&] { Dismantle(description); });
-  description["min"] = TripleToJson(min);
-  description["max"] = TripleToJson(min + MbVector3D(1, 1, 1) * LongestEdge(min, max));
+  SetTriple(description["min"], min);
+  SetTriple(description["max"], min + MbVector3D(1, 1, 1) * LongestEdge(min, max));
   Json& list = description["attributes"] = Json::array();
-  for (const Attribute& attribute : attributes.list) list.push_back(AttributeToJson(attribute));
-  description["scale"] = TripleToJson(attributes.posScale);
-  description["offset"] = TripleToJson(attributes.posOffset);
+  for (const Attribute& attribute : attributes.list) SetAttribute(list.emplace_back(), attribute);
+  SetTriple(description["scale"], attributes.posScale);
+  SetTriple(description["offset"], attributes.posOffset);
   // The names of extra attributes come from the file and need not be UTF-8.
   writeFile(workDir, kChunkDescriptionName, description.dump(kIndent, ' ', false, Json::error_handler_t::replace));
 }

@@ -1,5 +1,6 @@
 /* Preloaded into a host, it fails one allocation of a job: the one whose number ALLOC_SWEEP_FAIL_AT gives, counted
- * from 1 over all threads while the host has armed it. 0, or no number, fails none, and the host reads the count.
+ * from 1 over all threads while the host has armed it. 0, or no number, fails none, and the host reads the count. With
+ * ALLOC_SWEEP_FAIL_ON set, that one and every one after it fail, as when memory has run out for good.
  * Operator new comes here through malloc. Not for a build with sanitizers, which replace the allocator themselves. */
 #define _GNU_SOURCE
 #include <errno.h>
@@ -17,6 +18,7 @@ extern void* __libc_memalign(size_t alignment, size_t size);
 static atomic_bool isArmed;
 static atomic_long counted;
 static long failAt;
+static bool failsOn;
 static atomic_bool hasFailed;
 /* A host's own allocations in its callbacks are not the job's. Initial-exec: reading it must not allocate. */
 static __thread int pauses __attribute__((tls_model("initial-exec")));
@@ -24,6 +26,7 @@ static __thread int pauses __attribute__((tls_model("initial-exec")));
 void alloc_sweep_arm(void) {
   const char* text = getenv("ALLOC_SWEEP_FAIL_AT");
   failAt = text ? strtol(text, NULL, 10) : 0;
+  failsOn = getenv("ALLOC_SWEEP_FAIL_ON") != NULL;
   atomic_store(&counted, 0);
   atomic_store(&hasFailed, false);
   atomic_store(&isArmed, true);
@@ -51,9 +54,10 @@ __attribute__((noinline)) void alloc_sweep_failing(void) {
 
 static int ShallFail(void) {
   if (!atomic_load_explicit(&isArmed, memory_order_relaxed) || pauses > 0) return 0;
-  if (atomic_fetch_add(&counted, 1) + 1 != failAt) return 0;
+  const long number = atomic_fetch_add(&counted, 1) + 1;
+  if (failAt == 0 || (failsOn ? number < failAt : number != failAt)) return 0;
   atomic_store(&hasFailed, true);
-  alloc_sweep_failing();
+  if (number == failAt) alloc_sweep_failing();
   errno = ENOMEM;
   return 1;
 }

@@ -2,6 +2,10 @@
 
 #include <sched.h>
 
+#include <stdexcept>
+#include <string>
+#include <system_error>
+
 #include "base/ScopeExit.h"
 
 namespace {
@@ -24,7 +28,14 @@ thread_pool::thread_pool() : thread_pool(UsableHardwareThreads()) {}
 
 thread_pool::thread_pool(unsigned hardwareThreads) : m_size(hardwareThreads > 1 ? hardwareThreads - 1 : 1) {
   base::ScopeExit stopStartedWorkers([this] { stop(); });
-  for (unsigned i = 0; i < m_size; ++i) m_workers.create_thread([this] { worker_thread(*this); });
+  unsigned started = 0;
+  try {
+    for (; started < m_size; ++started) m_workers.create_thread([this] { worker_thread(*this); });
+  } catch (const std::system_error& error) {
+    // The system starts no more threads, for want of memory or under a limit: those that run share the tasks.
+    if (started == 0) throw std::runtime_error(std::string("Cannot start a worker thread: ") + error.what());
+  }
+  m_size = started;
   stopStartedWorkers.Dismiss();
 }
 

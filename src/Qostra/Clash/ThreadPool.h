@@ -31,7 +31,8 @@ class thread_pool {
  public:
   using task = std::function<void()>;
 
-  // Leaves one of the hardware threads that the caller may run on to the host, unless there is only one.
+  // Leaves one of the hardware threads that the caller may run on to the host, unless there is only one. Goes on with
+  // the workers that started when the system starts no more, and raises when it starts none.
   thread_pool();
   explicit thread_pool(unsigned hardwareThreads);
   // Waits until every queued task has run.

@@ -46,7 +46,8 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
   if (!IsComplete(context) || !IsComplete(first) || !IsComplete(second)) return false;
   const MbObjectPool pool;
   bool isCompleted = false;
-  const bool hasRun = exceptions::SignalExceptionHandler().RunJob(nullptr, [&] {
+  // What fails before the detector's own guard, in making the detector or the adapters, has its reason written too.
+  const bool hasRun = exceptions::SignalExceptionHandler().RunJob(WriteClashFailure, [&] {
     IfcCollisionDetector unguarded(firstModelType, secondModelType);
     IfcCollisionDetectorSafe detector(&unguarded);
     if (parameters) detector.SetParams(*parameters);
@@ -54,10 +55,7 @@ bool RunClashJob(int firstModelType, int secondModelType, const BimCollisionDete
                                            std::make_shared<IfcSolidStorageRef>(first),
                                            std::make_shared<IfcSolidStorageRef>(second));
   });
-  if (!hasRun) {
-    exceptions::SignalExceptionHandler().RunJob(nullptr,
-                                                [&] { context.progress(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
-  }
+  if (!hasRun) ReportClashFailure([&] { context.progress(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
   return isCompleted;
 }
 

@@ -4,24 +4,21 @@
 #include "ZEQKernel/Diagnostics.h"
 
 namespace Qostra {
-namespace {
 
 // The context has no text for a failure, so its reason goes where the failed checks go.
-bool WriteReason(int, int, const char* text) {
-  ZEQ::WriteCheckFailed("false", "DetectCollision", __FILE__, __LINE__, text);
+bool WriteClashFailure(int, int, const char* reason) {
+  ZEQ::WriteCheckFailed("false", "DetectCollision", __FILE__, __LINE__, reason);
   return false;
 }
-
-}  // namespace
 
 bool IfcCollisionDetectorSafe::DetectCollision(std::shared_ptr<CollisionDetectionContext> context,
                                                std::shared_ptr<IfcSolidStorage> firstStorage,
                                                std::shared_ptr<IfcSolidStorage> secondStorage) {
   bool isCompleted = false;
   const auto detect = [&] { isCompleted = m_inner->DetectCollision(context, firstStorage, secondStorage); };
-  if (m_guard.RunJob(WriteReason, detect)) return isCompleted;
+  if (m_guard.RunJob(WriteClashFailure, detect)) return isCompleted;
 
-  m_guard.RunJob(nullptr, [&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
+  ReportClashFailure([&] { context->ReportProgressAndGetIsCanceled(kModelCount, 0, 0, QOSTRA_COLLISION_FAILED); });
   return false;
 }
 

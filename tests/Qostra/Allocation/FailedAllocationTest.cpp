@@ -3,10 +3,12 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
+#include <sstream>
 
 #include "Qostra/Host/IfcParserSafe.h"
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/Parser/IfcStorage.h"
+#include "ZEQKernel/LogTracer.h"
 #include "support/TestHost.h"
 
 // This program's operator new, which the library's allocations come to too. Armed, it fails the one whose number it
@@ -83,6 +85,55 @@ TEST(FailedAllocation, WhileAJobInstallsTheHostsTablesFailsItAndLeaksNothing) {
     EXPECT_TRUE(isReported);
     EXPECT_FALSE(isAnythingSent);
     EXPECT_EQ(blocksInUse, inUse) << "Leaked";
+  }
+}
+
+// The check lines that a call writes.
+std::string CheckLines(const std::function<void()>& run) {
+  ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
+  tracer.ResetStatistics();
+  run();
+  tracer.SetMode(false, true);
+  std::ostringstream lines;
+  tracer.OutputStatistics(lines, nullptr);
+  tracer.SetMode(false, false);
+  tracer.ResetStatistics();
+  return lines.str();
+}
+
+QostraGetModelPlacement hostPlacement;
+QostraCollisionProgress hostClashProgress;
+void NoteTheFirstQuestion(TModelPlacement** holder) {
+  if (allocationsBeforeTheHost == 0) allocationsBeforeTheHost = allocations;
+  hostPlacement(holder);
+}
+bool NoteTheFirstReport(int total, int done, int found, int stage) {
+  if (allocationsBeforeTheHost == 0) allocationsBeforeTheHost = allocations;
+  return hostClashProgress(total, done, found, stage);
+}
+
+// The host has nothing to learn from a failed clash run but its reason, which it looks for in DetectCollision's line.
+TEST(FailedAllocation, BeforeAClashRunAsksTheHostIsItsWrittenReason) {
+  TestHost first, second;
+  hostPlacement = std::exchange(first.context.getFirstModelPlacement, NoteTheFirstQuestion);
+  hostClashProgress = std::exchange(first.context.progress, NoteTheFirstReport);
+  allocationsBeforeTheHost = 0;
+  allocations = 0;
+  ASSERT_EQ(first.DetectCollision(second).result, 1);
+  ASSERT_GT(allocationsBeforeTheHost, 3) << "The detector and the host's three tables";
+
+  for (long failing = 1; failing < allocationsBeforeTheHost; ++failing) {
+    SCOPED_TRACE(failing);
+    ClashRun run;
+    const std::string lines = CheckLines([&] {
+      allocations = 0;
+      failAt = failing;
+      run = first.DetectCollision(second);
+      failAt = 0;
+    });
+    EXPECT_EQ(run.result, 0);
+    EXPECT_EQ(run.progress, (std::vector<ClashProgress>{{2, 0, 0, QOSTRA_COLLISION_FAILED}}));
+    EXPECT_THAT(lines, MatchesRegex("CHECK: Out of memory in DetectCollision, file [^ ]+, line [0-9]+\n"));
   }
 }
 

@@ -1,5 +1,8 @@
 #include <gmock/gmock.h>
+#include <pthread.h>
 
+#include <atomic>
+#include <cstdio>
 #include <latch>
 #include <map>
 
@@ -7,6 +10,8 @@
 #include "Qostra/Clash/CollisionDetectorBVH.h"
 #include "Qostra/Clash/LoadedElements.h"
 #include "Qostra/Clash/ThreadPool.h"
+#include "base/ScopeExit.h"
+#include "support/AddressLimit.h"
 
 namespace {
 
@@ -102,6 +107,55 @@ TEST(ThreadPool, RunsInOrderWhatWasNotCleared) {
     released.count_down();
   }
   EXPECT_THAT(ran, ElementsAre(1, 3, 4));
+}
+
+size_t ThreadStackBytes() {
+  pthread_attr_t attributes;
+  pthread_getattr_default_np(&attributes);
+  size_t bytes = 0;
+  pthread_attr_getstacksize(&attributes, &bytes);
+  pthread_attr_destroy(&attributes);
+  return bytes;
+}
+
+// The workers of a pool made while the process has room for the stacks of `room` threads at most, and the tasks of
+// 100 that it ran.
+std::pair<unsigned, int> PoolWithRoomFor(double room, unsigned asked) {
+  std::atomic<int> ran = 0;
+  unsigned workers = 0;
+  {
+    rlimit before{};
+    getrlimit(RLIMIT_AS, &before);
+    LimitAddressesTo(static_cast<size_t>(room * static_cast<double>(ThreadStackBytes())));
+    const base::ScopeExit restore([&] { setrlimit(RLIMIT_AS, &before); });
+    thread_pool pool(asked + 1);
+    workers = pool.size();
+    for (int i = 0; i < 100; ++i) pool.enqueue([&] { ++ran; });
+  }
+  return {workers, ran};
+}
+
+// Threads that the system does not start, for want of memory or under a limit, leave the tasks to those it started.
+TEST(ThreadPoolDeathTest, SharesTheTasksAmongTheWorkersThatTheSystemStarted) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer maps room of its own for each thread";
+#endif
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const auto run = [] {
+    // First, as the C library keeps the stacks of threads that have ended for new ones.
+    std::string none;
+    try {
+      PoolWithRoomFor(0.1, 4);
+    } catch (const std::runtime_error& error) {
+      none = error.what();
+    }
+    const auto [workers, ran] = PoolWithRoomFor(2.5, 16);
+    std::fprintf(stderr, "%s workers ran %d; %s", workers >= 1 && workers < 16 ? "fewer" : "all or no", ran,
+                 none.c_str());
+    _exit(0);
+  };
+  EXPECT_EXIT(run(), testing::ExitedWithCode(0),
+              "^fewer workers ran 100; Cannot start a worker thread: Resource temporarily unavailable$");
 }
 
 }  // namespace
