@@ -3,12 +3,11 @@
 #include <atomic>
 #include <cstdlib>
 #include <new>
-#include <sstream>
 
 #include "Qostra/Host/IfcParserSafe.h"
 #include "Qostra/Parser/IfcParser.h"
 #include "Qostra/Parser/IfcStorage.h"
-#include "ZEQKernel/LogTracer.h"
+#include "support/CheckLines.h"
 #include "support/TestHost.h"
 
 // This program's operator new, which the library's allocations come to too. Armed, it fails the one whose number it
@@ -86,19 +85,6 @@ TEST(FailedAllocation, WhileAJobInstallsTheHostsTablesFailsItAndLeaksNothing) {
     EXPECT_FALSE(isAnythingSent);
     EXPECT_EQ(blocksInUse, inUse) << "Leaked";
   }
-}
-
-// The check lines that a call writes.
-std::string CheckLines(const std::function<void()>& run) {
-  ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
-  tracer.ResetStatistics();
-  run();
-  tracer.SetMode(false, true);
-  std::ostringstream lines;
-  tracer.OutputStatistics(lines, nullptr);
-  tracer.SetMode(false, false);
-  tracer.ResetStatistics();
-  return lines.str();
 }
 
 QostraGetModelPlacement hostPlacement;

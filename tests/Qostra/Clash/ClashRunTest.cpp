@@ -5,13 +5,12 @@
 #include <numeric>
 #include <set>
 #include <span>
-#include <sstream>
 
 #include "Qostra/Clash/IfcClashDetector.h"
 #include "Qostra/Host/CollisionDetectionContextRef.h"
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "StoredSolids.h"
-#include "ZEQKernel/LogTracer.h"
+#include "support/CheckLines.h"
 
 namespace {
 
@@ -112,19 +111,6 @@ TEST(ClashRun, ProgressOnlyGoesForward) {
     }
     ASSERT_EQ(done, steps);
   }
-}
-
-// What the run wrote to the check lines.
-std::string CheckLines(const std::function<void()>& run) {
-  ZEQ::LogTracer& tracer = ZEQ::LogTracer::Instance();
-  tracer.ResetStatistics();
-  run();
-  tracer.SetMode(false, true);
-  std::ostringstream lines;
-  tracer.OutputStatistics(lines, nullptr);
-  tracer.SetMode(false, false);
-  tracer.ResetStatistics();
-  return lines.str();
 }
 
 std::string LastLine(const std::string& lines) {
