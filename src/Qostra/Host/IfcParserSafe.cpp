@@ -8,8 +8,8 @@
 
 namespace Qostra {
 
-// A job is run with what these install, so a failure to install one fails the job: it raises what the setter raised,
-// or the fault.
+// A job is run with what the setters install, so a failure to install one fails the job: it raises what the setter
+// raised, or the fault.
 void IfcParserSafe::Install(exceptions::GuardedCall install) {
   if (const int signal = m_guard.RunForSignal(install); signal != 0) {
     throw std::runtime_error(exceptions::SignalText(signal));
@@ -49,23 +49,23 @@ void IfcParserSafe::SetStorage(IfcStorage* storage) {
 }
 
 void IfcParserSafe::SetMeshSimplificationParams(MeshSimplificationParams parameters) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetMeshSimplificationParams(parameters); });
+  Install([&] { m_inner->SetMeshSimplificationParams(parameters); });
 }
 
 void IfcParserSafe::SetReinforcingBarSimplification(BarSimplificationParams parameters) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetReinforcingBarSimplification(parameters); });
+  Install([&] { m_inner->SetReinforcingBarSimplification(parameters); });
 }
 
 void IfcParserSafe::SetOptimizationParams(OptimizationParams parameters) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetOptimizationParams(parameters); });
+  Install([&] { m_inner->SetOptimizationParams(parameters); });
 }
 
 void IfcParserSafe::SetTessellationOptimizationParams(TessellationOptimizationParams parameters) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetTessellationOptimizationParams(parameters); });
+  Install([&] { m_inner->SetTessellationOptimizationParams(parameters); });
 }
 
 void IfcParserSafe::SetCheckSolidsMode(bool checkSolids) {
-  m_guard.RunJob(nullptr, [&] { m_inner->SetCheckSolidsMode(checkSolids); });
+  Install([&] { m_inner->SetCheckSolidsMode(checkSolids); });
 }
 
 }  // namespace Qostra
