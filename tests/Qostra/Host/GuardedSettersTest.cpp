@@ -52,9 +52,9 @@ TEST(GuardedSetters, RaiseWhatTheSettingFailedOn) {
     Qostra::IfcParserSafe parser(&inner);
     for (size_t setter = 0; setter < std::size(setters); ++setter) {
       SCOPED_TRACE(setter);
-      EXPECT_THAT([&] { setters[setter](parser); },
-                  ThrowsMessage<std::runtime_error>(isFault ? "Exception: Segmentation fault"
-                                                            : "The setting cannot be kept"));
+      EXPECT_THAT(
+          [&] { setters[setter](parser); },
+          ThrowsMessage<std::runtime_error>(isFault ? "Exception: Segmentation fault" : "The setting cannot be kept"));
     }
   }
 }
