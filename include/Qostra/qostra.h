@@ -76,7 +76,12 @@ enum QostraState {
 enum QostraValueKind {
   QOSTRA_VALUE_TEXT = 0,
   QOSTRA_VALUE_INTEGER = 1,
-  QOSTRA_VALUE_REAL = 2, /* as "%33.16f" in the C locale, cut to 39 characters */
+  /* As "%33.16f" writes it in the C locale, cut to 39 characters while that keeps its whole part. Its 16 decimals
+   * make a real of magnitude below 5e-17, such as 1e-20, all zeros, with its sign. A real of 10^39 or more, or of
+   * -10^38 or less, whose whole part the cut would shorten, comes instead as the shortest text in exponent form that
+   * strtod reads back as the same double, right-aligned to 33 characters: 1e40 as "1e+40" after 28 spaces. So no
+   * text of a real is longer than 39 characters. */
+  QOSTRA_VALUE_REAL = 2,
   QOSTRA_VALUE_TEXT_LIST = 4,
   QOSTRA_VALUE_INTEGER_LIST = 7,
   QOSTRA_VALUE_BOOLEAN = 8, /* "true" or "false" */
