@@ -183,6 +183,23 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   EXPECT_THAT(Indexer::getChunks(workDir)->list, SizeIs(1));
 }
 
+TEST(ChunkDescription, IsReadOnlyWhenNothingButWhiteSpaceFollowsIt) {
+  const ScratchFolder directory;
+  const Folder workDir(directory.Path());
+  WriteChunkDescription(workDir, {0, 0, 0}, {2, 1, 1}, {});
+  const std::string description = readTextFile(workDir, kChunkDescriptionName);
+  for (const auto& [tail, isRead] : std::vector<std::pair<std::string, bool>>{
+           {"", true}, {" \n\t", true}, {"}", false}, {" {}", false}, {"x", false}, {"//", false}}) {
+    ASSERT_TRUE(workDir.Remove(kChunkDescriptionName));
+    writeFile(workDir, kChunkDescriptionName, description + tail);
+    if (isRead) {
+      EXPECT_EQ(Indexer::getChunks(workDir)->max.x, 2) << tail;
+    } else {
+      EXPECT_THROW(Indexer::getChunks(workDir), std::runtime_error) << tail;
+    }
+  }
+}
+
 TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   const ScratchFolder directory;
   const std::string database = directory.Path() + "/cloud.db";
