@@ -55,7 +55,8 @@ bool IsWorkFileName(std::string_view name) {
 }
 
 Folder::Folder(std::string path)
-    : m_path(std::move(path)), m_descriptor(open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : m_path(std::move(path)),
+      m_descriptor(io::System().openat(AT_FDCWD, m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
   if (!m_descriptor) ThrowLastSystemError("Cannot open the folder", m_path);
 }
 
@@ -94,7 +95,7 @@ uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t 
 }
 
 bool Folder::Remove(const std::string& name) const noexcept {
-  return unlinkat(Descriptor(), name.c_str(), 0) == 0 || errno == ENOENT;
+  return io::System().unlinkat(Descriptor(), name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 WorkDirectory::WorkDirectory() {
@@ -124,7 +125,7 @@ WorkDirectory::WorkDirectory() {
   }
   // Whatever fails from here on, the directory goes with this, as it holds no more than its lock file.
   std::string path = (std::filesystem::path(temporary) / m_directory.Name()).string();
-  io::Descriptor files(fcntl(m_directory.Folder(), F_DUPFD_CLOEXEC, 0));
+  io::Descriptor files(io::System().duplicate(m_directory.Folder(), 0));
   if (!files) ThrowLastSystemError("Cannot open the work directory", path);
   m_folder.emplace(std::move(files), std::move(path));
 }
@@ -132,7 +133,7 @@ WorkDirectory::WorkDirectory() {
 // O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
 OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
-  m_descriptor.Reset(openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
+  m_descriptor.Reset(io::System().openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
   if (!m_descriptor) Fail();
 }
 
