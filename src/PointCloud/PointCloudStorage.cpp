@@ -207,6 +207,13 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
   return system.renameat2(folder, from.c_str(), folder, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
+// So that a new name in the folder outlives a loss of power too. The folder may be held only to be searched, which
+// cannot sync it; and one that the user may not read cannot be synced at all.
+void SyncFolder(int folder) {
+  const io::Descriptor readable(io::System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (readable) io::System().fsync(readable.Get());
+}
+
 // Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
 // database is not to be written.
 int Peek(const char* vfs, const std::string& uri, int flags, std::string& cause, std::string& message) {
@@ -261,8 +268,9 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
 bool PointCloudStorage::OpenFolder() {
   m_name = std::filesystem::path(path).filename();
   if (IsFolderName(m_name)) {
-    struct stat status {};
-    return Fail(stat(path.c_str(), &status) == 0 ? "it is not a file" : SystemError(errno));
+    const io::ResolvedFolder folder = io::ResolveFolder(path);
+    if (folder.isThroughPlantedLink) return Fail("it is reached through " + std::string(kPlantedLink));
+    return Fail(folder.descriptor ? "it is not a file" : SystemError(folder.error));
   }
   // A link on the folder's path is followed under the same rule as one at the database path. SQLite refuses a link
   // anywhere in a path that is not to be followed, so it gets the folder without any.
@@ -467,8 +475,7 @@ bool PointCloudStorage::MoveNewFileToPath() {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }
   m_newFile.Release();
-  // So that the new name outlives a loss of power too.
-  fsync(m_folder.Get());
+  SyncFolder(m_folder.Get());
   return true;
 }
 

@@ -279,6 +279,47 @@ TEST(PointCloudStorage, RemovesANewFileFromTheFolderThatItWasMadeIn) {
   EXPECT_EQ(directory.Read("project/" + newFile), "kept");
 }
 
+// The new name of a database is synced through a descriptor of its folder that reads it; a folder that the user may
+// only search, which the store then holds only to search it, cannot be synced, and no sync is tried with that.
+TEST(PointCloudStorage, SyncsTheFolderOfANewDatabaseWhereItCanBeRead) {
+  const ScratchFolder directory;
+  static struct stat folder {};
+  static bool isReadable;
+  static int synced, failed;
+  ASSERT_EQ(stat(directory.Path().c_str(), &folder), 0);
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.openat = [](int at, const char* name, int flags, mode_t mode) {
+      struct stat status {};
+      if (!isReadable && !(flags & O_PATH) && fstatat(at, name, &status, 0) == 0 && status.st_dev == folder.st_dev &&
+          status.st_ino == folder.st_ino) {
+        return errno = EACCES, -1;
+      }
+      return io::RealSystem().openat(at, name, flags, mode);
+    };
+    calls.fsync = [](int descriptor) {
+      struct stat status {};
+      const int result = io::RealSystem().fsync(descriptor);
+      if (result != 0) {
+        ++failed;
+      } else if (fstat(descriptor, &status) == 0 && status.st_dev == folder.st_dev && status.st_ino == folder.st_ino) {
+        ++synced;
+      }
+      return result;
+    };
+  });
+  for (const bool readable : {true, false}) {
+    isReadable = readable;
+    synced = failed = 0;
+    const std::string database = directory.Path() + (readable ? "/readable.db" : "/searched.db");
+    Qostra::PointCloudStorage storage;
+    ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("rows", "") &&
+                storage.Commit())
+        << storage.LastError();
+    EXPECT_EQ(synced, readable ? 1 : 0) << database;
+    EXPECT_EQ(failed, 0) << database;
+  }
+}
+
 // As another user, who may write into the folder of the database, or of what a link at its path leads to, and search
 // it but not read it.
 TEST(PointCloudStorage, WritesIntoAFolderThatTheUserCannotRead) {
