@@ -44,6 +44,17 @@ void WriteAndClose(const Folder& folder, const std::string& name, OutputFile::Mo
 
 constexpr char kWorkDirectoryPrefix[] = "qostra-";
 
+// What failed at a step of making the work directory, but for the trust in it.
+const char* ActionOf(io::LiveFolder::Step step) {
+  switch (step) {
+    case io::LiveFolder::Step::Make: return "Cannot create the work directory";
+    case io::LiveFolder::Step::Open: return "Cannot open the work directory";
+    case io::LiveFolder::Step::Lock: return "Cannot lock the work directory";
+    case io::LiveFolder::Step::Trust: break;
+  }
+  return "Cannot use the work directory";
+}
+
 }  // namespace
 
 bool IsWorkFileName(std::string_view name) {
@@ -119,9 +130,7 @@ WorkDirectory::WorkDirectory() {
                                "\": others may write into the folder of temporary files, and the directory made there "
                                "is not private and the user's, as where the file system forces modes or owners");
     }
-    static constexpr const char* kActions[] = {"Cannot create the work directory", "Cannot open the work directory",
-                                               "Cannot lock the work directory"};
-    ThrowSystemError(error, kActions[static_cast<int>(failed)], made);
+    ThrowSystemError(error, ActionOf(failed), made);
   }
   // Whatever fails from here on, the directory goes with this, as it holds no more than its lock file.
   std::string path = (std::filesystem::path(temporary) / m_directory.Name()).string();

@@ -150,19 +150,34 @@ int ResultOf(sqlite3* connection, int result) {
 }
 
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
-// Why an entry is refused, by io::Refusal.
-constexpr const char* kRefusals[] = {"", "is a link that another user made in a shared folder", "is not a file",
-                                     "was made by another user in a shared folder", "has other names"};
-constexpr const char* kDatabaseFileNames[] = {"the file", "its journal", "its write-ahead log",
-                                              "its shared-memory file"};
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
 
-std::string Why(io::Refusal refusal) { return kRefusals[static_cast<int>(refusal)]; }
+// Why an entry is refused.
+std::string Why(io::Refusal refusal) {
+  switch (refusal) {
+    case io::Refusal::None: return "";
+    case io::Refusal::PlantedLink: return "is a link that another user made in a shared folder";
+    case io::Refusal::NotAFile: return "is not a file";
+    case io::Refusal::MadeByAnotherUser: return "was made by another user in a shared folder";
+    case io::Refusal::HasOtherNames: return "has other names";
+  }
+  return "is refused";
+}
+
+const char* KindName(DatabaseFile kind) {
+  switch (kind) {
+    case DatabaseFile::Main: return "the file";
+    case DatabaseFile::Journal: return "its journal";
+    case DatabaseFile::Log: return "its write-ahead log";
+    case DatabaseFile::LogIndex: return "its shared-memory file";
+  }
+  return "a file of it";
+}
 
 std::string CauseOf(const PointCloud::RefusedFile& file) {
-  const std::string subject = kDatabaseFileNames[static_cast<int>(file.kind)] + (" \"" + file.path + '"');
+  const std::string subject = KindName(file.kind) + (" \"" + file.path + '"');
   return subject + (file.refusal == io::Refusal::None ? " cannot be opened: " + SystemError(file.error)
                                                       : ' ' + Why(file.refusal));
 }
