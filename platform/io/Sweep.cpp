@@ -42,8 +42,6 @@ Lock TryLock(int descriptor, off_t start, off_t length) {
   return errno == EAGAIN || errno == EACCES ? Lock::Held : Lock::Unavailable;
 }
 
-bool IsSame(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
-
 // Where others may write into the folder, only the user's own may be taken for a run's.
 bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || IsMadeByUser(entry); }
 
@@ -134,16 +132,11 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWo
 // The files of the runs that live in this process, which a sweep here must not open, with the lock under which they
 // are made and given up and a sweep here looks at a file.
 std::mutex g_liveFilesLock;
-struct LiveFileId {
-  dev_t device;
-  ino_t inode;
-};
 // One for each run at a time. Room is made before a file is, so that giving one up allocates nothing and cannot fail.
-std::vector<LiveFileId> g_liveFiles;
+std::vector<FileId> g_liveFiles;
 
 bool IsLiveHere(const struct stat& file) {
-  return std::ranges::any_of(
-      g_liveFiles, [&](const LiveFileId& live) { return live.device == file.st_dev && live.inode == file.st_ino; });
+  return std::ranges::any_of(g_liveFiles, [&](const FileId& live) { return IsSame(live, file); });
 }
 
 // Gives false where there is no memory for one more.
@@ -271,9 +264,8 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
     m_folder = folder;
     m_descriptor = std::move(file);
     m_name = std::move(name);
-    m_device = status.st_dev;
-    m_inode = status.st_ino;
-    g_liveFiles.push_back({m_device, m_inode});
+    m_id = status;
+    g_liveFiles.push_back(m_id);
     return 0;
   }
   return EEXIST;
@@ -282,8 +274,7 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
 void LiveFile::Release() noexcept {
   if (!m_descriptor) return;
   const std::lock_guard hold(g_liveFilesLock);
-  const auto live = std::ranges::find_if(
-      g_liveFiles, [&](const LiveFileId& file) { return file.device == m_device && file.inode == m_inode; });
+  const auto live = std::ranges::find_if(g_liveFiles, [&](const FileId& file) { return IsSame(file, m_id); });
   if (live != g_liveFiles.end()) {
     *live = g_liveFiles.back();
     g_liveFiles.pop_back();
@@ -301,8 +292,7 @@ void LiveFile::Remove(std::initializer_list<std::string_view> companions) noexce
     System().unlinkat(m_folder, name, 0);
   }
   struct stat named {};
-  if (System().fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == m_device &&
-      named.st_ino == m_inode) {
+  if (System().fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSame(named, m_id)) {
     System().unlinkat(m_folder, m_name.c_str(), 0);
   }
   Release();

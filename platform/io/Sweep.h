@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "io/Descriptor.h"
+#include "io/FileId.h"
 
 // What a run makes in a folder that others share, how it shows that it still lives, and the sweep that removes what
 // dead runs left. A run lives while it holds a lock, on a file of its own, that any process which reaches the file
@@ -84,8 +85,7 @@ class LiveFile {
   int m_folder = -1;
   Descriptor m_descriptor;
   std::string m_name;
-  dev_t m_device = 0;
-  ino_t m_inode = 0;
+  FileId m_id;
 };
 
 // Removes the folders named as jobs of `prefix` in the folder of the descriptor whose runs have gone: each is opened

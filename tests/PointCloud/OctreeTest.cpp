@@ -16,6 +16,7 @@
 #include "PointCloud/LasAttributes.h"
 #include "PointCloud/PoissonSampler.h"
 #include "PointCloud/RandomSampler.h"
+#include "io/FileId.h"
 #include "io/Syscalls.h"
 #include "las/Reader.h"
 #include "support/ScratchFolder.h"
@@ -290,8 +291,7 @@ TEST(PointCloudStorage, SyncsTheFolderOfANewDatabaseWhereItCanBeRead) {
   const io::ScopedSyscalls seam([](io::Syscalls& calls) {
     calls.openat = [](int at, const char* name, int flags, mode_t mode) {
       struct stat status {};
-      if (!isReadable && !(flags & O_PATH) && fstatat(at, name, &status, 0) == 0 && status.st_dev == folder.st_dev &&
-          status.st_ino == folder.st_ino) {
+      if (!isReadable && !(flags & O_PATH) && fstatat(at, name, &status, 0) == 0 && io::IsSame(status, folder)) {
         return errno = EACCES, -1;
       }
       return io::RealSystem().openat(at, name, flags, mode);
@@ -301,7 +301,7 @@ TEST(PointCloudStorage, SyncsTheFolderOfANewDatabaseWhereItCanBeRead) {
       const int result = io::RealSystem().fsync(descriptor);
       if (result != 0) {
         ++failed;
-      } else if (fstat(descriptor, &status) == 0 && status.st_dev == folder.st_dev && status.st_ino == folder.st_ino) {
+      } else if (fstat(descriptor, &status) == 0 && io::IsSame(status, folder)) {
         ++synced;
       }
       return result;
