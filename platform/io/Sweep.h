@@ -58,7 +58,7 @@ class LiveFolder {
   Descriptor m_folder;
   Descriptor m_lock;
   IsWorkFile m_isWorkFile = nullptr;
-  bool m_isShared = true;
+  bool m_othersMayWrite = true;
 };
 
 // A file that a run makes under a job name of `prefix` in the folder `folder`, exclusively, and holds by the lock of
