@@ -73,7 +73,7 @@ Folder::Folder(std::string path)
 
 std::vector<std::string> Folder::Names() const {
   std::vector<std::string> names;
-  if (const int error = io::ListNames(Descriptor(), names)) ThrowSystemError(error, "Cannot list the folder", m_path);
+  if (const int error = io::ListNames(Handle(), names)) ThrowSystemError(error, "Cannot list the folder", m_path);
   return names;
 }
 
@@ -91,14 +91,14 @@ std::string readTextFile(const Folder& folder, const std::string& name) {
 }
 
 std::shared_ptr<Buffer> readBinaryFile(const Folder& folder, const std::string& name) {
-  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
+  const io::InputFile file(folder.Handle(), name, folder.PathOf(name));
   auto content = std::make_shared<Buffer>(file.Size());
   file.Read(0, content->Bytes());
   return content;
 }
 
 uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t offset, uint64_t size, void* target) {
-  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
+  const io::InputFile file(folder.Handle(), name, folder.PathOf(name));
   if (offset >= file.Size()) return 0;
   const uint64_t count = std::min(size, file.Size() - offset);
   file.Read(offset, {static_cast<uint8_t*>(target), count});
@@ -106,7 +106,7 @@ uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t 
 }
 
 bool Folder::Remove(const std::string& name) const noexcept {
-  return io::System().unlinkat(Descriptor(), name.c_str(), 0) == 0 || errno == ENOENT;
+  return io::System().unlinkat(Handle(), name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 WorkDirectory::WorkDirectory() {
@@ -142,7 +142,7 @@ WorkDirectory::WorkDirectory() {
 // O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
 OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
-  m_descriptor.Reset(io::System().openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
+  m_descriptor.Reset(io::System().openat(folder.Handle(), name.c_str(), flags, kReadAndWriteForAll));
   if (!m_descriptor) Fail();
 }
 
