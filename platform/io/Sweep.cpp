@@ -98,10 +98,10 @@ int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
   return entries.Error() == 0 ? removed : -1;
 }
 
-// Removes the work files in `folder`, a descriptor of the folder `name` in `parent`, then its lock file, whose lock
-// `lock` holds, and then the folder, unless it holds anything else. Entries that the removal itself hides from the
-// listing, as some network file systems do, are looked for again. The lock is given up before the folder goes: a
-// network file system keeps a file that is removed while it is open under another name until it is closed.
+// Removes the work files of `folder`, the folder `name` in `parent`, then its lock file, whose lock `lock` holds, and
+// the folder unless it holds anything else. The listing is read again for entries that a removal hid, as some network
+// file systems do; these also keep a removed file that is open under another name, so the lock is given up before the
+// folder goes.
 void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool othersMayWrite,
                       IsWorkFile isWorkFile) {
   struct stat opened {};
@@ -133,8 +133,8 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool othersMayWrite
   RemoveRunsFolder(parent, name, folder.Get(), lock, othersMayWrite, isWorkFile);
 }
 
-// The files of the runs that live in this process, which a sweep here must not open, with the lock under which they
-// are made and given up and a sweep here looks at a file.
+// The files of this process's live runs, which a sweep here must not open, and the lock under which they are made,
+// given up and swept.
 std::mutex g_liveFilesLock;
 // One for each run at a time. Room is made before a file is, so that giving one up allocates nothing and cannot fail.
 std::vector<FileId> g_liveFiles;
@@ -193,8 +193,8 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       if (errno == EEXIST) continue;
       return errno;
     }
-    // From here on, whatever fails removes what was made. A sweep of another run may remove the folder as long as it
-    // holds no lock file, and its lock file until it is locked; that is seen, and another made.
+    // From here on, whatever fails removes what was made. Another run's sweep may remove the folder while it has no
+    // lock file, and the lock file until it is locked; either is seen, and another made.
     failed = Step::Open;
     Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
     struct stat status {};
