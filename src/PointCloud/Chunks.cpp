@@ -1,7 +1,6 @@
 #include "PointCloud/Chunks.h"
 
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
@@ -87,11 +86,13 @@ Attribute AttributeFromJson(const Json& object) {
 }
 
 // Parsed into a value of its own, as the library's parse would destroy the part that it had built in a value of its
-// own when it fails.
+// own when it fails; strictly, so that nothing but white space may follow the object.
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
   Json description;
   const base::ScopeExit dismantle([&] { Dismantle(description); });
-  std::istringstream(readTextFile(workDir, kChunkDescriptionName)) >> description;
+  const std::string text = readTextFile(workDir, kChunkDescriptionName);
+  nlohmann::detail::parser<Json, decltype(nlohmann::detail::input_adapter(text))>(nlohmann::detail::input_adapter(text))
+      .parse(true, description);
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   const Json none = Json::array();
   for (const Json& object : MemberOr(description, "attributes", none)) {

@@ -39,7 +39,9 @@ class ExceptionDataHolder {
 };
 
 // A callable that a guarded call runs, taken by reference: making one allocates nothing, so that every allocation of
-// a job is made under its guard. The callable must outlive the call.
+// a job is made under its guard. The callable must outlive the call. Only ever a parameter, made where the call is
+// from a callable there, as a lambda, which lives until the call returns; never kept in a variable or member, where a
+// temporary that it was made from would be gone before it runs.
 class GuardedCall {
  public:
   template <class Call, class = std::enable_if_t<!std::is_function_v<Call> && !std::is_same_v<Call, GuardedCall>>>
