@@ -1,6 +1,7 @@
 #include "PointCloud/Chunks.h"
 
 #include <nlohmann/json.hpp>
+#include <sstream>
 
 #include "PointCloud/Cubes.h"
 #include "PointCloud/Files.h"
@@ -90,9 +91,12 @@ Attribute AttributeFromJson(const Json& object) {
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
   Json description;
   const base::ScopeExit dismantle([&] { Dismantle(description); });
-  const std::string text = readTextFile(workDir, kChunkDescriptionName);
-  nlohmann::detail::parser<Json, decltype(nlohmann::detail::input_adapter(text))>(nlohmann::detail::input_adapter(text))
-      .parse(true, description);
+  std::istringstream text(readTextFile(workDir, kChunkDescriptionName));
+  text >> description >> std::ws;
+  if (text.peek() != std::istringstream::traits_type::eof()) {
+    throw std::runtime_error("The chunk description \"" + workDir.PathOf(kChunkDescriptionName) +
+                             "\" is unusable: something other than white space follows its object");
+  }
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   const Json none = Json::array();
   for (const Json& object : MemberOr(description, "attributes", none)) {
