@@ -318,7 +318,9 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
   };
   for (const double millimetresPerUnit : {1.0, 1000.0}) {
     const bool inMetres = millimetresPerUnit == 1000;
-    ShapeFile file("", {.lengthUnit = inMetres ? "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)" : IfcFileOptions{}.lengthUnit});
+    const IfcFileOptions options{.lengthUnit =
+                                     inMetres ? "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)" : IfcFileOptions{}.lengthUnit};
+    ShapeFile file("", options);
     const auto length = [&](double millimetres) { return Real(millimetres / millimetresPerUnit); };
     const std::string size = length(3000) + "," + length(400) + "," + length(2800);
     const std::string map = file.Map(file.Block(size));
@@ -340,38 +342,45 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
       placed[wall.name] = {exact, std::atan2(ValueOf(Real(std::sin(angle))), ValueOf(Real(std::cos(angle))))};
     }
 
-    const Model model = Parsed(file);
+    // A diff with a version without the walls sends them all as new.
+    const ShapeFile earlier("", options);
+    TestHost diffed;
+    diffed.Diff(earlier, file);
+    const Model parsed = Parsed(file);
     for (const auto& [name, where] : placed) {
-      SCOPED_TRACE(name + (inMetres ? " in metres" : " in millimetres"));
-      std::vector<Point> corners;
-      for (const double x : {0, 3000})
-        for (const double y : {0, 400})
-          for (const double z : {0, 2800}) {
-            corners.push_back({where.at[0] + std::cos(where.angle) * x - std::sin(where.angle) * y,
-                               where.at[1] + std::sin(where.angle) * x + std::cos(where.angle) * y, where.at[2] + z});
+      for (const Model* model : {&parsed, static_cast<const Model*>(&diffed)}) {
+        SCOPED_TRACE(name + (inMetres ? " in metres" : " in millimetres") +
+                     (model == &parsed ? ", parsed" : ", diffed"));
+        std::vector<Point> corners;
+        for (const double x : {0, 3000})
+          for (const double y : {0, 400})
+            for (const double z : {0, 2800}) {
+              corners.push_back({where.at[0] + std::cos(where.angle) * x - std::sin(where.angle) * y,
+                                 where.at[1] + std::sin(where.angle) * x + std::cos(where.angle) * y, where.at[2] + z});
+            }
+        const Node& wall = (*model)[name];
+        ASSERT_EQ(wall.state, 0);
+        ASSERT_THAT(wall.meshes, SizeIs(1));
+        const PlacedMesh& use = wall.meshes[0];
+        std::set<size_t> met;
+        for (const Point& vertex : use.mesh->vertices) {
+          Point landed;
+          for (int row = 0; row < 3; ++row) {
+            const double* values = &use.placement[4 * row];
+            landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
           }
-      const Node& wall = model[name];
-      ASSERT_EQ(wall.state, 0);
-      ASSERT_THAT(wall.meshes, SizeIs(1));
-      const PlacedMesh& use = wall.meshes[0];
-      std::set<size_t> met;
-      for (const Point& vertex : use.mesh->vertices) {
-        Point landed;
-        for (int row = 0; row < 3; ++row) {
-          const double* values = &use.placement[4 * row];
-          landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
+          const auto distance = [&](const Point& corner) {
+            return std::hypot(landed[0] - corner[0], landed[1] - corner[1], landed[2] - corner[2]);
+          };
+          const auto nearest = std::ranges::min_element(corners, {}, distance);
+          EXPECT_LT(distance(*nearest), 0.01);
+          met.insert(nearest - corners.begin());
         }
-        const auto distance = [&](const Point& corner) {
-          return std::hypot(landed[0] - corner[0], landed[1] - corner[1], landed[2] - corner[2]);
-        };
-        const auto nearest = std::ranges::min_element(corners, {}, distance);
-        EXPECT_LT(distance(*nearest), 0.01);
-        met.insert(nearest - corners.begin());
+        EXPECT_THAT(met, SizeIs(corners.size()));
       }
-      EXPECT_THAT(met, SizeIs(corners.size()));
     }
     // Near the origin the map is sent once for all its uses.
-    EXPECT_EQ(model["NearToo"].meshes.at(0).uuid, model["Near"].meshes.at(0).uuid);
+    EXPECT_EQ(parsed["NearToo"].meshes.at(0).uuid, parsed["Near"].meshes.at(0).uuid);
   }
 }
 
