@@ -384,6 +384,25 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
   }
 }
 
+// A mesh in coloured parts, shared by two uses 5,000 km out, lands under each with every part.
+TEST(Tessellation, AMeshInPartsLandsUnderEachOfItsFarUses) {
+  ShapeFile file;
+  const std::string cube = TriangulatedCube(file, {0, 0, 0}, 1000);
+  const std::string map = file.Map(file.Coloured(cube, "(1.,0.,0.),(0.,1.,0.)", "1,1,1,1,1,1,2,2,2,2,2,2"));
+  const double xs[] = {512345678.9, 512350678.3};
+  for (int i = 0; i < 2; ++i) {
+    file.AddElement("IFCWALL", "Use" + std::to_string(i), file.Mapped(map),
+                    file.Place(Real(xs[i]) + ",5123456789.1,0."));
+  }
+  const Model model = Parsed(file);
+  for (int i = 0; i < 2; ++i) {
+    const Shape& parts = model["Use" + std::to_string(i)].meshes;
+    ASSERT_THAT(parts, SizeIs(2)) << i;
+    EXPECT_THAT(Box(parts), BoxIs({xs[i], 5123456789.1, 0, xs[i] + 1000, 5123456789.1 + 1000, 1000})) << i;
+    EXPECT_NEAR(Volume(parts), 1e9, 1e3) << i;
+  }
+}
+
 TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {
   ShapeFile file;
   const std::string corners = file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(1.E39,0.,0.),(0.,1.E39,0.)))");
