@@ -156,7 +156,7 @@ void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>
 
 // Its holes are its own, so it shares nothing with other uses of its item.
 void IfcTessellationCreator::AddCutInstance(const Instance& instance, Object& object) {
-  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
   object.result.state |= StateOf(geometry);
   ProcessSolid(ImageOf(geometry), instance, object);
   if (!HasContent(geometry.tessellation)) return;
@@ -174,7 +174,7 @@ void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& 
     return;
   }
 
-  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
   const int state = StateOf(geometry);
   object.result.state |= state;
 
@@ -300,6 +300,14 @@ void IfcTessellationCreator::AddReferences(unsigned meshId, const PartColors& pa
   }
 }
 
+IfcTessellationCreator::ItemGeometry IfcTessellationCreator::CreatePlacedGeometry(const Instance& instance,
+                                                                                  const Object& object) {
+  const bool isPlacedFar = IsFar(ScalePlacement(instance.placement, object.job.scale));
+  m_tessellator.parameters.isPlacedFar = isPlacedFar;
+  m_translator->isPlacedFar = isPlacedFar;
+  return CreateGeometry(object.type, instance);
+}
+
 std::shared_ptr<Tessellation> IfcTessellationCreator::NearItsUse(const std::shared_ptr<Tessellation>& mesh,
                                                                  const Instance& instance, const Object& object) {
   const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
@@ -333,7 +341,7 @@ std::array<double, 16> IfcTessellationCreator::PlaceReference(unsigned& meshId, 
   // The vertices that were sent cannot serve this use: it gets a copy of its own, moved from the mesh as made.
   auto& parts = job.farParts[meshId];
   if (parts.empty()) {
-    const ItemGeometry geometry = CreateGeometry(object.type, instance);
+    const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
     if (!HasContent(geometry.tessellation)) return carried->placement;
     parts = PartsOf(geometry.tessellation);
   }

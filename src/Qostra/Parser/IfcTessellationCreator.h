@@ -127,6 +127,8 @@ class IfcTessellationCreator {
   std::array<double, 16> PlaceReference(unsigned& meshId, unsigned part, bool isPart, const Instance& instance,
                                         const Object& object);
 
+  // The geometry of the instance's item, with meshes made to suit where the instance places them.
+  ItemGeometry CreatePlacedGeometry(const Instance& instance, const Object& object);
   // The ways to mesh an item, in the order in which they are tried.
   ItemGeometry CreateGeometry(ifcapi::IfcType::Enum type, const Instance& instance);
   ItemGeometry CreateSolidGeometry(ifcapi::IfcType::Enum type, const Instance& instance);

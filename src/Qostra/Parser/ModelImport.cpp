@@ -70,7 +70,7 @@ class ModelSender {
     if (!sent.image.empty()) StoreSolid(sent, placement);
     if (!m_storage) return;
     if (isNew) {
-      std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item);
+      std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, IsFar(placement));
       // A mesh that its first occurrence takes far out is sent where that occurrence's floats put it.
       const std::optional<FloatPlacement> carried = CarriedByFloats(MovedTo(placement, mesh->origin));
       if (carried && !IsNegligible(placement, carried->shift)) mesh = Shifted(*mesh, carried->shift);
@@ -104,7 +104,7 @@ class ModelSender {
   // item's mesh as made. Gives its placement, and the copy's id in `meshId`.
   std::array<double, 16> SendCopy(const PlacementItem& leaf, const std::array<double, 16>& placement,
                                   unsigned& meshId) {
-    const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item);
+    const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, true);
     const std::array<double, 16> placed = MovedTo(placement, mesh->origin);
     const std::optional<FloatPlacement> carried = CarriedByFloats(placed);
     if (!carried) return placed;
@@ -124,7 +124,8 @@ class ModelSender {
     return {meshId, ifcapi::TIfcSolidImpl::create(solid)->GetGeometryBuffer(), box.IsEmpty() ? MbCube{{}, {}} : box};
   }
 
-  std::shared_ptr<ZEQ::Tessellation> Tessellate(const MbItem& item) const {
+  std::shared_ptr<ZEQ::Tessellation> Tessellate(const MbItem& item, bool isPlacedFar) {
+    m_tessellator.parameters.isPlacedFar = isPlacedFar;
     if (const auto* solid = ItemAs<MbSolid>(&item)) return m_tessellator.createTessellationBySolid(*solid);
     return m_tessellator.createTessellationByMesh(*ItemAs<MbMesh>(&item));
   }

@@ -296,6 +296,7 @@ struct FarWall {
   double x, y, z;  // Millimetres.
   int degrees = 0;
   bool isMapped = false;
+  double ownX = 0;  // Where the wall starts in its own coordinates.
 };
 
 // Single precision steps by 0.5 mm at 5 km and by 2 m at 20,000 km; placed by floats in double, every corner of every
@@ -315,6 +316,7 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
       {"Map0", 512345678.9, 5123456789.1, 0, 0, true},
       {"Map30", 512345678.9 + 5000, 5123456789.1, 0, 30, true},
       {"Map90", 512345678.9 + 10000, 5123456789.1 + 0.7, 0, 90, true},
+      {"FarFromItsOwnOrigin", 512345678.9, 5123456789.1, 0, 30, false, 1.5e6},
   };
   for (const double millimetresPerUnit : {1.0, 1000.0}) {
     const bool inMetres = millimetresPerUnit == 1000;
@@ -327,6 +329,7 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
     struct Placed {
       Point at;
       double angle;
+      double ownX;
     };
     std::map<std::string, Placed> placed;
     for (const FarWall& wall : walls) {
@@ -335,11 +338,13 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
       const std::string direction = Real(std::cos(angle)) + "," + Real(std::sin(angle)) + ",0.";
       const std::string axes = file.Add("IFCAXIS2PLACEMENT3D(" + file.Point(at) + ",@up," +
                                         file.Add("IFCDIRECTION((" + direction + "))") + ")");
-      file.AddElement("IFCWALL", wall.name, wall.isMapped ? file.Mapped(map) : file.Block(size),
+      const std::string own = length(wall.ownX) + ",0.,0.";
+      file.AddElement("IFCWALL", wall.name, wall.isMapped ? file.Mapped(map) : file.Block(size, own),
                       file.Add("IFCLOCALPLACEMENT($," + axes + ")"));
       const Point exact{ValueOf(length(wall.x)) * millimetresPerUnit, ValueOf(length(wall.y)) * millimetresPerUnit,
                         ValueOf(length(wall.z)) * millimetresPerUnit};
-      placed[wall.name] = {exact, std::atan2(ValueOf(Real(std::sin(angle))), ValueOf(Real(std::cos(angle))))};
+      placed[wall.name] = {exact, std::atan2(ValueOf(Real(std::sin(angle))), ValueOf(Real(std::cos(angle)))),
+                           ValueOf(length(wall.ownX)) * millimetresPerUnit};
     }
 
     // A diff with a version without the walls sends them all as new.
@@ -352,7 +357,7 @@ TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
         SCOPED_TRACE(name + (inMetres ? " in metres" : " in millimetres") +
                      (model == &parsed ? ", parsed" : ", diffed"));
         std::vector<Point> corners;
-        for (const double x : {0, 3000})
+        for (const double x : {where.ownX, where.ownX + 3000})
           for (const double y : {0, 400})
             for (const double z : {0, 2800}) {
               corners.push_back({where.at[0] + std::cos(where.angle) * x - std::sin(where.angle) * y,
