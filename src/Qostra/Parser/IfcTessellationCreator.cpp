@@ -311,13 +311,14 @@ IfcTessellationCreator::ItemGeometry IfcTessellationCreator::CreatePlacedGeometr
 std::shared_ptr<Tessellation> IfcTessellationCreator::NearItsUse(const std::shared_ptr<Tessellation>& mesh,
                                                                  const Instance& instance, const Object& object) {
   const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
+  const auto isFar = [&](const std::shared_ptr<Tessellation>& part) { return IsFar(MovedTo(placement, part->origin)); };
+  if (mesh->children.empty() ? !isFar(mesh) : std::ranges::none_of(mesh->children, isFar)) return mesh;
   std::vector<std::shared_ptr<Tessellation>> parts = PartsOf(mesh);
   bool isMoved = false;
   for (std::shared_ptr<Tessellation>& part : parts) {
     const std::optional<FloatPlacement> carried = CarriedByFloats(MovedTo(placement, part->origin));
     if (!carried || IsNegligible(placement, carried->shift)) continue;
-    std::shared_ptr<Tessellation> moved = Shifted(*part, carried->shift);
-    part = std::move(moved);
+    part = Shifted(*part, carried->shift);
     isMoved = true;
   }
   if (!isMoved) return mesh;
