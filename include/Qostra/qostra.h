@@ -28,7 +28,9 @@
  *
  * Lengths. Meshes, solids and grid axes are in the length unit of their file. Their placements take them to
  * millimetres, Z up. A mesh that single precision would move by more than 0.1 mm is relative to a point near it,
- * which its placements carry. Every other length says its unit where it is declared.
+ * which its placements carry. A placement that takes a mesh or a grid that far out has a translation that a float
+ * holds exactly, and what it could not hold is in the vertices: applied in double, it puts every vertex within 0.01 mm
+ * of where the file does. Every other length says its unit where it is declared.
  *
  * Type numbers. IFC type names are numbered from 0 in the ascending order of their upper-case forms, and keep their
  * numbers in later versions. Qostra/qostra_types.h, beside this header, names each: QOSTRA_TYPE_IFCWALL is 1169.
@@ -405,7 +407,9 @@ typedef bool (*QostraCollisionProgress)(int total, int done, int found, int stag
  * `isWeak` says that beside them the pair had a common body thinner than the tolerance; such a body alone is never
  * reported, so between two IFC models `isWeak` is always false. A common part without volume, which solids that only
  * touch may leave, is no body at all. Between two IFC models a pair comes with one mesh, of one welded body: where
- * pieces of an element meet, their common bodies are fused, without faces between them. */
+ * pieces of an element meet, their common bodies are fused, without faces between them. The meshes carry no
+ * placement, so far from the origin they have a float's precision there: half a metre at 5,000 km. The pairs are
+ * found in double, as near the origin. */
 typedef bool (*QostraReportCollision)(const char* firstGlobalId, int firstType, const char* secondGlobalId,
                                       int secondType, TModelMesh* meshes, int meshCount, bool isWeak);
 typedef void (*QostraReleaseModelPlacement)(TModelPlacement** holder);

@@ -7,6 +7,7 @@
 
 #include "Qostra/Interfaces/HostFault.h"
 #include "Qostra/Interfaces/IfcSolidStorage.h"
+#include "Qostra/Parser/FarPlacement.h"
 #include "Qostra/Parser/IfcStorage.h"
 #include "Qostra/qostra.h"
 #include "ZEQIfcReader/IfcProjectTree/IfcSolid.h"
@@ -54,6 +55,12 @@ MbCartPoint3D Project(const MbCartPoint3D& point, const std::array<double, 16>& 
 }
 
 bool IsAtOrigin(const std::array<double, 3>& point) { return point == std::array<double, 3>{}; }
+
+// The meshes in which a mesh is sent: its children, or itself.
+std::vector<std::shared_ptr<Tessellation>> PartsOf(const std::shared_ptr<Tessellation>& mesh) {
+  if (mesh->children.empty()) return {mesh};
+  return mesh->children;
+}
 
 // The nearest float that is not below the value by more than the noise of a rotation.
 double RoundedUp(double value) {
@@ -149,12 +156,13 @@ void IfcTessellationCreator::CreateTessellationsBase(const std::vector<Instance>
 
 // Its holes are its own, so it shares nothing with other uses of its item.
 void IfcTessellationCreator::AddCutInstance(const Instance& instance, Object& object) {
-  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
   object.result.state |= StateOf(geometry);
   ProcessSolid(ImageOf(geometry), instance, object);
   if (!HasContent(geometry.tessellation)) return;
   const unsigned meshId = object.job.nextOwnMeshId++;
-  AddReferences(meshId, SendMesh(meshId, geometry.tessellation, object), instance, object);
+  AddReferences(meshId, SendMesh(meshId, NearItsUse(geometry.tessellation, instance, object), object), instance,
+                object);
 }
 
 void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& object) {
@@ -166,7 +174,7 @@ void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& 
     return;
   }
 
-  const ItemGeometry geometry = CreateGeometry(object.type, instance);
+  const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
   const int state = StateOf(geometry);
   object.result.state |= state;
 
@@ -180,7 +188,10 @@ void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& 
   }
 
   if (HasContent(geometry.tessellation)) {
-    PartColors parts = SendMesh(instance.id, geometry.tessellation, object);
+    const std::shared_ptr<Tessellation> mesh = NearItsUse(geometry.tessellation, instance, object);
+    // Its later far uses may need vertices of their own.
+    if (mesh != geometry.tessellation && (mayRecur || object.keepsOwnImages)) job.farParts[instance.id] = PartsOf(mesh);
+    PartColors parts = SendMesh(instance.id, mesh, object);
     AddReferences(instance.id, parts, instance, object);
     if (!parts.empty()) job.meshColors[instance.id] = std::move(parts);
     job.meshlessStates.erase(instance.id);
@@ -281,7 +292,7 @@ IfcTessellationCreator::PartColors IfcTessellationCreator::SendMesh(unsigned mes
 }
 
 void IfcTessellationCreator::AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance,
-                                           Object& object) const {
+                                           Object& object) {
   if (!m_storage) return;
   if (parts.empty()) object.result.meshes.push_back(CreateMesh(meshId, instance, object));
   for (unsigned index = 0; index < parts.size(); ++index) {
@@ -289,20 +300,82 @@ void IfcTessellationCreator::AddReferences(unsigned meshId, const PartColors& pa
   }
 }
 
-MeshTessellation IfcTessellationCreator::CreateMesh(unsigned meshId, const Instance& instance, const Object& object,
-                                                    unsigned part) const {
-  std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
-  if (const auto origins = object.job.meshOrigins.find(meshId); origins != object.job.meshOrigins.end()) {
-    placement = MovedTo(placement, origins->second.at(part));
+IfcTessellationCreator::ItemGeometry IfcTessellationCreator::CreatePlacedGeometry(const Instance& instance,
+                                                                                  const Object& object) {
+  const bool isPlacedFar = IsFar(ScalePlacement(instance.placement, object.job.scale));
+  m_tessellator.parameters.isPlacedFar = isPlacedFar;
+  m_translator->isPlacedFar = isPlacedFar;
+  return CreateGeometry(object.type, instance);
+}
+
+std::shared_ptr<Tessellation> IfcTessellationCreator::NearItsUse(const std::shared_ptr<Tessellation>& mesh,
+                                                                 const Instance& instance, const Object& object) {
+  const std::array<double, 16> placement = ScalePlacement(instance.placement, object.job.scale);
+  const auto isFar = [&](const std::shared_ptr<Tessellation>& part) { return IsFar(MovedTo(placement, part->origin)); };
+  if (mesh->children.empty() ? !isFar(mesh) : std::ranges::none_of(mesh->children, isFar)) return mesh;
+  std::vector<std::shared_ptr<Tessellation>> parts = PartsOf(mesh);
+  bool isMoved = false;
+  for (std::shared_ptr<Tessellation>& part : parts) {
+    const std::optional<FloatPlacement> carried = CarriedByFloats(MovedTo(placement, part->origin));
+    if (!carried || IsNegligible(placement, carried->shift)) continue;
+    part = Shifted(*part, carried->shift);
+    isMoved = true;
   }
+  if (!isMoved) return mesh;
+  if (mesh->children.empty()) return parts.front();
+  auto whole = std::make_shared<Tessellation>(*mesh);
+  whole->children = std::move(parts);
+  return whole;
+}
+
+std::array<double, 16> IfcTessellationCreator::PlaceReference(unsigned& meshId, unsigned part, bool isPart,
+                                                              const Instance& instance, const Object& object) {
+  TessellationJob& job = object.job;
+  const std::array<double, 16> scaled = ScalePlacement(instance.placement, job.scale);
+  const auto origins = job.meshOrigins.find(meshId);
+  const std::array<double, 16> placement =
+      origins == job.meshOrigins.end() ? scaled : MovedTo(scaled, origins->second.at(part));
+  const std::optional<FloatPlacement> carried = CarriedByFloats(placement);
+  if (!carried) return placement;
+  if (IsNegligible(placement, carried->shift)) return carried->placement;
+
+  // The vertices that were sent cannot serve this use: it gets a copy of its own, moved from the mesh as made.
+  auto& parts = job.farParts[meshId];
+  if (parts.empty()) {
+    const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
+    if (!HasContent(geometry.tessellation)) return carried->placement;
+    parts = PartsOf(geometry.tessellation);
+  }
+  if (part >= parts.size()) return carried->placement;
+  const Tessellation& source = *parts[part];
+  const std::optional<FloatPlacement> fromSource = CarriedByFloats(MovedTo(scaled, source.origin));
+  if (!fromSource) return carried->placement;
+  const auto& shift = fromSource->shift;
+  const auto [copy, isNew] = job.farCopies.try_emplace({meshId, part, shift}, job.nextOwnMeshId);
+  meshId = copy->second;
+  if (isNew) {
+    ++job.nextOwnMeshId;
+    const std::shared_ptr<Tessellation> moved = Shifted(source, shift);
+    if (isPart) {
+      m_storage->UpdateSubTessellation(meshId, part, object.globalId, moved);
+    } else {
+      m_storage->UpdateTessellation(meshId, object.globalId, moved, false);
+    }
+  }
+  return fromSource->placement;
+}
+
+MeshTessellation IfcTessellationCreator::CreateMesh(unsigned meshId, const Instance& instance, const Object& object,
+                                                    unsigned part, bool isPart) {
+  const std::array<double, 16> placement = PlaceReference(meshId, part, isPart, instance, object);
   return {.meshId = meshId,
           .color = GetMeshTessellationColor(object.type, instance, object.job.styleColors),
           .placement = placement};
 }
 
 MeshTessellation IfcTessellationCreator::CreateSubMesh(unsigned meshId, unsigned subMeshId, const Instance& instance,
-                                                       const Tessellation::Color* color, const Object& object) const {
-  MeshTessellation reference = CreateMesh(meshId, instance, object, subMeshId);
+                                                       const Tessellation::Color* color, const Object& object) {
+  MeshTessellation reference = CreateMesh(meshId, instance, object, subMeshId, true);
   reference.subMeshId = subMeshId;
   reference.isSubMesh = true;
   if (color)

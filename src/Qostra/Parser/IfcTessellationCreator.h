@@ -113,11 +113,22 @@ class IfcTessellationCreator {
   using PartColors = std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>;
   // Gives the colours of the parts in which the mesh was sent; none when it was sent whole.
   PartColors SendMesh(unsigned meshId, const std::shared_ptr<ZEQ::Tessellation>& mesh, const Object& object) const;
-  void AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance, Object& object) const;
-  MeshTessellation CreateMesh(unsigned meshId, const Instance& instance, const Object& object, unsigned part = 0) const;
+  void AddReferences(unsigned meshId, const PartColors& parts, const Instance& instance, Object& object);
+  MeshTessellation CreateMesh(unsigned meshId, const Instance& instance, const Object& object, unsigned part = 0,
+                              bool isPart = false);
   MeshTessellation CreateSubMesh(unsigned meshId, unsigned subMeshId, const Instance& instance,
-                                 const ZEQ::Tessellation::Color* color, const Object& object) const;
+                                 const ZEQ::Tessellation::Color* color, const Object& object);
+  // The mesh with the parts that the instance places far from the origin moved so that its placement in floats puts
+  // them where they belong; the mesh itself when no part needs it.
+  static std::shared_ptr<ZEQ::Tessellation> NearItsUse(const std::shared_ptr<ZEQ::Tessellation>& mesh,
+                                                       const Instance& instance, const Object& object);
+  // The placement of one use of a part of a mesh as the host gets it. Where the vertices that were sent cannot serve
+  // it, a copy that can is sent, and `meshId` becomes the copy's.
+  std::array<double, 16> PlaceReference(unsigned& meshId, unsigned part, bool isPart, const Instance& instance,
+                                        const Object& object);
 
+  // The geometry of the instance's item, with meshes made to suit where the instance places them.
+  ItemGeometry CreatePlacedGeometry(const Instance& instance, const Object& object);
   // The ways to mesh an item, in the order in which they are tried.
   ItemGeometry CreateGeometry(ifcapi::IfcType::Enum type, const Instance& instance);
   ItemGeometry CreateSolidGeometry(ifcapi::IfcType::Enum type, const Instance& instance);

@@ -1,10 +1,12 @@
 #include "Qostra/Parser/ModelImport.h"
 
+#include <map>
 #include <optional>
 #include <unordered_map>
 
 #include "Qostra/Interfaces/IfcSolidStorage.h"
 #include "Qostra/Parser/DriverRecords.h"
+#include "Qostra/Parser/FarPlacement.h"
 #include "Qostra/Parser/IfcParserImpl.h"
 #include "Qostra/Parser/IfcStorage.h"
 #include "Qostra/Parser/IfcTessellationCreator.h"
@@ -64,15 +66,23 @@ class ModelSender {
     const std::array<double, 16> placement = ifcapi::MatrixToArray(leaf.placement);
     const auto [entry, isNew] = m_items.try_emplace(leaf.item);
     SentItem& sent = entry->second;
-    if (isNew) sent = Describe(*leaf.item, static_cast<unsigned int>(m_items.size()));
+    if (isNew) sent = Describe(*leaf.item, m_nextMeshId++);
     if (!sent.image.empty()) StoreSolid(sent, placement);
-    if (isNew && m_storage) {
-      const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item);
+    if (!m_storage) return;
+    if (isNew) {
+      std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, IsFar(placement));
+      // A mesh that its first occurrence takes far out is sent where that occurrence's floats put it.
+      const std::optional<FloatPlacement> carried = CarriedByFloats(MovedTo(placement, mesh->origin));
+      if (carried && !IsNegligible(placement, carried->shift)) mesh = Shifted(*mesh, carried->shift);
       sent.meshOrigin = mesh->origin;
       m_storage->UpdateTessellation(sent.meshId, m_element.globalId, mesh, false);
     }
-    m_element.meshes.push_back(
-        {.meshId = sent.meshId, .color = ColorOf(leaf), .placement = MovedTo(placement, sent.meshOrigin)});
+    unsigned meshId = sent.meshId;
+    std::array<double, 16> placed = MovedTo(placement, sent.meshOrigin);
+    if (const std::optional<FloatPlacement> carried = CarriedByFloats(placed)) {
+      placed = IsNegligible(placement, carried->shift) ? carried->placement : SendCopy(leaf, placement, meshId);
+    }
+    m_element.meshes.push_back({.meshId = meshId, .color = ColorOf(leaf), .placement = placed});
   }
 
   void SendElement() const {
@@ -90,6 +100,23 @@ class ModelSender {
     std::array<double, 3> meshOrigin{};
   };
 
+  // Another occurrence far out, which the vertices that were sent cannot serve, gets a mesh of its own, moved from the
+  // item's mesh as made. Gives its placement, and the copy's id in `meshId`.
+  std::array<double, 16> SendCopy(const PlacementItem& leaf, const std::array<double, 16>& placement,
+                                  unsigned& meshId) {
+    const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, true);
+    const std::array<double, 16> placed = MovedTo(placement, mesh->origin);
+    const std::optional<FloatPlacement> carried = CarriedByFloats(placed);
+    if (!carried) return placed;
+    const auto [copy, isNew] = m_copies.try_emplace({meshId, carried->shift}, m_nextMeshId);
+    meshId = copy->second;
+    if (isNew) {
+      ++m_nextMeshId;
+      m_storage->UpdateTessellation(meshId, m_element.globalId, Shifted(*mesh, carried->shift), false);
+    }
+    return carried->placement;
+  }
+
   SentItem Describe(MbItem& item, unsigned int meshId) const {
     const SPtr<MbSolid> solid(ItemAs<MbSolid>(&item));
     if (!solid || !m_solidStorage) return {meshId};
@@ -97,7 +124,8 @@ class ModelSender {
     return {meshId, ifcapi::TIfcSolidImpl::create(solid)->GetGeometryBuffer(), box.IsEmpty() ? MbCube{{}, {}} : box};
   }
 
-  std::shared_ptr<ZEQ::Tessellation> Tessellate(const MbItem& item) const {
+  std::shared_ptr<ZEQ::Tessellation> Tessellate(const MbItem& item, bool isPlacedFar) {
+    m_tessellator.parameters.isPlacedFar = isPlacedFar;
     if (const auto* solid = ItemAs<MbSolid>(&item)) return m_tessellator.createTessellationBySolid(*solid);
     return m_tessellator.createTessellationByMesh(*ItemAs<MbMesh>(&item));
   }
@@ -114,6 +142,9 @@ class ModelSender {
   IfcElement m_element;
   ifcapi::IfcTessellator m_tessellator;
   std::unordered_map<const MbItem*, SentItem> m_items;
+  // The copies of meshes that were sent for far occurrences, by mesh and the shift of their vertices.
+  std::map<std::pair<unsigned, std::array<double, 3>>, unsigned> m_copies;
+  unsigned m_nextMeshId = 1;
 };
 
 }  // namespace

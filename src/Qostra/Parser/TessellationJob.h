@@ -1,7 +1,9 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -36,12 +38,16 @@ struct TessellationJob {
   std::unordered_map<unsigned, std::vector<std::shared_ptr<ZEQ::Tessellation::Color>>> meshColors;
   // For a mesh whose vertices are relative to points near them, the point of the whole or of each part.
   std::unordered_map<unsigned, std::vector<std::array<double, 3>>> meshOrigins;
+  // Of a mesh whose later uses far from the origin may need vertices of their own: the parts as they were sent.
+  std::unordered_map<unsigned, std::vector<std::shared_ptr<ZEQ::Tessellation>>> farParts;
+  // The copies of parts that were sent for such uses, by mesh, part and the shift of their vertices.
+  std::map<std::tuple<unsigned, unsigned, std::array<double, 3>>, unsigned> farCopies;
   // The solids that are likely to be needed again, and the items that are known to have none.
   std::unordered_map<unsigned, SolidImage> meshSolids;
   // The state bits for every user of an item that gave no mesh, or an empty one.
   std::unordered_map<unsigned, int> meshlessStates;
 
-  // For the next instance with openings. STEP numbers stay below the first of these.
+  // For the next instance with openings, or copy of a part for a far use. STEP numbers stay below the first of these.
   unsigned nextOwnMeshId = 1u << 31;
 };
 

@@ -16,7 +16,7 @@ using PlacedTessellation = std::pair<std::shared_ptr<Tessellation>, std::shared_
 
 std::shared_ptr<Tessellation> NewTessellation(const MbCube& box, const IfcTessellateParameters& parameters) {
   auto tessellation = std::make_shared<Tessellation>();
-  tessellation->origin = ImporterQ7G::GetTessellationOrigin(box, parameters.millimetresPerUnit);
+  tessellation->origin = ImporterQ7G::GetTessellationOrigin(box, parameters.millimetresPerUnit, parameters.isPlacedFar);
   return tessellation;
 }
 

@@ -135,6 +135,8 @@ class IfcTranslator {
 
   // Messages are kept only while this is set.
   bool logErrors = false;
+  // The face sets that are meshed while this is set are used far from the origin (see IfcTessellateParameters).
+  bool isPlacedFar = false;
 
  private:
   // The solids of one element's openings, placed in the model.

@@ -93,10 +93,10 @@ std::shared_ptr<Tessellation> NewTessellation(const std::array<double, 3>& origi
   return tessellation;
 }
 
-std::array<double, 3> OriginOf(const MbGrid& grid, double millimetresPerUnit) {
+std::array<double, 3> OriginOf(const MbGrid& grid, double millimetresPerUnit, bool isPlacedFar) {
   MbCube box;
   for (const MbCartPoint3D& point : grid.points) box.Add(point);
-  return ImporterQ7G::GetTessellationOrigin(box, millimetresPerUnit);
+  return ImporterQ7G::GetTessellationOrigin(box, millimetresPerUnit, isPlacedFar);
 }
 
 std::shared_ptr<Tessellation> TessellateTriangles(const MbGrid& grid, ZEQ::IfcFacetedBRepConverter& builder,
@@ -141,7 +141,7 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationFromTriangulatedFaceS
 
   const FaceSetGrid read = GridOf(*faceSet);
   const double millimetresPerUnit = converter->units.GetMillimetresPerUnit();
-  const std::array<double, 3> origin = OriginOf(read.grid, millimetresPerUnit);
+  const std::array<double, 3> origin = OriginOf(read.grid, millimetresPerUnit, isPlacedFar);
   ZEQ::IfcFacetedBRepConverter builder(millimetresPerUnit);
   const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings, origin); };
   tessellation = InColours(
@@ -162,7 +162,7 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromTriangula
   std::shared_ptr<IfcSolid> solid =
       map ? TIfcSolidImpl::create(std::move(whole)) : FinishSolid(std::move(whole), instance);
   if (!solid) return nullptr;
-  const std::array<double, 3> origin = OriginOf(read.grid, converter->units.GetMillimetresPerUnit());
+  const std::array<double, 3> origin = OriginOf(read.grid, converter->units.GetMillimetresPerUnit(), isPlacedFar);
   const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part).get(), settings, origin); };
   tessellation = InColours(
       read, map, [&] { return TessellateSolid(solid->GetSolid(), settings, origin); }, tessellate);

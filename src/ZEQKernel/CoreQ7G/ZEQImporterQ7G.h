@@ -56,8 +56,10 @@ class ImporterQ7G {
 
   // The sag that suits an object of this size.
   // Zero where single precision holds the box's coordinates to a tenth of a millimetre; otherwise a point near its
-  // centre that a millimetre placement holds exactly, for `Tessellation::origin`.
-  static std::array<double, 3> GetTessellationOrigin(const MbCube& box, double millimetresPerUnit);
+  // centre that a millimetre placement holds exactly, for `Tessellation::origin`. For a source that its use places
+  // far from the origin, a thousandth of a millimetre.
+  static std::array<double, 3> GetTessellationOrigin(const MbCube& box, double millimetresPerUnit,
+                                                     bool isPlacedFar = false);
   static double GetTessellationPrecision(const MbCube& box);
   static double GetTessellationPrecision(const MbItem& item);
   static double GetTessellationPrecision(const MbModel& model);

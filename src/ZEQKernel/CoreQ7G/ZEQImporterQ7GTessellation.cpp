@@ -26,6 +26,8 @@ constexpr double kKeyPrecision = 10000;
 
 constexpr std::array<double, 3> kNoOrigin{};
 constexpr double kFinestMillimetres = 0.1;
+// Where a placement's floats cannot carry the source's place, its vertices carry the rest, as small numbers.
+constexpr double kFinestPlacedFarMillimetres = 0.001;
 
 Point Narrowed(const auto& point, const std::array<double, 3>& origin = kNoOrigin) {
   return {static_cast<float>(point.x - origin[0]), static_cast<float>(point.y - origin[1]),
@@ -211,14 +213,15 @@ bool HaveKeysOfTheirOwn(std::span<const Point> corners) {
 
 }  // namespace
 
-std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, double millimetresPerUnit) {
+std::array<double, 3> ImporterQ7G::GetTessellationOrigin(const MbCube& box, double millimetresPerUnit,
+                                                         bool isPlacedFar) {
   if (box.IsEmpty() || !(millimetresPerUnit > 0)) return kNoOrigin;
   double farthest = 0;
   for (int axis = 0; axis < 3; ++axis)
     farthest = std::max({farthest, std::abs(box.pmin[axis]), std::abs(box.pmax[axis])});
   // What single precision cannot hold at all is refused later, as it is.
   if (!(farthest < std::numeric_limits<float>::max()) ||
-      HalfStepAt(farthest) * millimetresPerUnit <= kFinestMillimetres) {
+      HalfStepAt(farthest) * millimetresPerUnit <= (isPlacedFar ? kFinestPlacedFarMillimetres : kFinestMillimetres)) {
     return kNoOrigin;
   }
   const MbCartPoint3D centre = box.GetCentre();

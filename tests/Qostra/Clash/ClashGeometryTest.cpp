@@ -16,23 +16,31 @@ using testing::IsEmpty;
 using testing::Pointwise;
 using testing::SizeIs;
 
-// 5000 long, 200 thick and 3000 high around the origin, with an opening 600 square whose middle is at x = 1000, z =
-// 1300.
-IfcFile WallWithOpening() {
+// A placement at the point, such as "1.,2.,3.".
+std::string PlacementAt(IfcFile& file, const std::string& at) {
+  return file.Add("IFCLOCALPLACEMENT($," +
+                  file.Add("IFCAXIS2PLACEMENT3D(" + file.Add("IFCCARTESIANPOINT((" + at + "))") + ",$,$)") + ")");
+}
+
+// 5000 long, 200 thick and 3000 high around the point (in millimetres), with an opening 600 square whose middle is at
+// x = 1000, z = 1300 from there.
+IfcFile WallWithOpening(const std::string& at = "0.,0.,0.") {
   IfcFile file(R"(#1=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,5000.,200.);
     #2=IFCEXTRUDEDAREASOLID(#1,@origin,@up,3000.);
     #3=IFCRECTANGLEPROFILEDEF(.AREA.,$,$,600.,400.);
     #4=IFCCARTESIANPOINT((1000.,0.,1000.));
     #5=IFCAXIS2PLACEMENT3D(#4,$,$);
     #6=IFCEXTRUDEDAREASOLID(#3,#5,@up,600.);)");
-  const std::string wall = file.AddElement("IFCWALL", "wall", "#2");
-  const std::string opening = file.Add("IFCOPENINGELEMENT(@guid,$,$,$,$,@placement," + file.AddShape("#6") + ")");
+  const std::string placement = PlacementAt(file, at);
+  const std::string wall = file.AddElement("IFCWALL", "wall", "#2", placement);
+  const std::string opening =
+      file.Add("IFCOPENINGELEMENT(@guid,$,$,$,$," + placement + "," + file.AddShape("#6") + ")");
   file.Add("IFCRELVOIDSELEMENT(@guid,$,$,$," + wall + "," + opening + ")");
   return file;
 }
 
-// In metres: 100 mm across, along y, at x = 0 and z = 1300 mm.
-IfcFile Pipe() {
+// In metres: 100 mm across, along y, at x = 0 and z = 1300 mm from the point (in metres).
+IfcFile Pipe(const std::string& at = "0.,0.,0.") {
   IfcFile file(R"(#1=IFCCIRCLEPROFILEDEF(.AREA.,$,$,0.05);
     #2=IFCCARTESIANPOINT((0.,-1.,1.3));
     #3=IFCDIRECTION((0.,1.,0.));
@@ -40,7 +48,7 @@ IfcFile Pipe() {
     #5=IFCAXIS2PLACEMENT3D(#2,#3,#4);
     #6=IFCEXTRUDEDAREASOLID(#1,#5,@up,2.);)",
                {.lengthUnit = "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)"});
-  file.AddElement("IFCPIPESEGMENT", "pipe", "#6");
+  file.AddElement("IFCPIPESEGMENT", "pipe", "#6", PlacementAt(file, at));
   return file;
 }
 
@@ -78,6 +86,35 @@ TEST(ClashGeometry, APipeClashesWithAWallButNotInItsOpening) {
   const auto turned = detect({c, -s, 0, 0, s, c, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, 5);
   ASSERT_THAT(turned, SizeIs(1));
   EXPECT_NEAR(Volume(turned[0].meshes), kThrough / c, 0.02 * kThrough);
+}
+
+// The solids and their placements are doubles, so that two models 5,000 km out clash as they do at the origin; only
+// the mesh of a clash, which has no placement, is in floats, which step by half a metre there.
+TEST(ClashGeometry, ModelsFarFromTheOriginClashAsNearIt) {
+  const struct {
+    std::string millimetres, metres;
+    double x;
+  } places[] = {{"0.,0.,0.", "0.,0.,0.", 0}, {"5000000000.3,0.,0.", "5000000.0003,0.,0.", 5000000000.3}};
+  for (const auto& [millimetres, metres, x] : places) {
+    SCOPED_TRACE(x);
+    TestHost walls, pipes;
+    walls.Parse(WallWithOpening(millimetres));
+    pipes.Parse(Pipe(metres));
+    const auto detect = [&](double shift, double tolerance) {
+      return walls
+          .DetectCollision(pipes, {.secondPlacement = Shift(shift, 0, 0),
+                                   .parameters = CollisionDetectorParameters{.tolerance = tolerance}})
+          .clashes;
+    };
+    const auto clashes = detect(0, 99);
+    ASSERT_THAT(clashes, SizeIs(1));
+    EXPECT_THAT(Box(clashes[0].meshes),
+                Pointwise(DoubleNear(1 + x * 1e-7), Bounds{x - 50, -100, 1250, x + 50, 100, 1350}));
+    EXPECT_THAT(detect(0, 101), IsEmpty());
+    EXPECT_THAT(detect(1000, 0), IsEmpty()) << "In the opening";
+    EXPECT_THAT(detect(1270, 19), SizeIs(1)) << "20 mm into the reveal";
+    EXPECT_THAT(detect(1270, 21), IsEmpty());
+  }
 }
 
 TEST(ClashGeometry, FindsTheCommonBodyOfTwoElements) {

@@ -258,6 +258,52 @@ TEST(Grids, ArePlacedInMillimetresWhateverTheFilesUnit) {
   }
 }
 
+// Floats step by half a metre at 5,000 km: there the placement's floats and the axes' together put every point where
+// the file does.
+TEST(Grids, FarFromTheOriginLandWhereTheirFilePutsThem) {
+  for (const double millimetresPerUnit : {1.0, 1000.0}) {
+    const bool inMetres = millimetresPerUnit == 1000;
+    IfcFile file("", {.lengthUnit = inMetres ? "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)" : IfcFileOptions{}.lengthUnit});
+    const std::string at = inMetres ? "512345.6789,5123456.7891,0." : "512345678.9,5123456789.1,0.";
+    const std::string end = inMetres ? "10.0003,0." : "10000.3,0.";
+    const std::string centre = inMetres ? "0.5007,0." : "500.7,0.";
+    const std::string line = file.Add("IFCPOLYLINE((" + file.Add("IFCCARTESIANPOINT((0.,0.))") + "," +
+                                      file.Add("IFCCARTESIANPOINT((" + end + "))") + "))");
+    const std::string circle =
+        file.Add("IFCCIRCLE(" +
+                 file.Add("IFCAXIS2PLACEMENT2D(" + file.Add("IFCCARTESIANPOINT((" + centre + "))") + ",$)") + ",1.)");
+    const std::string axes =
+        file.Add("IFCGRIDAXIS('A'," + line + ",.T.)") + "," + file.Add("IFCGRIDAXIS('B'," + circle + ",.T.)");
+    const std::string turned = file.Add("IFCAXIS2PLACEMENT3D(" + file.Add("IFCCARTESIANPOINT((" + at + "))") + ",@up," +
+                                        file.Add("IFCDIRECTION((0.86602540378443871,0.5,0.))") + ")");
+    const std::string placement = file.Add("IFCLOCALPLACEMENT($," + turned + ")");
+    const std::string grid = file.Add("IFCGRID(@guid,$,'Grid',$,$," + placement + ",$,(" + axes + "),(),$)");
+    file.Add("IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(" + grid + "),@storey)");
+
+    const Grid sent = Parsed(file)["Grid"].grid.value();
+    ASSERT_THAT(sent.axes, SizeIs(2));
+    const double c = 0.86602540378443871, s = 0.5;
+    const auto landed = [&](double x, double y) {
+      const Placement& m = sent.placement;
+      return std::array{m[0] * x + m[1] * y + m[3], m[4] * x + m[5] * y + m[7], m[8] * x + m[9] * y + m[11]};
+    };
+    const auto expectAt = [&](const std::vector<double>& point, double x, double y) {
+      const auto [px, py, pz] = landed(point[0], point[1]);
+      EXPECT_NEAR(px, 512345678.9 + c * x - s * y, 0.01) << x << (inMetres ? " m" : " mm");
+      EXPECT_NEAR(py, 5123456789.1 + s * x + c * y, 0.01) << x << (inMetres ? " m" : " mm");
+      EXPECT_NEAR(pz, 0, 0.01);
+    };
+    const std::vector<double>& line2 = sent.axes[0].coordinates;
+    ASSERT_THAT(line2, SizeIs(4));
+    expectAt({line2[0], line2[1]}, 0, 0);
+    expectAt({line2[2], line2[3]}, 10000.3, 0);
+    const std::vector<double>& circle3 = sent.axes[1].coordinates;
+    ASSERT_THAT(circle3, SizeIs(3));
+    expectAt({circle3[0], circle3[1]}, 500.7, 0);
+    EXPECT_EQ(circle3[2], 1);
+  }
+}
+
 TEST(Grids, OfTheStoreysOnlyThoseNearestToLevelZeroAreSent) {
   IfcFile file;
   AddGrid(file, "In the building", "IFCPOLYLINE((@zero,@zero))", "@building");

@@ -1,4 +1,7 @@
+#include <cmath>
+#include <cstdio>
 #include <numbers>
+#include <set>
 
 #include "Qostra/Host/IfcSolidStorageRef.h"
 #include "Qostra/Host/IfcStorageRef.h"
@@ -275,6 +278,134 @@ TEST(Tessellation, AMeshFarFromTheOriginIsSentNearItAndPlacedThere) {
   // An ordinary mesh is sent in the coordinates of its item.
   EXPECT_EQ(model["Near"].meshes.at(0).placement, kIdentity);
   EXPECT_THAT(Box({{model["Near"].meshes.at(0).mesh}}), BoxIs({1000, 0, 0, 2000, 1000, 1000}));
+}
+
+// A real as the file writes it, and the double that a reader makes of that text.
+std::string Real(double value) {
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.17g", value);
+  std::string real = text.data();
+  return real.find('.') == std::string::npos ? real + "." : real;
+}
+
+double ValueOf(const std::string& real) { return std::strtod(real.c_str(), nullptr); }
+
+// A wall of 3 x 0.4 x 2.8 m: where it stands and how far it is turned about z.
+struct FarWall {
+  std::string name;
+  double x, y, z;  // Millimetres.
+  int degrees = 0;
+  bool isMapped = false;
+  double ownX = 0;  // Where the wall starts in its own coordinates.
+};
+
+// Single precision steps by 0.5 mm at 5 km and by 2 m at 20,000 km; placed by floats in double, every corner of every
+// wall lands where its file puts it, in millimetres or in metres.
+TEST(Tessellation, AWallFarFromTheOriginLandsWhereItsFilePutsIt) {
+  const FarWall walls[] = {
+      {"Near", 1000.3, 2000.7, 0, 0, true},
+      {"NearToo", 10000.3, 2000.7, 0, 90, true},
+      {"At5km", 5e6 + 0.3, 0, 0},
+      {"At500km", 5e8 + 0.3, 0, 0},
+      {"UtmNorthing", 512345678.9, 5123456789.1, 0},
+      {"Geocentric", 4123456789.3, 812345678.9, 4765432109.7},
+      {"At20000km", 2e10 - 0.7, 0, 123.4},
+      {"Turned", 512345678.9, 5123456789.1, 0, 30},
+      {"Before", 5e9 + 0.3, 0, 0},
+      {"After", 5e9 + 3000.3, 0, 0},
+      {"Map0", 512345678.9, 5123456789.1, 0, 0, true},
+      {"Map30", 512345678.9 + 5000, 5123456789.1, 0, 30, true},
+      {"Map90", 512345678.9 + 10000, 5123456789.1 + 0.7, 0, 90, true},
+      {"FarFromItsOwnOrigin", 512345678.9, 5123456789.1, 0, 30, false, 1.5e6},
+  };
+  for (const double millimetresPerUnit : {1.0, 1000.0}) {
+    const bool inMetres = millimetresPerUnit == 1000;
+    const IfcFileOptions options{.lengthUnit =
+                                     inMetres ? "IFCSIUNIT(*,.LENGTHUNIT.,$,.METRE.)" : IfcFileOptions{}.lengthUnit};
+    ShapeFile file("", options);
+    const auto length = [&](double millimetres) { return Real(millimetres / millimetresPerUnit); };
+    const std::string size = length(3000) + "," + length(400) + "," + length(2800);
+    const std::string map = file.Map(file.Block(size));
+    struct Placed {
+      Point at;
+      double angle;
+      double ownX;
+    };
+    std::map<std::string, Placed> placed;
+    for (const FarWall& wall : walls) {
+      const double angle = wall.degrees * std::numbers::pi / 180;
+      const std::string at = length(wall.x) + "," + length(wall.y) + "," + length(wall.z);
+      const std::string direction = Real(std::cos(angle)) + "," + Real(std::sin(angle)) + ",0.";
+      const std::string axes = file.Add("IFCAXIS2PLACEMENT3D(" + file.Point(at) + ",@up," +
+                                        file.Add("IFCDIRECTION((" + direction + "))") + ")");
+      const std::string own = length(wall.ownX) + ",0.,0.";
+      file.AddElement("IFCWALL", wall.name, wall.isMapped ? file.Mapped(map) : file.Block(size, own),
+                      file.Add("IFCLOCALPLACEMENT($," + axes + ")"));
+      const Point exact{ValueOf(length(wall.x)) * millimetresPerUnit, ValueOf(length(wall.y)) * millimetresPerUnit,
+                        ValueOf(length(wall.z)) * millimetresPerUnit};
+      placed[wall.name] = {exact, std::atan2(ValueOf(Real(std::sin(angle))), ValueOf(Real(std::cos(angle)))),
+                           ValueOf(length(wall.ownX)) * millimetresPerUnit};
+    }
+
+    // A diff with a version without the walls sends them all as new.
+    const ShapeFile earlier("", options);
+    TestHost diffed;
+    diffed.Diff(earlier, file);
+    const Model parsed = Parsed(file);
+    for (const auto& [name, where] : placed) {
+      for (const Model* model : {&parsed, static_cast<const Model*>(&diffed)}) {
+        SCOPED_TRACE(name + (inMetres ? " in metres" : " in millimetres") +
+                     (model == &parsed ? ", parsed" : ", diffed"));
+        std::vector<Point> corners;
+        for (const double x : {where.ownX, where.ownX + 3000})
+          for (const double y : {0, 400})
+            for (const double z : {0, 2800}) {
+              corners.push_back({where.at[0] + std::cos(where.angle) * x - std::sin(where.angle) * y,
+                                 where.at[1] + std::sin(where.angle) * x + std::cos(where.angle) * y, where.at[2] + z});
+            }
+        const Node& wall = (*model)[name];
+        ASSERT_EQ(wall.state, 0);
+        ASSERT_THAT(wall.meshes, SizeIs(1));
+        const PlacedMesh& use = wall.meshes[0];
+        std::set<size_t> met;
+        for (const Point& vertex : use.mesh->vertices) {
+          Point landed;
+          for (int row = 0; row < 3; ++row) {
+            const double* values = &use.placement[4 * row];
+            landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
+          }
+          const auto distance = [&](const Point& corner) {
+            return std::hypot(landed[0] - corner[0], landed[1] - corner[1], landed[2] - corner[2]);
+          };
+          const auto nearest = std::ranges::min_element(corners, {}, distance);
+          EXPECT_LT(distance(*nearest), 0.01);
+          met.insert(nearest - corners.begin());
+        }
+        EXPECT_THAT(met, SizeIs(corners.size()));
+      }
+    }
+    // Near the origin the map is sent once for all its uses.
+    EXPECT_EQ(parsed["NearToo"].meshes.at(0).uuid, parsed["Near"].meshes.at(0).uuid);
+  }
+}
+
+// A mesh in coloured parts, shared by two uses 5,000 km out, lands under each with every part.
+TEST(Tessellation, AMeshInPartsLandsUnderEachOfItsFarUses) {
+  ShapeFile file;
+  const std::string cube = TriangulatedCube(file, {0, 0, 0}, 1000);
+  const std::string map = file.Map(file.Coloured(cube, "(1.,0.,0.),(0.,1.,0.)", "1,1,1,1,1,1,2,2,2,2,2,2"));
+  const double xs[] = {512345678.9, 512350678.3};
+  for (int i = 0; i < 2; ++i) {
+    file.AddElement("IFCWALL", "Use" + std::to_string(i), file.Mapped(map),
+                    file.Place(Real(xs[i]) + ",5123456789.1,0."));
+  }
+  const Model model = Parsed(file);
+  for (int i = 0; i < 2; ++i) {
+    const Shape& parts = model["Use" + std::to_string(i)].meshes;
+    ASSERT_THAT(parts, SizeIs(2)) << i;
+    EXPECT_THAT(Box(parts), BoxIs({xs[i], 5123456789.1, 0, xs[i] + 1000, 5123456789.1 + 1000, 1000})) << i;
+    EXPECT_NEAR(Volume(parts), 1e9, 1e3) << i;
+  }
 }
 
 TEST(Tessellation, WhatIsTooLargeForAFloatIsNeitherSentNorStored) {

@@ -321,6 +321,10 @@ TEST(KernelTessellation, IsRelativeToAPointNearItWhereFloatsWouldMoveItByATenthO
       EXPECT_EQ(static_cast<float>(millimetres), millimetres) << corner;
     }
   }
+  // For a source that its use places far out, where floats would move it by a thousandth of a millimetre.
+  const MbCube hundredMetres({1e5, 0, 0}, {1e5 + 1000, 1, 1});
+  EXPECT_EQ(ImporterQ7G::GetTessellationOrigin(hundredMetres, 1), (std::array<double, 3>{}));
+  EXPECT_NEAR(ImporterQ7G::GetTessellationOrigin(hundredMetres, 1, true)[0], 1e5 + 500, 0.01);
   // Where the centre is at zero, so is the point.
   const MbCube centred({-1, -1, 6e9}, {1, 1, 6e9 + 1000});
   EXPECT_EQ(ImporterQ7G::GetTessellationOrigin(centred, 1), (std::array<double, 3>{0, 0, 6e9 + 512}));

@@ -17,6 +17,8 @@ struct IfcTessellateParameters {
   bool edgesOnly = false;
   // Sets the meshes of sources far from the origin relative to a point near them, when it is not 0.
   double millimetresPerUnit = 0;
+  // The use of the source lies far from the origin, so that the point is chosen by a stricter rule.
+  bool isPlacedFar = false;
 };
 
 }  // namespace ifcapi
