@@ -74,7 +74,7 @@ void RemoveFolderByName(int parent, const std::string& name, const struct stat& 
 
 // Whether the folder holds nothing but regular files that may be taken for a run's: work files and its lock file.
 bool HoldsOnlyRunsFiles(int folder, bool isShared, IsWorkFile isWorkFile) {
-  FolderEntries entries(folder);
+  FolderEntries entries(folder, FolderEntries::Description::Given);
   while (const char* name = entries.Next()) {
     struct stat status {};
     if ((std::strcmp(name, kRunLockName) != 0 && !(isWorkFile && isWorkFile(name))) ||
@@ -87,7 +87,7 @@ bool HoldsOnlyRunsFiles(int folder, bool isShared, IsWorkFile isWorkFile) {
 
 // Gives the number removed, or -1 where the folder could not be read.
 int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
-  FolderEntries entries(folder);
+  FolderEntries entries(folder, FolderEntries::Description::Given);
   int removed = 0;
   while (const char* name = entries.Next()) {
     // Without AT_REMOVEDIR, unlinkat removes no folder, whatever came to the name since the look.
@@ -96,10 +96,11 @@ int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
   return entries.Error() == 0 ? removed : -1;
 }
 
-// Removes the work files in `folder`, a descriptor of the folder `name` in `parent`, then its lock file, whose lock
-// `lock` holds, and then the folder, unless it holds anything else. Entries that the removal itself hides from the
-// listing, as some network file systems do, are looked for again. The lock is given up before the folder goes: a
-// network file system keeps a file that is removed while it is open under another name until it is closed.
+// Removes the work files in `folder`, a descriptor of the folder `name` in `parent` that only this reads, then its lock
+// file, whose lock `lock` holds, and then the folder, unless it holds anything else. It opens no descriptor, so that a
+// run that has no more left still removes its own. Entries that the removal itself hides from the listing, as some
+// network file systems do, are looked for again. The lock is given up before the folder goes: a network file system
+// keeps a file that is removed while it is open under another name until it is closed.
 void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool isShared,
                       IsWorkFile isWorkFile) {
   struct stat opened {};

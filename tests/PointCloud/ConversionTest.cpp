@@ -59,6 +59,17 @@ struct PlantedFirst {
   }
 };
 
+// The text of the failure; empty after a success.
+std::string FailureOfConversion(const std::string& input, const std::string& database) {
+  static thread_local std::string failure;
+  failure.clear();
+  parse_laz_file(input.c_str(), database.c_str(), "", [](int stage, int, const char* text) {
+    if (stage == 9) failure += text;
+    return false;
+  });
+  return failure;
+}
+
 struct StoredPoint {
   float x, y, z;
   uint32_t color;
@@ -806,6 +817,47 @@ TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
   EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
 }
 
+// A host that has few descriptors left: at any limit, a run succeeds or fails with one report, and leaves nothing.
+TEST_F(Conversion, LeavesNothingWhateverTheLimitOfDescriptors) {
+  const std::string input = Lattice(100), outcome = directory.Path() + "/outcome";
+  for (const bool isThereOne : {false, true}) {
+    std::filesystem::remove(database);
+    if (isThereOne) {
+      ASSERT_EQ(Convert(input), "");
+    }
+    const auto entries = Entries();
+    bool hasSucceeded = false;
+    for (rlim_t limit = 4; !hasSucceeded; ++limit) {
+      ASSERT_LT(limit, 64u) << "It never succeeds";
+      const pid_t child = fork();
+      if (child == 0) {
+        close_range(3, ~0U, 0);
+        const rlimit few{limit, limit};
+        setrlimit(RLIMIT_NOFILE, &few);
+        const std::string failure = FailureOfConversion(input, database);
+        std::ofstream(outcome) << (failure.empty() ? "stored" : failure);
+        std::_Exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status)) << limit;
+      const std::string text = Bytes(outcome);
+      std::filesystem::remove(outcome);
+      hasSucceeded = text == "stored";
+      const std::string where = std::to_string(limit) + ": " + text;
+      EXPECT_THAT(text, Not(IsEmpty())) << where;
+      EXPECT_TRUE(std::filesystem::is_empty(temporary)) << where;
+      auto expected = entries;
+      expected.insert(database);
+      EXPECT_EQ(Entries(), isThereOne || hasSucceeded ? expected : entries) << where;
+      if (hasSucceeded) {
+        EXPECT_EQ(Metadata("nodesPoints"), "100") << where;
+      }
+      for (const auto& left : std::filesystem::directory_iterator(temporary)) std::filesystem::remove_all(left);
+    }
+  }
+}
+
 // A viewer of the user's holds a read transaction while the conversion is to commit.
 TEST_F(Conversion, WaitsForAReaderToFinishBeforeItCommits) {
   ASSERT_EQ(Convert(Lattice(10)), "");
@@ -880,16 +932,6 @@ TEST_F(Conversion, TakesNoRunThatHoldsItsLockForDeadWhateverItsNumber) {
   expected.erase(file);
   expected.erase(file + "-journal");
   EXPECT_EQ(Entries(), expected);
-}
-
-std::string FailureOfConversion(const std::string& input, const std::string& database) {
-  static thread_local std::string failure;
-  failure.clear();
-  parse_laz_file(input.c_str(), database.c_str(), "", [](int stage, int, const char* text) {
-    if (stage == 9) failure += text;
-    return false;
-  });
-  return failure;
 }
 
 // Two hosts, or two jobs of one host, convert beside each other with the same temporary folder.
