@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <mutex>
@@ -23,8 +24,9 @@ namespace {
 
 constexpr int kAttempts = 100;
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Without O_NONBLOCK, opening a named pipe would wait for a writer.
-constexpr int kOpenToLock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// Of a file that has been looked at, by its link in /proc. Without O_NONBLOCK, opening a named pipe would wait for a
+// writer.
+constexpr int kOpenToLock = O_RDWR | O_NONBLOCK | O_CLOEXEC;
 constexpr int kMakeToLock = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kPrivateFolder = S_IRWXU;
 constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
@@ -52,6 +54,33 @@ bool IsRunsFolder(const struct stat& folder, bool isShared) {
 }
 
 bool IsRunsFile(const struct stat& file, bool isShared) { return S_ISREG(file.st_mode) && IsTrusted(file, isShared); }
+
+// Nothing else can tell a run's file that is to be locked: one with another name, or one that others may read where
+// they may reach it, may be of the host's, who holds locks on it. A run makes its own private.
+bool MayBeOpenedToLock(const struct stat& file, bool isShared, bool isReachedByOthers) {
+  return IsRunsFile(file, isShared) && file.st_nlink == 1 && (!isReachedByOthers || (file.st_mode & 077) == 0);
+}
+
+// A descriptor that names `name` in the folder and can take no lock, so that closing it drops none of this process's,
+// of a file that may be opened to take its lock; else none, with the cause in errno.
+Descriptor LookToLock(int folder, const char* name, bool isShared, bool isReachedByOthers, struct stat& status) {
+  Descriptor named(System().openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (!named || System().fstat(named.Get(), &status) != 0) return {};
+  if (!MayBeOpenedToLock(status, isShared, isReachedByOthers)) return errno = EPERM, Descriptor();
+  return named;
+}
+
+// Opens the very file that `named` names to take its lock, whatever has come to its name since it was looked at: by
+// the descriptor's link in /proc, where that is mounted. Else none.
+Descriptor OpenToLock(const Descriptor& named, const struct stat& looked) {
+  char path[32] = "/proc/self/fd/";
+  const size_t prefix = std::strlen(path);
+  *std::to_chars(path + prefix, path + sizeof path - 1, named.Get()).ptr = '\0';
+  Descriptor file(System().openat(AT_FDCWD, path, kOpenToLock, 0));
+  struct stat opened {};
+  if (!file || System().fstat(file.Get(), &opened) != 0 || !IsSame(opened, looked)) return {};
+  return file;
+}
 
 // Gives false, with the cause in errno, where the folder cannot be judged.
 bool LearnIfShared(int folder, bool& isShared) {
@@ -119,16 +148,17 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWo
   const Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
   struct stat status {};
   if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, isShared)) return;
-  Descriptor lock(System().openat(folder.Get(), kRunLockName, kOpenToLock, 0));
-  if (!lock) {
+  struct stat lockStatus {};
+  // In a folder that is private where others may write into its own.
+  const Descriptor named = LookToLock(folder.Get(), kRunLockName, isShared, false, lockStatus);
+  if (!named) {
     // Left by a run killed just after its lock file was removed, or one that is being made now, which then makes
     // another.
     if (errno == ENOENT) RemoveFolderByName(parent, name, status);
     return;
   }
-  struct stat lockStatus {};
-  if (System().fstat(lock.Get(), &lockStatus) != 0 || !IsRunsFile(lockStatus, isShared)) return;
-  if (TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
+  Descriptor lock = OpenToLock(named, lockStatus);
+  if (!lock || TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
   RemoveRunsFolder(parent, name, folder.Get(), lock, isShared, isWorkFile);
 }
 
@@ -167,15 +197,11 @@ void RemoveRunsFile(int folder, const std::string& name, bool isShared) {
 void RemoveFileIfDead(int folder, const std::string& name, bool isShared,
                       std::initializer_list<std::string_view> companions) {
   const std::lock_guard hold(g_liveFilesLock);
-  struct stat named {};
-  if (System().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(named, isShared) ||
-      IsLiveHere(named)) {
-    return;
-  }
-  const Descriptor file(System().openat(folder, name.c_str(), kOpenToLock, 0));
   struct stat opened {};
-  if (!file || System().fstat(file.Get(), &opened) != 0 || !IsSame(opened, named)) return;
-  if (TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
+  const Descriptor named = LookToLock(folder, name.c_str(), isShared, isShared, opened);
+  if (!named || IsLiveHere(opened)) return;
+  const Descriptor file = OpenToLock(named, opened);
+  if (!file || TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
   for (const std::string_view companion : companions) RemoveRunsFile(folder, name + std::string(companion), isShared);
   if (IsStill(folder, name.c_str(), opened)) System().unlinkat(folder, name.c_str(), 0);
 }

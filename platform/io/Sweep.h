@@ -89,16 +89,20 @@ class LiveFile {
 };
 
 // Removes the folders named as jobs of `prefix` in the folder of the descriptor whose runs have gone: each is opened
-// without following a link, its lock file is opened so too, and only once its lock has been taken are its work files,
-// its lock file and then the folder removed, relative to its descriptor, and only when it holds nothing else. A folder
-// without a lock file is removed only when it is empty. Where others may write into the folder, a folder must also be
-// private and its files the user's. Gives no error; a folder that cannot be listed is left as it is.
+// without following a link, its lock file is judged and opened as RemoveDeadFiles does a file, and only once its lock
+// has been taken are its work files, its lock file and then the folder removed, relative to its descriptor, and only
+// when it holds nothing else. A folder without a lock file is removed only when it is empty. Where others may write
+// into the folder, a folder must also be private and its files the user's. Gives no error; a folder that cannot be
+// listed is left as it is.
 void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile);
 
 // Removes the files named as jobs of `prefix` in the folder of the descriptor whose runs have gone, each with its
 // companions, its name and one of `companions`: a file only once its lock has been taken, and a companion once that
 // file has gone or its lock has been taken. Only regular files are removed, and where others may write into the folder
-// only the user's. Gives no error; a folder that cannot be listed is left as it is.
+// only the user's. Closing a descriptor that can lock would drop this process's locks on the file, as on a host's
+// database that another gave a run's name too, so a file is judged first through one that cannot, and opened only
+// where it may be a run's: with one name, and where others may write into the folder private too. Gives no error; a
+// folder that cannot be listed is left as it is.
 void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions);
 
 }  // namespace io
