@@ -11,6 +11,7 @@
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -206,6 +207,25 @@ void RemoveFileIfDead(int folder, const std::string& name, bool isShared,
   if (IsStill(folder, name.c_str(), opened)) System().unlinkat(folder, name.c_str(), 0);
 }
 
+// The process's umask, which the kernel shows in /proc; where it does not, all that the umask may take. Asking the
+// system for it would set it meanwhile, for every thread of the host.
+mode_t CreationMask() {
+  constexpr mode_t kAll = 077;
+  const Descriptor status(System().openat(AT_FDCWD, "/proc/self/status", O_RDONLY | O_CLOEXEC, 0));
+  char text[1024];
+  const ssize_t size = status ? read(status.Get(), text, sizeof text) : -1;
+  if (size <= 0) return kAll;
+  const std::string_view lines(text, size);
+  constexpr std::string_view kField = "\nUmask:\t";
+  const size_t at = lines.find(kField);
+  mode_t mask = kAll;
+  if (at == std::string_view::npos ||
+      std::from_chars(lines.data() + at + kField.size(), lines.data() + lines.size(), mask, 8).ec != std::errc()) {
+    return kAll;
+  }
+  return mask & 0777;
+}
+
 }  // namespace
 
 int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFile, Step& failed) {
@@ -274,13 +294,13 @@ void LiveFolder::Remove() noexcept {
   m_folder.Reset();
 }
 
-int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
+int LiveFile::Make(int folder, const std::string& prefix) {
   Release();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = JobName(prefix);
     const std::lock_guard hold(g_liveFilesLock);
     if (!HasRoomForOneMore()) return ENOMEM;
-    Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, mode));
+    Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, kPrivateFile));
     if (!file) {
       if (errno == EEXIST) continue;
       return errno;
@@ -293,10 +313,12 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
       System().unlinkat(folder, name.c_str(), 0);
       return error;
     }
-    // As for a folder: a sweep of another run took it first, and removes it.
+    // Taken first by the sweep of another run, which removes it too, or given up by one that has removed it.
+    if (taken == Lock::Held && IsStill(folder, name.c_str(), status)) System().unlinkat(folder, name.c_str(), 0);
     if (taken == Lock::Held || status.st_nlink == 0) continue;
     m_folder = folder;
-    m_descriptor = std::move(file);
+    m_lock = std::move(file);
+    m_isMade = true;
     m_name = std::move(name);
     m_device = status.st_dev;
     m_inode = status.st_ino;
@@ -306,8 +328,15 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
   return EEXIST;
 }
 
+int LiveFile::PrepareToMove(mode_t mode) {
+  if (!m_lock) return EBADF;
+  if (System().fchmod(m_lock.Get(), mode & ~CreationMask()) != 0) return errno;
+  m_lock.Reset();
+  return 0;
+}
+
 void LiveFile::Release() noexcept {
-  if (!m_descriptor) return;
+  if (!m_isMade) return;
   const std::lock_guard hold(g_liveFilesLock);
   const auto live = std::ranges::find_if(
       g_liveFiles, [&](const LiveFileId& file) { return file.device == m_device && file.inode == m_inode; });
@@ -315,11 +344,12 @@ void LiveFile::Release() noexcept {
     *live = g_liveFiles.back();
     g_liveFiles.pop_back();
   }
-  m_descriptor.Reset();
+  m_lock.Reset();
+  m_isMade = false;
 }
 
 void LiveFile::Remove(std::initializer_list<std::string_view> companions) noexcept {
-  if (!m_descriptor) return;
+  if (!m_isMade) return;
   char name[NAME_MAX + 1];
   for (const std::string_view companion : companions) {
     if (m_name.size() + companion.size() >= sizeof name) continue;

@@ -60,9 +60,9 @@ class LiveFolder {
   bool m_isShared = true;
 };
 
-// A file that a run makes under a job name of `prefix` in the folder `folder`, exclusively, and holds by the lock of
-// kRunLockByte until it is released. A sweep in this process never opens it, as closing any descriptor of a file
-// drops every lock that the process holds on it by fcntl, as SQLite's are.
+// A file that a run makes under a job name of `prefix` in the folder `folder`, exclusively and private to the user, and
+// holds by the lock of kRunLockByte until it is released. A sweep in this process never opens it, as closing any
+// descriptor of a file drops every lock that the process holds on it by fcntl, as SQLite's are.
 class LiveFile {
  public:
   LiveFile() = default;
@@ -71,18 +71,25 @@ class LiveFile {
   LiveFile& operator=(const LiveFile&) = delete;
 
   // Gives 0 or the error. `folder` must outlive it.
-  int Make(int folder, const std::string& prefix, mode_t mode);
+  int Make(int folder, const std::string& prefix);
   const std::string& Name() const { return m_name; }
-  explicit operator bool() const { return static_cast<bool>(m_descriptor); }
+  explicit operator bool() const { return m_isMade; }
 
-  // Gives up the lock, by closing the file: so only once nothing else of this process has it open.
+  // Before the file takes another name: gives it the mode that a file made now with `mode` would have, and gives up
+  // the lock, by closing the file while the name is still the run's, so that no descriptor of it is closed once
+  // others may open it by its new name. Sweeps in this process pass it over until it is released. Gives 0 or the
+  // error.
+  int PrepareToMove(mode_t mode);
+  // Gives up the lock, by closing the file, where it is still held: so only once nothing else of this process has it
+  // open.
   void Release() noexcept;
   // Removes the file by its name, with what is at its name and each of `companions`, and then gives up the lock.
   void Remove(std::initializer_list<std::string_view> companions) noexcept;
 
  private:
   int m_folder = -1;
-  Descriptor m_descriptor;
+  Descriptor m_lock;
+  bool m_isMade = false;
   std::string m_name;
   dev_t m_device = 0;
   ino_t m_inode = 0;

@@ -46,7 +46,7 @@ constexpr char kDescribeSchema[] =
     "(SELECT name, type FROM pragma_table_info(s.name) ORDER BY cid)), '') "
     "FROM sqlite_schema AS s WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
 
-constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own.
+constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own, which the umask narrows.
 
 struct SchemaObject {
   std::string type;
@@ -447,11 +447,11 @@ bool PointCloudStorage::OpenInPlace() {
   return Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
-// Made exclusively, and held by the lock of a live run until it comes to the path or is removed, so that no sweep of
-// another run takes it for a dead one's. SQLite opens it by name, in the folder as its path names it now; the file
-// there is not a link, as it was made new and SQLite refuses one.
+// Made exclusively and private, and held by the lock of a live run until it is about to come to the path or is
+// removed, so that no sweep of another run takes it for a dead one's. SQLite opens it by name, in the folder as its
+// path names it now; the file there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
-  if (const int error = m_newFile.Make(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()), kDatabaseFileMode)) {
+  if (const int error = m_newFile.Make(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()))) {
     return Fail(SystemError(error));
   }
   return Open(m_sqliteFolder + m_newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
@@ -463,6 +463,7 @@ bool PointCloudStorage::MoveNewFileToPath() {
   }
   isOpen = false;
   if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
+  if (const int error = m_newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
   if (const int error = MoveWithoutReplacing(m_folder.Get(), m_newFile.Name(), m_name)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }

@@ -817,6 +817,49 @@ TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
   EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
 }
 
+// Another user could open a new file that others may read the moment that it appears, and hold its lock.
+TEST_F(Conversion, KeepsANewDatabasePrivateUntilItTakesItsPath) {
+  const mode_t mask = umask(027);
+  const base::ScopeExit restore([&] { umask(mask); });
+  namespace fs = std::filesystem;
+  std::vector<fs::perms> modes;
+  onReport = [&](Report report) {
+    if (report != Report(5, 0)) return;
+    for (const auto& entry : fs::directory_iterator(directory.Path())) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with("cloud.db.qostra-")) modes.push_back(entry.status().permissions());
+    }
+  };
+  ASSERT_EQ(Convert(Lattice(10)), "");
+  EXPECT_THAT(modes, ElementsAre(fs::perms::owner_read | fs::perms::owner_write));
+  EXPECT_EQ(fs::status(database).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "As SQLite would make it under the umask";
+}
+
+// A connection of the host's opens the new database the moment that it takes its path, and takes SQLite's locks,
+// which closing any descriptor of the file in this process would drop.
+TEST_F(Conversion, KeepsTheLocksThatThisProcessTakesOnTheNewDatabaseOnceItHasItsPath) {
+  static std::string path, name;
+  static io::Descriptor host;
+  static bool isLocked = false;
+  path = database;
+  name = std::filesystem::path(database).filename();
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+      const int result = io::RealSystem().renameat2(fromFolder, from, toFolder, to, flags);
+      if (result == 0 && to == name) {
+        host.Reset(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        isLocked = TakeSQLiteLock(host.Get());
+      }
+      return result;
+    };
+  });
+  ASSERT_EQ(Convert(Lattice(10)), "");
+  ASSERT_TRUE(isLocked);
+  EXPECT_TRUE(IsLockedForOthers(database, kSQLiteSharedByte));
+  host.Reset();
+}
+
 // A host that has few descriptors left: at any limit, a run succeeds or fails with one report, and leaves nothing.
 TEST_F(Conversion, LeavesNothingWhateverTheLimitOfDescriptors) {
   const std::string input = Lattice(100), outcome = directory.Path() + "/outcome";
@@ -1003,7 +1046,7 @@ TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) 
 
 // Fails the call `failAt`, counted from 1, of the entry `entry` of the table of system calls.
 struct FailingCall {
-  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, ReadLinkAt, GetDents, Lock, kEntries };
+  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, Fchmod, ReadLinkAt, GetDents, Lock, kEntries };
   static inline int entry = kEntries;
   static inline int failAt = 0;
   static inline int calls = 0;
@@ -1028,6 +1071,9 @@ struct FailingCall {
     };
     table.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
       return Now(LinkAt) ? -1 : io::RealSystem().linkat(fromFolder, from, toFolder, to, flags);
+    };
+    table.fchmod = [](int descriptor, mode_t mode) {
+      return Now(Fchmod) ? -1 : io::RealSystem().fchmod(descriptor, mode);
     };
     table.readlinkat = [](int folder, const char* name, char* target, size_t size) {
       return Now(ReadLinkAt) ? -1 : io::RealSystem().readlinkat(folder, name, target, size);

@@ -69,7 +69,7 @@ TEST(LiveFile, LivesThroughEverySweepWithTheLocksThatThisProcessHoldsOnIt) {
   const ScratchFolder scratch;
   const io::Descriptor folder = Open(scratch.Path());
   io::LiveFile file;
-  ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  ASSERT_EQ(file.Make(folder.Get(), kFilePrefix), 0);
   const std::string path = scratch.Path(file.Name());
   std::ofstream(path + "-journal") << "pages";
   io::Descriptor sqlite(open(path.c_str(), O_RDWR));
@@ -108,7 +108,7 @@ TEST(LiveFolderAndFile, AreNeverRemovedByASweepThatRacesTheirMaking) {
     io::LiveFolder::Step failed{};
     io::LiveFile file;
     ASSERT_EQ(folder.Make(parent.Get(), kFolderPrefix, IsWorkFile, failed), 0) << run;
-    ASSERT_EQ(file.Make(parent.Get(), kFilePrefix, 0644), 0) << run;
+    ASSERT_EQ(file.Make(parent.Get(), kFilePrefix), 0) << run;
     struct stat status {};
     ASSERT_EQ(fstatat(folder.Folder(), io::kRunLockName, &status, 0), 0) << run;
     ASSERT_TRUE(fs::is_directory(scratch.Path(folder.Name()))) << run;
@@ -186,7 +186,7 @@ TEST(LiveFile, AreAsManyAtOnceAsTheProcessHasDescriptorsFor) {
   const io::Descriptor folder = Open(scratch.Path());
   constexpr int kLive = 300;
   std::vector<io::LiveFile> files(kLive);
-  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix), 0);
   io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
   EXPECT_EQ(Names(scratch.Path()).size(), kLive) << "None is taken for a dead run's";
   for (io::LiveFile& file : files) file.Remove({});
@@ -199,7 +199,7 @@ TEST(LiveFile, LeavesNothingWhenItCannotBeLookedAtOnceLocked) {
   g_failing = ESTALE;
   const io::ScopedSyscalls seam(FailLookingOnceLocked);
   io::LiveFile file;
-  EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ESTALE);
+  EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), ESTALE);
   EXPECT_FALSE(file);
   EXPECT_THAT(Names(scratch.Path()), IsEmpty());
 }
@@ -222,12 +222,36 @@ TEST(Sweep, LeavesWhatItCannotLockAndARunThatCannotLockDoesNotStart) {
     io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
     EXPECT_EQ(Names(scratch.Path()), left);
     io::LiveFile file;
-    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ENOLCK);
+    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), ENOLCK);
     EXPECT_EQ(Names(scratch.Path()), left);
   }
   io::RemoveDeadFolders(folder.Get(), kFolderPrefix, IsWorkFile);
   io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
   EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+// Another process of the user's opens each new file the moment that it appears and holds its lock first, which
+// another user cannot do, as a new file is private.
+TEST(LiveFile, IsPrivateAndLeavesNoFileWhoseLockAnotherTookFirst) {
+  static int held = 0;
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.lock = [](int descriptor, int command, struct flock* range) {
+      if (range->l_start == io::kRunLockByte && held > 0) return --held, errno = EAGAIN, -1;
+      return io::RealSystem().lock(descriptor, command, range);
+    };
+  });
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  for (const int times : {30, 100}) {
+    held = times;
+    io::LiveFile file;
+    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), times < 100 ? 0 : EEXIST);
+    EXPECT_EQ(Names(scratch.Path()), file ? std::set<std::string>{file.Name()} : std::set<std::string>{}) << times;
+    if (file) {
+      EXPECT_EQ(fs::status(scratch.Path(file.Name())).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    file.Remove({});
+  }
 }
 
 struct HostsFile {
