@@ -161,8 +161,12 @@ constexpr char kLinkToNothing[] = "it is a link to nothing";
 
 std::string Why(io::Refusal refusal) { return kRefusals[static_cast<int>(refusal)]; }
 
+std::string Subject(DatabaseFile kind, const std::string& path) {
+  return kDatabaseFileNames[static_cast<int>(kind)] + (" \"" + path + '"');
+}
+
 std::string CauseOf(const PointCloud::RefusedFile& file) {
-  const std::string subject = kDatabaseFileNames[static_cast<int>(file.kind)] + (" \"" + file.path + '"');
+  const std::string subject = Subject(file.kind, file.path);
   return subject + (file.refusal == io::Refusal::None ? " cannot be opened: " + SystemError(file.error)
                                                       : ' ' + Why(file.refusal));
 }
@@ -339,6 +343,23 @@ bool PointCloudStorage::AreCompanionsTrusted() {
   return true;
 }
 
+// Beside a missing database, a companion belongs to no database, and SQLite would take it for the new one's: a journal
+// to roll back into it, or a log to read it through. One that may be trusted is removed, and another user's refused.
+bool PointCloudStorage::RemoveLeftCompanions() {
+  for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
+    const std::string name = NameOf(m_name, kind);
+    const io::JudgedEntry entry = io::JudgeEntry(m_folder.Get(), name, io::Expected::File);
+    if (entry.error == ENOENT) continue;
+    if (entry.error != 0 || entry.refusal != io::Refusal::None) {
+      return Fail(CauseOf({kind, m_sqliteFolder + name, entry.refusal, entry.error}));
+    }
+    if (io::System().unlinkat(m_folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+      return Fail(Subject(kind, m_sqliteFolder + name) + " cannot be removed: " + SystemError(errno));
+    }
+  }
+  return true;
+}
+
 int PointCloudStorage::OpenDatabase(const std::string& newPath) {
   CloseDatabase();
   path = newPath;
@@ -451,6 +472,7 @@ bool PointCloudStorage::OpenInPlace() {
 // removed, so that no sweep of another run takes it for a dead one's. SQLite opens it by name, in the folder as its
 // path names it now; the file there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
+  if (!AreCompanionsTrusted()) return false;
   if (const int error = m_newFile.Make(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()))) {
     return Fail(SystemError(error));
   }
@@ -462,7 +484,7 @@ bool PointCloudStorage::MoveNewFileToPath() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   isOpen = false;
-  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
+  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr))) || !RemoveLeftCompanions()) return false;
   if (const int error = m_newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
   if (const int error = MoveWithoutReplacing(m_folder.Get(), m_newFile.Name(), m_name)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));

@@ -199,6 +199,24 @@ class Conversion : public Test {
     EXPECT_TRUE(std::filesystem::exists(file + "-journal"));
   }
 
+  // A writer that was killed while it wrote `file` leaves beside it its hot journal, or a log and the log's index.
+  static void KillWriter(const std::string& file, bool isLogged) {
+    const std::string lines =
+        "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+        "INSERT INTO theirs SELECT hex(randomblob(100)) FROM line";
+    Write(file, isLogged ? "PRAGMA journal_mode = WAL; CREATE TABLE theirs (x)" : "CREATE TABLE theirs (x)");
+    if (!isLogged) return KillWhileWriting(file, lines);
+    const pid_t child = fork();
+    if (child == 0) {
+      sqlite3* connection = nullptr;
+      sqlite3_open(file.c_str(), &connection);
+      sqlite3_exec(connection, lines.c_str(), nullptr, nullptr, nullptr);
+      raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(std::filesystem::exists(file + "-wal"));
+  }
+
   std::string Lattice(uint32_t count) const {
     WriteLasFile(generated, count, [](int32_t i) { return LasPoint{{i % 200 * 100, i / 200 * 100, i % 7}}; });
     return generated;
@@ -815,6 +833,60 @@ TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
   const std::string& now =
       fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
   EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+}
+
+// A writer that was killed while it wrote a database that is no longer there left SQLite's files at its names, which
+// SQLite would take for those of a new database there on its first open: the user's own, or another user's in a shared
+// folder.
+TEST_F(Conversion, PutsANewDatabaseAtItsPathOnlyOnceNothingIsLeftAtTheNamesOfItsCompanions) {
+  namespace fs = std::filesystem;
+  const std::string input = Lattice(10), left = directory.Path() + "/left.db";
+  const struct {
+    std::string what;
+    bool isShared;
+    bool isLogged;
+    std::vector<std::string> suffixes;  // Of what is left.
+    bool isAnotherUsers;
+    std::string refused, refusedSuffix;  // The companion named in the failure; none where the conversion succeeds.
+  } cases[] = {
+      {"another user's hot journal", true, false, {"-journal"}, true, "its journal", "-journal"},
+      {"another user's log and its index", true, true, {"-wal", "-shm"}, true, "its write-ahead log", "-wal"},
+      {"another user's index of a log", true, true, {"-shm"}, true, "its shared-memory file", "-shm"},
+      {"the user's hot journal", false, false, {"-journal"}, false},
+      {"the user's log and its index", false, true, {"-wal", "-shm"}, false},
+      {"the user's hot journal in a shared folder", true, false, {"-journal"}, false},
+      {"the user's log in a shared folder", true, true, {"-wal"}, false},
+  };
+  for (const auto& [what, isShared, isLogged, suffixes, isAnotherUsers, refused, refusedSuffix] : cases) {
+    const std::string folder = directory.Path() + (isShared ? "/shared" : "/own");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    if (isShared) fs::permissions(folder, fs::perms::sticky_bit | fs::perms::all);
+    database = folder + "/v.db";
+    KillWriter(left, isLogged);
+    for (const std::string& suffix : suffixes) {
+      fs::rename(left + suffix, database + suffix);
+      if (isAnotherUsers && !IsAnotherUsers(database + suffix)) {
+        GTEST_SKIP() << "Only a privileged user can give a file away";
+      }
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(left + suffix);
+    const auto contents = Contents();
+    const std::string failure = Convert(input);
+    if (refused.empty()) {
+      EXPECT_EQ(failure, "") << what;
+      EXPECT_EQ(Names(folder), std::set<std::string>{"v.db"}) << what;
+      EXPECT_NO_THROW(Write(database, "SELECT count(*) FROM points")) << "The host's first open: " << what;
+      EXPECT_NO_THROW(EXPECT_EQ(Query(database, "PRAGMA integrity_check"), Rows{{"ok"}})) << what;
+      EXPECT_NO_THROW(EXPECT_EQ(Metadata("inputPoints"), "10")) << what;
+      continue;
+    }
+    EXPECT_THAT(failure, HasSubstr("Cannot write the database \"" + database + "\": " + refused + " \"" + database +
+                                   refusedSuffix + "\" was made by another user in a shared folder"))
+        << what;
+    EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read: " << what;
+    EXPECT_TRUE(Contents() == contents) << what;
+  }
 }
 
 // Another user could open a new file that others may read the moment that it appears, and hold its lock.
