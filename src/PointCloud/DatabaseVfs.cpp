@@ -118,7 +118,7 @@ bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
   const std::string index = sqlite3_filename_database(name) + std::string(SuffixOf(DatabaseFile::LogIndex));
   return Ensure(DatabaseFile::LogIndex, index, Missing::Left) && Ensure(kind, name, missing) &&
          Ensure(DatabaseFile::LogIndex, index,
-                sqlite3_uri_boolean(name, "readonly_shm", 0) ? Missing::Left : Missing::Made);
+                sqlite3_uri_boolean(name, "readonly_shm", 0) ? Missing::NotOpened : Missing::Made);
 }
 
 // Judges the file at `path`, and where it is missing does as `missing` says.

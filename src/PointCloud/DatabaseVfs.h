@@ -35,9 +35,9 @@ struct RefusedFile {
 // In a shared folder (io::IsSharedFolder), each file that SQLite opens there must be one that io::JudgeEntry trusts,
 // and one that SQLite would create is made here first, exclusively and relative to the folder's descriptor: nobody
 // else may then remove or rename it, the folder being sticky, so that what SQLite opens by the name is that file. The
-// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; a connection
-// that only reads the index (`readonly_shm`) is not to make one. Elsewhere every file is opened as the system's VFS
-// would open it.
+// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; for a
+// connection that only reads the index (`readonly_shm`), and so is not to make one, a missing index fails the log.
+// Elsewhere every file is opened as the system's VFS would open it.
 class DatabaseVfs {
  public:
   DatabaseVfs();

@@ -156,6 +156,7 @@ constexpr const char* kRefusals[] = {"", "is a link that another user made in a 
 constexpr const char* kDatabaseFileNames[] = {"the file", "its journal", "its write-ahead log",
                                               "its shared-memory file"};
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
+constexpr char kLogUnreadable[] = "its write-ahead log cannot be read without changing it";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
 
@@ -450,10 +451,13 @@ bool PointCloudStorage::OpenInPlace() {
   std::string cause, message;
   int result = SQLITE_OK;
   if (IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::Log))) {
+    // A reader that only reads the index opens it by name, without making it, so that another user could put his own
+    // at the name of a missing one in the meantime.
+    if (!IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::LogIndex))) return Fail(kLogUnreadable);
     result = Peek(vfs, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
     if (result != SQLITE_OK && cause.empty()) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
-    if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
+    if (result != SQLITE_OK && cause.empty()) cause = kLogUnreadable;
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.

@@ -889,6 +889,52 @@ TEST_F(Conversion, PutsANewDatabaseAtItsPathOnlyOnceNothingIsLeftAtTheNamesOfIts
   }
 }
 
+// Another user puts his own index of a log at its name as SQLite opens it there by that name.
+struct IndexPlantedAtOpen {
+  static inline std::string index;
+  static inline bool isOpened = false;
+
+  static int SQLiteOpens(const char* path, int flags, int mode) {
+    if (path == index && !std::exchange(isOpened, true)) PlantAsAnotherUser(index, "");
+    return open(path, flags, mode);
+  }
+};
+
+// A database in a shared folder logs ahead, and a writer of the user's left its log without the log's index, which
+// SQLite opens by its name itself, and for a reader that is only to read it, without making it.
+TEST_F(Conversion, OpensNoMissingIndexOfALogThatAnotherUserCouldPutThereFirst) {
+  namespace fs = std::filesystem;
+  const std::string shared = directory.Path() + "/shared";
+  fs::create_directory(shared);
+  fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+  database = shared + "/v.db";
+  ASSERT_EQ(Convert(Lattice(20)), "");
+  Write(database, "PRAGMA journal_mode = WAL");
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* connection = nullptr;
+    sqlite3_open(database.c_str(), &connection);
+    sqlite3_exec(connection, "INSERT INTO metadata VALUES ('mine', '')", nullptr, nullptr, nullptr);
+    raise(SIGKILL);
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(fs::exists(database + "-wal"));
+  fs::remove(database + "-shm");
+  IndexPlantedAtOpen::index = database + "-shm";
+  sqlite3_vfs* const system = sqlite3_vfs_find("unix");
+  ASSERT_EQ(
+      system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(IndexPlantedAtOpen::SQLiteOpens)),
+      SQLITE_OK);
+  const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
+  const std::string input = Lattice(10);
+  const auto contents = Contents();
+  EXPECT_THAT(Convert(input), HasSubstr("Cannot write the database \"" + database +
+                                        "\": its write-ahead log cannot be read without changing it"));
+  EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read";
+  EXPECT_FALSE(IndexPlantedAtOpen::isOpened);
+  EXPECT_TRUE(Contents() == contents);
+}
+
 // Another user could open a new file that others may read the moment that it appears, and hold its lock.
 TEST_F(Conversion, KeepsANewDatabasePrivateUntilItTakesItsPath) {
   const mode_t mask = umask(027);
