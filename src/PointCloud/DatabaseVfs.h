@@ -20,12 +20,14 @@ inline std::string_view SuffixOf(DatabaseFile kind) {
   return kind == DatabaseFile::Main ? "" : kCompanionSuffixes.begin()[static_cast<int>(kind) - 1];
 }
 
-// A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`.
+// A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`, or that it was
+// missing when it was judged.
 struct RefusedFile {
   DatabaseFile kind;
   std::string path;
   io::Refusal refusal = io::Refusal::None;
   int error = 0;
+  bool wasMissing = false;
 };
 
 // The VFS of the connections to one database: SQLite opens the database and its companions by name itself, and this
@@ -62,7 +64,7 @@ class DatabaseVfs {
   // What is done about a file that is missing: it is made exclusively, it is not to be opened, or it is left missing.
   enum class Missing { Made, NotOpened, Left };
   bool Ensure(DatabaseFile kind, const std::string& path, Missing missing);
-  bool Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error);
+  bool Refuse(RefusedFile file);
 
   sqlite3_vfs* m_system;
   sqlite3_vfs m_vfs{};

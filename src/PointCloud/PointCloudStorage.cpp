@@ -168,6 +168,7 @@ std::string Subject(DatabaseFile kind, const std::string& path) {
 
 std::string CauseOf(const PointCloud::RefusedFile& file) {
   const std::string subject = Subject(file.kind, file.path);
+  if (file.wasMissing) return subject + " is not opened, as it was missing when it was judged";
   return subject + (file.refusal == io::Refusal::None ? " cannot be opened: " + SystemError(file.error)
                                                       : ' ' + Why(file.refusal));
 }

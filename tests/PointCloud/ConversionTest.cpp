@@ -790,49 +790,65 @@ TEST_F(Conversion, RefusesACompanionThatAnotherUserPutsThereBeforeSQLiteOpensIt)
   }
 }
 
-// Another user takes his hot journal away each time that it is judged, and puts it back before SQLite opens it.
+// Another user takes his hot journal away each time that it is judged, and puts it back before SQLite opens it: at
+// once, or as SQLite opens it.
 struct JournalThatDodges {
   static inline std::string journal, aside;
+  static inline bool isBackAtOnce = false;
 
   static int OpenAt(int folder, const char* name, int flags, mode_t mode) {
-    if ((flags & O_PATH) && journal.ends_with('/' + std::string(name))) std::rename(journal.c_str(), aside.c_str());
-    return io::RealSystem().openat(folder, name, flags, mode);
+    const bool isJudged = (flags & O_PATH) && journal.ends_with('/' + std::string(name));
+    if (isJudged) std::rename(journal.c_str(), aside.c_str());
+    const int result = io::RealSystem().openat(folder, name, flags, mode);
+    if (isJudged && isBackAtOnce) PutBack();
+    return result;
   }
-  // The folder being sticky, he cannot replace a file of the user's.
   static int SQLiteOpens(const char* path, int flags, int mode) {
-    if (path == journal) renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE);
+    if (path == journal) PutBack();
     return open(path, flags, mode);
   }
+  // The folder being sticky, he cannot replace a file of the user's.
+  static void PutBack() { renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE); }
 };
 
 TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
   namespace fs = std::filesystem;
   const std::string shared = directory.Path() + "/shared", copy = directory.Path() + "/copy.db";
-  fs::create_directory(shared);
-  fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
   database = shared + "/v.db";
-  ASSERT_EQ(Convert(Lattice(20)), "");
-  fs::copy_file(database, copy);
-  Write(copy, "CREATE TABLE theirs (x)");
-  KillWhileWriting(copy, "DELETE FROM points");
   JournalThatDodges::journal = database + "-journal";
   JournalThatDodges::aside = directory.Path() + "/aside";
-  if (!IsAnotherUsers(copy + "-journal")) GTEST_SKIP() << "Only a privileged user can give a file away";
-  const std::string planted = Bytes(copy + "-journal");
-  onReport = [&](Report report) {
-    if (report == Report(5, 100)) fs::rename(copy + "-journal", JournalThatDodges::journal);
-  };
   sqlite3_vfs* const system = sqlite3_vfs_find("unix");
-  ASSERT_EQ(
-      system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(JournalThatDodges::SQLiteOpens)),
-      SQLITE_OK);
-  const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
-  const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = JournalThatDodges::OpenAt; });
-  Convert(Lattice(10));
-  EXPECT_EQ(Query(database, "SELECT count(*) FROM sqlite_schema WHERE name = 'theirs'"), (Rows{{"0"}}));
-  const std::string& now =
-      fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
-  EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+  for (const bool isBackAtOnce : {false, true}) {
+    for (const std::string& left : {shared, JournalThatDodges::aside, copy}) fs::remove_all(left);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+    onReport = nullptr;
+    ASSERT_EQ(Convert(Lattice(20)), "");
+    fs::copy_file(database, copy);
+    Write(copy, "CREATE TABLE theirs (x)");
+    KillWhileWriting(copy, "DELETE FROM points");
+    if (!IsAnotherUsers(copy + "-journal")) GTEST_SKIP() << "Only a privileged user can give a file away";
+    const std::string planted = Bytes(copy + "-journal");
+    onReport = [&](Report report) {
+      if (report == Report(5, 100)) fs::rename(copy + "-journal", JournalThatDodges::journal);
+    };
+    JournalThatDodges::isBackAtOnce = isBackAtOnce;
+    ASSERT_EQ(
+        system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(JournalThatDodges::SQLiteOpens)),
+        SQLITE_OK);
+    const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
+    const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = JournalThatDodges::OpenAt; });
+    const std::string failure = Convert(Lattice(10));
+    // Where it is back at once, SQLite finds it each time that it looks, and fails.
+    if (isBackAtOnce) {
+      EXPECT_THAT(failure, HasSubstr("its journal \"" + JournalThatDodges::journal +
+                                     "\" is not opened, as it was missing when it was judged"));
+    }
+    EXPECT_EQ(Bytes(database).find("CREATE TABLE theirs"), std::string::npos) << "Nothing of his was rolled in";
+    const std::string& now =
+        fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
+    EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+  }
 }
 
 // A writer that was killed while it wrote a database that is no longer there left SQLite's files at its names, which
