@@ -44,6 +44,18 @@ void BuildTree(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 
+// As a parse job reads them: one text of each element, whose texts wait for the model, and then the tree goes.
+void ReadNamesAndDropTree(benchmark::State& state) {
+  const auto reader = OpenWalls(state.range(0));
+  for ([[maybe_unused]] auto iteration : state) {
+    const ifcapi::IfcProjectTree tree(reader, false);
+    for (auto element = tree.ElementsBegin(); element != tree.ElementsEnd(); ++element) {
+      benchmark::DoNotOptimize((*element)->GetAttribute("Name"));
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+
 void ExtractProperties(benchmark::State& state) {
   const auto reader = OpenWalls(state.range(0));
   const auto elements = reader->GetByType<IfcElement>();
@@ -56,6 +68,7 @@ void ExtractProperties(benchmark::State& state) {
 }
 
 BENCHMARK(BuildTree)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadNamesAndDropTree)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ExtractProperties)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -76,7 +76,12 @@ enum QostraState {
 enum QostraValueKind {
   QOSTRA_VALUE_TEXT = 0,
   QOSTRA_VALUE_INTEGER = 1,
-  QOSTRA_VALUE_REAL = 2, /* as "%33.16f" in the C locale, cut to 39 characters */
+  /* As "%33.16f" writes it in the C locale, cut to 39 characters while that keeps its whole part. Its 16 decimals
+   * make a real of magnitude below 5e-17, such as 1e-20, all zeros, with its sign. A real of 10^39 or more, or of
+   * -10^38 or less, whose whole part the cut would shorten, comes instead as the shortest text in exponent form that
+   * strtod reads back as the same double, right-aligned to 33 characters: 1e40 as "1e+40" after 28 spaces. So no
+   * text of a real is longer than 39 characters. */
+  QOSTRA_VALUE_REAL = 2,
   QOSTRA_VALUE_TEXT_LIST = 4,
   QOSTRA_VALUE_INTEGER_LIST = 7,
   QOSTRA_VALUE_BOOLEAN = 8, /* "true" or "false" */
@@ -238,7 +243,8 @@ typedef struct TElementPropertySet {
   int nameLength;
   const TElementProperty* properties; /* null when there are none */
   int propertyCount;
-  int type; /* type number of the definition that the set comes from */
+  int type; /* type number of the definition that the set comes from; of the object's own class for
+             * "Pset_ElementInformation", which every object has, also when it is left empty */
 } TElementPropertySet;
 
 typedef struct TIfcGridAxis {
@@ -348,7 +354,8 @@ typedef void (*QostraRemoveNodes)(char** globalIds, int count);
 /* Each mesh is sent once per job, under a fresh UUID; many nodes may use it. `flag` is always false. After a job, a
  * mesh that no node uses any more may be deleted. */
 typedef void (*QostraAddMesh)(const char* uuid, const char* ownerGlobalId, TModelMesh* mesh, bool flag);
-/* Key and value are bytes. The keys are "FILE_NAME" and "IFCAPPLICATION_ID". */
+/* Key and value are bytes. The keys are "FILE_NAME", the name that the file's header gives (not its path), and
+ * "IFCAPPLICATION_ID", the identifier of the file's first IfcApplication; either value may be empty. */
 typedef void (*QostraSetAttribute)(const char* key, int keyLength, const char* value, int valueLength);
 typedef void (*QostraSetGeoData)(TGeoData* data);
 
@@ -437,8 +444,8 @@ void parse_two_ifc_files_and_find_diff(
     const TessellationParameters* parameters, QostraProgress progress);
 
 /* Sends a 3D model file, in millimetres, as one element with the given name and GlobalId. Each placed solid is stored
- * under a fresh GlobalId, and the element's under the property "SolidElementId". Of the parameters only `deviation`
- * is read. */
+ * under a fresh GlobalId with the type QOSTRA_TYPE_NONE, and the element's under the property "SolidElementId". Of the
+ * parameters only `deviation` is read. */
 void parse_3d_model_file(
     const char* path, const char* name, const char* globalId,
     QostraAddNode add, QostraUpdateNode update, QostraRemoveNodes remove, QostraAddMesh addMesh,
@@ -461,10 +468,12 @@ void parse_laz_file(const char* inputPath, const char* databasePath, const char*
 /* Reports the pairs of elements of two stored models whose solids intersect. The model types are QostraModelType
  * values. A model clashed with itself (one storage for both) reports each pair once, and no element with itself; a
  * pair whose elements both models hold comes with the smaller GlobalId first, unless it clashes only the other way
- * round. `parameters` may be null. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a
- * callback is null. Elements whose stored solids cannot be read are skipped, but a run that can read none of those it
- * fetched from a model fails. A run that fails writes its reason as its last check line (ZEQ_CHECK_STREAM), before
- * the progress report of stage 9. */
+ * round. The run tells this by GlobalIds alone, never by the tables: two models that share GlobalIds, such as two
+ * copies or versions of one file, are taken so too. `parameters` may be null, for a tolerance of 0 and every element
+ * of both models. Returns 1 when the run completed, and 0 when it was cancelled or failed, or a callback is null.
+ * Elements whose stored solids cannot be read are skipped, but a run that can read none of those it fetched from a
+ * model fails. A run that fails writes its reason as its last check line (ZEQ_CHECK_STREAM), before the progress
+ * report of stage 9. */
 int detect_collision(
     int firstModelType, int secondModelType,
     QostraGetModelType getFirstModelType, QostraGetModelType getSecondModelType,

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/Ascii.h"
 #include "base/Utf8.h"
 #include "ifc/CodePages.h"
 
@@ -14,10 +15,12 @@ namespace ifc {
 namespace {
 
 constexpr char32_t kReplacementCharacter = 0xFFFD;
+constexpr char32_t kByteOrderMark = 0xFEFF;
 constexpr std::string_view kEndOfWideRun = "\\X0\\";
 
 constexpr bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
+constexpr bool IsHexDigit(char c) { return base::IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
 
 void AppendCharacter(std::string& text, char32_t code) {
   base::AppendUtf8(text, base::IsScalarValue(code) ? code : kReplacementCharacter);
@@ -108,16 +111,23 @@ class Decoder {
     return code.has_value();
   }
 
+  // Each whole group of hex digits is a character. Some writers begin every run with a byte-order mark, which is no
+  // character of the text, and end it with a few digits short of a group, which stand for nothing.
   bool TakeWideRun(std::size_t digitCount) {
-    if (!LeadingHex(m_rest, digitCount)) return Take(kEndOfWideRun);
+    const bool hasGroup = LeadingHex(m_rest, digitCount).has_value();
     while (auto code = TakeHex(digitCount)) {
       if (base::IsHighSurrogate(*code) && base::IsLowSurrogate(LeadingHex(m_rest, digitCount).value_or(0))) {
         code = base::JoinSurrogates(*code, *TakeHex(digitCount));
       }
-      AppendCharacter(m_text, *code);
+      if (*code != kByteOrderMark) AppendCharacter(m_text, *code);
     }
-    Take(kEndOfWideRun);
-    return true;
+    std::size_t stray = 0;
+    while (stray + 1 < digitCount && stray < m_rest.size() && IsHexDigit(m_rest[stray])) ++stray;
+    if (m_rest.substr(stray).starts_with(kEndOfWideRun)) {
+      m_rest.remove_prefix(stray + kEndOfWideRun.size());
+      return true;
+    }
+    return hasGroup;
   }
 
   std::string_view m_rest;

@@ -47,7 +47,7 @@ const char* FolderEntries::Next() noexcept {
 
 void FolderEntries::Rewind() noexcept {
   if (m_folder < 0) return;
-  m_error = lseek(m_folder, 0, SEEK_SET) < 0 ? errno : 0;
+  m_error = System().lseek(m_folder, 0, SEEK_SET) < 0 ? errno : 0;
   m_size = m_next = 0;
 }
 

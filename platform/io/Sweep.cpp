@@ -45,29 +45,31 @@ Lock TryLock(int descriptor, off_t start, off_t length) {
   return errno == EAGAIN || errno == EACCES ? Lock::Held : Lock::Unavailable;
 }
 
-bool IsSame(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+// Where others may write into the folder, sticky or not, only the user's own may be taken for a run's: a rule of its
+// own, stricter than that of a shared folder (Trust.h), as what a sweep takes for a run's it removes.
+bool IsTrusted(const struct stat& entry, bool othersMayWrite) { return !othersMayWrite || IsMadeByUser(entry); }
 
-// Where others may write into the folder, only the user's own may be taken for a run's.
-bool IsTrusted(const struct stat& entry, bool isShared) { return !isShared || IsMadeByUser(entry); }
-
-bool IsRunsFolder(const struct stat& folder, bool isShared) {
-  return S_ISDIR(folder.st_mode) && IsTrusted(folder, isShared) && (!isShared || (folder.st_mode & 077) == 0);
+bool IsRunsFolder(const struct stat& folder, bool othersMayWrite) {
+  return S_ISDIR(folder.st_mode) && IsTrusted(folder, othersMayWrite) &&
+         (!othersMayWrite || (folder.st_mode & 077) == 0);
 }
 
-bool IsRunsFile(const struct stat& file, bool isShared) { return S_ISREG(file.st_mode) && IsTrusted(file, isShared); }
+bool IsRunsFile(const struct stat& file, bool othersMayWrite) {
+  return S_ISREG(file.st_mode) && IsTrusted(file, othersMayWrite);
+}
 
 // Nothing else can tell a run's file that is to be locked: one with another name, or one that others may read where
-// they may reach it, may be of the host's, who holds locks on it. A run makes its own private.
-bool MayBeOpenedToLock(const struct stat& file, bool isShared, bool isReachedByOthers) {
-  return IsRunsFile(file, isShared) && file.st_nlink == 1 && (!isReachedByOthers || (file.st_mode & 077) == 0);
+// they may reach it, may be the host's, who holds locks on it. A run makes its own private.
+bool MayBeOpenedToLock(const struct stat& file, bool othersMayWrite, bool isReachedByOthers) {
+  return IsRunsFile(file, othersMayWrite) && file.st_nlink == 1 && (!isReachedByOthers || (file.st_mode & 077) == 0);
 }
 
 // A descriptor that names `name` in the folder and can take no lock, so that closing it drops none of this process's,
 // of a file that may be opened to take its lock; else none, with the cause in errno.
-Descriptor LookToLock(int folder, const char* name, bool isShared, bool isReachedByOthers, struct stat& status) {
+Descriptor LookToLock(int folder, const char* name, bool othersMayWrite, bool isReachedByOthers, struct stat& status) {
   Descriptor named(System().openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
   if (!named || System().fstat(named.Get(), &status) != 0) return {};
-  if (!MayBeOpenedToLock(status, isShared, isReachedByOthers)) return errno = EPERM, Descriptor();
+  if (!MayBeOpenedToLock(status, othersMayWrite, isReachedByOthers)) return errno = EPERM, Descriptor();
   return named;
 }
 
@@ -84,10 +86,10 @@ Descriptor OpenToLock(const Descriptor& named, const struct stat& looked) {
 }
 
 // Gives false, with the cause in errno, where the folder cannot be judged.
-bool LearnIfShared(int folder, bool& isShared) {
+bool LearnIfOthersMayWrite(int folder, bool& othersMayWrite) {
   struct stat status {};
   if (System().fstat(folder, &status) != 0) return false;
-  isShared = IsWritableByOthers(status);
+  othersMayWrite = IsWritableByOthers(status);
   return true;
 }
 
@@ -103,12 +105,12 @@ void RemoveFolderByName(int parent, const std::string& name, const struct stat& 
 }
 
 // Whether the folder holds nothing but regular files that may be taken for a run's: work files and its lock file.
-bool HoldsOnlyRunsFiles(int folder, bool isShared, IsWorkFile isWorkFile) {
+bool HoldsOnlyRunsFiles(int folder, bool othersMayWrite, IsWorkFile isWorkFile) {
   FolderEntries entries(folder, FolderEntries::Description::Given);
   while (const char* name = entries.Next()) {
     struct stat status {};
     if ((std::strcmp(name, kRunLockName) != 0 && !(isWorkFile && isWorkFile(name))) ||
-        System().fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(status, isShared)) {
+        System().fstatat(folder, name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(status, othersMayWrite)) {
       return false;
     }
   }
@@ -126,17 +128,16 @@ int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
   return entries.Error() == 0 ? removed : -1;
 }
 
-// Removes the work files in `folder`, a descriptor of the folder `name` in `parent` that only this reads, then its lock
-// file, whose lock `lock` holds, and then the folder, unless it holds anything else. It opens no descriptor, so that a
-// run that has no more left still removes its own. Entries that the removal itself hides from the listing, as some
-// network file systems do, are looked for again. The lock is given up before the folder goes: a network file system
-// keeps a file that is removed while it is open under another name until it is closed.
-void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool isShared,
+// Removes the work files of `folder`, the folder `name` in `parent` that only this reads, then its lock file, whose
+// lock `lock` holds, and the folder unless it holds anything else. It opens no descriptor, so that a run that has none
+// left still removes its own. The listing is read again for entries that a removal hid, as some network file systems
+// do; these also keep a removed file that is open under another name, so the lock is given up before the folder goes.
+void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool othersMayWrite,
                       IsWorkFile isWorkFile) {
   struct stat opened {};
-  if (System().fstat(folder, &opened) != 0 || !IsRunsFolder(opened, isShared)) return;
+  if (System().fstat(folder, &opened) != 0 || !IsRunsFolder(opened, othersMayWrite)) return;
   for (int removed = 1; removed > 0;) {
-    if (!HoldsOnlyRunsFiles(folder, isShared, isWorkFile)) return;
+    if (!HoldsOnlyRunsFiles(folder, othersMayWrite, isWorkFile)) return;
     removed = RemoveWorkFiles(folder, isWorkFile);
     if (removed < 0) return;
   }
@@ -145,13 +146,13 @@ void RemoveRunsFolder(int parent, const std::string& name, int folder, Descripto
   RemoveFolderByName(parent, name, opened);
 }
 
-void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWorkFile isWorkFile) {
+void RemoveFolderIfDead(int parent, const std::string& name, bool othersMayWrite, IsWorkFile isWorkFile) {
   const Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
   struct stat status {};
-  if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, isShared)) return;
+  if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, othersMayWrite)) return;
   struct stat lockStatus {};
   // In a folder that is private where others may write into its own.
-  const Descriptor named = LookToLock(folder.Get(), kRunLockName, isShared, false, lockStatus);
+  const Descriptor named = LookToLock(folder.Get(), kRunLockName, othersMayWrite, false, lockStatus);
   if (!named) {
     // Left by a run killed just after its lock file was removed, or one that is being made now, which then makes
     // another.
@@ -160,22 +161,17 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool isShared, IsWo
   }
   Descriptor lock = OpenToLock(named, lockStatus);
   if (!lock || TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
-  RemoveRunsFolder(parent, name, folder.Get(), lock, isShared, isWorkFile);
+  RemoveRunsFolder(parent, name, folder.Get(), lock, othersMayWrite, isWorkFile);
 }
 
-// The files of the runs that live in this process, which a sweep here must not open, with the lock under which they
-// are made and given up and a sweep here looks at a file.
+// The files of this process's live runs, which a sweep here must not open, and the lock under which they are made,
+// given up and swept.
 std::mutex g_liveFilesLock;
-struct LiveFileId {
-  dev_t device;
-  ino_t inode;
-};
 // One for each run at a time. Room is made before a file is, so that giving one up allocates nothing and cannot fail.
-std::vector<LiveFileId> g_liveFiles;
+std::vector<FileId> g_liveFiles;
 
 bool IsLiveHere(const struct stat& file) {
-  return std::ranges::any_of(
-      g_liveFiles, [&](const LiveFileId& live) { return live.device == file.st_dev && live.inode == file.st_ino; });
+  return std::ranges::any_of(g_liveFiles, [&](const FileId& live) { return IsSame(live, file); });
 }
 
 // Gives false where there is no memory for one more.
@@ -188,22 +184,24 @@ bool HasRoomForOneMore() noexcept {
   }
 }
 
-void RemoveRunsFile(int folder, const std::string& name, bool isShared) {
+void RemoveRunsFile(int folder, const std::string& name, bool othersMayWrite) {
   struct stat status {};
-  if (System().fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && IsRunsFile(status, isShared)) {
+  if (System().fstatat(folder, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 && IsRunsFile(status, othersMayWrite)) {
     System().unlinkat(folder, name.c_str(), 0);
   }
 }
 
-void RemoveFileIfDead(int folder, const std::string& name, bool isShared,
+void RemoveFileIfDead(int folder, const std::string& name, bool othersMayWrite,
                       std::initializer_list<std::string_view> companions) {
   const std::lock_guard hold(g_liveFilesLock);
   struct stat opened {};
-  const Descriptor named = LookToLock(folder, name.c_str(), isShared, isShared, opened);
+  const Descriptor named = LookToLock(folder, name.c_str(), othersMayWrite, othersMayWrite, opened);
   if (!named || IsLiveHere(opened)) return;
   const Descriptor file = OpenToLock(named, opened);
   if (!file || TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
-  for (const std::string_view companion : companions) RemoveRunsFile(folder, name + std::string(companion), isShared);
+  for (const std::string_view companion : companions) {
+    RemoveRunsFile(folder, name + std::string(companion), othersMayWrite);
+  }
   if (IsStill(folder, name.c_str(), opened)) System().unlinkat(folder, name.c_str(), 0);
 }
 
@@ -231,7 +229,7 @@ mode_t CreationMask() {
 int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFile, Step& failed) {
   Remove();
   failed = Step::Make;
-  if (!LearnIfShared(parent, m_isShared)) return errno;
+  if (!LearnIfOthersMayWrite(parent, m_othersMayWrite)) return errno;
   m_parent = parent;
   m_isWorkFile = isWorkFile;
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
@@ -242,8 +240,8 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       if (errno == EEXIST) continue;
       return errno;
     }
-    // From here on, whatever fails removes what was made. A sweep of another run may remove the folder as long as it
-    // holds no lock file, and its lock file until it is locked; that is seen, and another made.
+    // From here on, whatever fails removes what was made. Another run's sweep may remove the folder while it has no
+    // lock file, and the lock file until it is locked; either is seen, and another made.
     failed = Step::Open;
     Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
     struct stat status {};
@@ -254,7 +252,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
       return error;
     }
     const int judged = System().fstat(folder.Get(), &status) != 0 ? errno
-                       : IsRunsFolder(status, m_isShared)         ? 0
+                       : IsRunsFolder(status, m_othersMayWrite)   ? 0
                                                                   : EPERM;
     if (judged != 0) {
       if (judged == EPERM) failed = Step::Trust;
@@ -289,7 +287,7 @@ int LiveFolder::Make(int parent, const std::string& prefix, IsWorkFile isWorkFil
 }
 
 void LiveFolder::Remove() noexcept {
-  if (m_folder) RemoveRunsFolder(m_parent, m_name, m_folder.Get(), m_lock, m_isShared, m_isWorkFile);
+  if (m_folder) RemoveRunsFolder(m_parent, m_name, m_folder.Get(), m_lock, m_othersMayWrite, m_isWorkFile);
   m_lock.Reset();
   m_folder.Reset();
 }
@@ -320,9 +318,8 @@ int LiveFile::Make(int folder, const std::string& prefix) {
     m_lock = std::move(file);
     m_isMade = true;
     m_name = std::move(name);
-    m_device = status.st_dev;
-    m_inode = status.st_ino;
-    g_liveFiles.push_back({m_device, m_inode});
+    m_id = status;
+    g_liveFiles.push_back(m_id);
     return 0;
   }
   return EEXIST;
@@ -338,8 +335,7 @@ int LiveFile::PrepareToMove(mode_t mode) {
 void LiveFile::Release() noexcept {
   if (!m_isMade) return;
   const std::lock_guard hold(g_liveFilesLock);
-  const auto live = std::ranges::find_if(
-      g_liveFiles, [&](const LiveFileId& file) { return file.device == m_device && file.inode == m_inode; });
+  const auto live = std::ranges::find_if(g_liveFiles, [&](const FileId& file) { return IsSame(file, m_id); });
   if (live != g_liveFiles.end()) {
     *live = g_liveFiles.back();
     g_liveFiles.pop_back();
@@ -358,28 +354,27 @@ void LiveFile::Remove(std::initializer_list<std::string_view> companions) noexce
     System().unlinkat(m_folder, name, 0);
   }
   struct stat named {};
-  if (System().fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == m_device &&
-      named.st_ino == m_inode) {
+  if (System().fstatat(m_folder, m_name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && IsSame(named, m_id)) {
     System().unlinkat(m_folder, m_name.c_str(), 0);
   }
   Release();
 }
 
 void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile) {
-  bool isShared = true;
-  if (!LearnIfShared(folder, isShared)) return;
+  bool othersMayWrite = true;
+  if (!LearnIfOthersMayWrite(folder, othersMayWrite)) return;
   FolderEntries entries(folder);
   while (const char* name = entries.Next()) {
-    if (IsJobName(name, prefix, {""})) RemoveFolderIfDead(folder, name, isShared, isWorkFile);
+    if (IsJobName(name, prefix, {""})) RemoveFolderIfDead(folder, name, othersMayWrite, isWorkFile);
   }
 }
 
 void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions) {
-  bool isShared = true;
-  if (!LearnIfShared(folder, isShared)) return;
+  bool othersMayWrite = true;
+  if (!LearnIfOthersMayWrite(folder, othersMayWrite)) return;
   FolderEntries entries(folder);
   while (const char* name = entries.Next()) {
-    if (IsJobName(name, prefix, {""})) RemoveFileIfDead(folder, name, isShared, companions);
+    if (IsJobName(name, prefix, {""})) RemoveFileIfDead(folder, name, othersMayWrite, companions);
   }
   if (entries.Error() != 0) return;
   // A companion whose file has gone, as when its run was killed while it removed them.
@@ -390,7 +385,7 @@ void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_lis
       const std::string file(name, std::strlen(name) - companion.size());
       struct stat status {};
       if (System().fstatat(folder, file.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT) {
-        RemoveRunsFile(folder, name, isShared);
+        RemoveRunsFile(folder, name, othersMayWrite);
       }
     }
   }

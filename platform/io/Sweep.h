@@ -7,12 +7,12 @@
 #include <string_view>
 
 #include "io/Descriptor.h"
+#include "io/FileId.h"
 
-// What a run makes in a folder that others share, how it shows that it still lives, and the sweep that removes what
-// dead runs left. A run lives while it holds a lock, on a file of its own, that any process which reaches the file
-// sees: in any PID namespace, and on any machine where the file system keeps byte-range locks. The lock is an
-// open-file-description lock, which no other descriptor's close drops, taken without waiting. Where a lock cannot be
-// taken at all, as where the file system keeps none, a run fails to start, and a sweep leaves the entry as it is.
+// What a run makes in a folder that others share, the lock that shows it lives, and the sweep of what dead runs left.
+// The lock is an open-file-description lock on a file of the run's, taken without waiting: any process that reaches
+// the file sees it (in any PID namespace, on any machine whose file system keeps byte-range locks), and no other
+// descriptor's close drops it. Where none can be taken, a run fails to start and a sweep leaves the entry.
 namespace io {
 
 // Whether a name in a run's folder is one of the work files that the run writes there. Given by the code that writes
@@ -25,10 +25,9 @@ inline constexpr char kRunLockName[] = "run.lock";
 // and locks of disjoint ranges do not meet.
 inline constexpr off_t kRunLockByte = 0x50000000;
 
-// A folder that a run makes under a job name of `prefix` (see JobNames.h) in the folder `parent`, and holds, by the
-// lock of its file kRunLockName, until it is removed. Where others may write into `parent`, it must be private and
-// the user's, as another user could have put his own at the name; elsewhere, as on a file system that keeps no modes
-// or owners, it is taken as it is.
+// A folder that a run makes under a job name of `prefix` (JobNames.h) in `parent`, held by the lock of its
+// kRunLockName until it is removed. Where others may write into `parent` it must be private and the user's, as another
+// user could have put his own at the name; elsewhere (as where the file system keeps no modes or owners) it is taken.
 class LiveFolder {
  public:
   // Trust: others may write into `parent`, and what was opened at the name is not private and the user's.
@@ -57,12 +56,12 @@ class LiveFolder {
   Descriptor m_folder;
   Descriptor m_lock;
   IsWorkFile m_isWorkFile = nullptr;
-  bool m_isShared = true;
+  bool m_othersMayWrite = true;
 };
 
-// A file that a run makes under a job name of `prefix` in the folder `folder`, exclusively and private to the user, and
-// holds by the lock of kRunLockByte until it is released. A sweep in this process never opens it, as closing any
-// descriptor of a file drops every lock that the process holds on it by fcntl, as SQLite's are.
+// A file that a run makes exclusively and private to the user under a job name of `prefix` in `folder`, held by the
+// lock of kRunLockByte until it is released. No sweep in this process opens it: closing any descriptor of a file drops
+// every fcntl lock that the process holds on it, SQLite's too.
 class LiveFile {
  public:
   LiveFile() = default;
@@ -91,25 +90,22 @@ class LiveFile {
   Descriptor m_lock;
   bool m_isMade = false;
   std::string m_name;
-  dev_t m_device = 0;
-  ino_t m_inode = 0;
+  FileId m_id;
 };
 
-// Removes the folders named as jobs of `prefix` in the folder of the descriptor whose runs have gone: each is opened
-// without following a link, its lock file is judged and opened as RemoveDeadFiles does a file, and only once its lock
-// has been taken are its work files, its lock file and then the folder removed, relative to its descriptor, and only
-// when it holds nothing else. A folder without a lock file is removed only when it is empty. Where others may write
-// into the folder, a folder must also be private and its files the user's. Gives no error; a folder that cannot be
-// listed is left as it is.
+// Removes the folders of dead runs named as jobs of `prefix` in `folder`. Each is opened without following a link, and
+// its lock file as RemoveDeadFiles opens a file; once that lock is taken, its work files, its lock file and the folder
+// go, relative to its descriptor, unless it holds anything else. One without a lock file goes only when empty. Where
+// others may write into `folder`, a folder must be private and its files the user's. A folder that cannot be listed is
+// left.
 void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile);
 
-// Removes the files named as jobs of `prefix` in the folder of the descriptor whose runs have gone, each with its
-// companions, its name and one of `companions`: a file only once its lock has been taken, and a companion once that
-// file has gone or its lock has been taken. Only regular files are removed, and where others may write into the folder
-// only the user's. Closing a descriptor that can lock would drop this process's locks on the file, as on a host's
-// database that another gave a run's name too, so a file is judged first through one that cannot, and opened only
-// where it may be a run's: with one name, and where others may write into the folder private too. Gives no error; a
-// folder that cannot be listed is left as it is.
+// Removes the files of dead runs named as jobs of `prefix` in `folder`, each with its companions (its name and one of
+// `companions`): a file once its lock is taken, a companion once its file has gone or is locked. Only regular files
+// go, and where others may write into `folder` only the user's. Closing a descriptor that can lock drops this process's
+// locks on the file, as on a host's database that another gave a run's name too, so a file is looked at first through
+// one that cannot, and opened only where it may be a run's: with one name, and private where others may write into
+// `folder`. A folder that cannot be listed is left.
 void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions);
 
 }  // namespace io

@@ -11,6 +11,8 @@ int OpenAt(int folder, const char* name, int flags, mode_t mode) { return ::open
 
 int Lock(int descriptor, int command, struct flock* range) { return ::fcntl(descriptor, command, range); }
 
+int Duplicate(int descriptor, int lowest) { return ::fcntl(descriptor, F_DUPFD_CLOEXEC, lowest); }
+
 constexpr Syscalls kReal = {
     .openat = OpenAt,
     .fstat = ::fstat,
@@ -23,6 +25,9 @@ constexpr Syscalls kReal = {
     .readlinkat = ::readlinkat,
     .getdents = ::getdents64,
     .lock = Lock,
+    .duplicate = Duplicate,
+    .lseek = ::lseek,
+    .fsync = ::fsync,
 };
 
 Syscalls g_system = kReal;

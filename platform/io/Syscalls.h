@@ -23,6 +23,10 @@ struct Syscalls {
   ssize_t (*getdents)(int folder, void* buffer, size_t size);
   // fcntl with F_OFD_SETLK, F_OFD_SETLKW or F_OFD_GETLK.
   int (*lock)(int descriptor, int command, struct flock* range);
+  // fcntl with F_DUPFD_CLOEXEC: a new descriptor of the same open file, at least `lowest`.
+  int (*duplicate)(int descriptor, int lowest);
+  off_t (*lseek)(int descriptor, off_t offset, int whence);
+  int (*fsync)(int descriptor);
 };
 
 // The table in force.

@@ -8,8 +8,9 @@ namespace io {
 // Whether users other than the folder's owner may write into the folder of this status: its group or all others.
 inline bool IsWritableByOthers(const struct stat& folder) { return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0; }
 
-// The folders where the rule on links applies, as the system's temporary folder: sticky, and writable by others. A
-// folder that only its group may write into counts too, which is stricter than the kernel's own rule.
+// The one rule of which folders are shared: sticky, as the system's temporary folder, and writable by others. In them
+// the rule on links applies, and only what the user or the folder's owner made is trusted. A folder that only its
+// group may write into counts too, which is stricter than the kernel's own rule.
 inline bool IsSharedFolder(const struct stat& folder) {
   return (folder.st_mode & S_ISVTX) != 0 && IsWritableByOthers(folder);
 }

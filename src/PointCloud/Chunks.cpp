@@ -87,11 +87,16 @@ Attribute AttributeFromJson(const Json& object) {
 }
 
 // Parsed into a value of its own, as the library's parse would destroy the part that it had built in a value of its
-// own when it fails.
+// own when it fails; strictly, so that nothing but white space may follow the object.
 Indexer::Chunks ReadDescription(const Folder& workDir) try {
   Json description;
   const base::ScopeExit dismantle([&] { Dismantle(description); });
-  std::istringstream(readTextFile(workDir, kChunkDescriptionName)) >> description;
+  std::istringstream text(readTextFile(workDir, kChunkDescriptionName));
+  text >> description >> std::ws;
+  if (text.peek() != std::istringstream::traits_type::eof()) {
+    throw std::runtime_error("The chunk description \"" + workDir.PathOf(kChunkDescriptionName) +
+                             "\" is unusable: something other than white space follows its object");
+  }
   Indexer::Chunks chunks{.min = TripleFromJson(description.at("min")), .max = TripleFromJson(description.at("max"))};
   const Json none = Json::array();
   for (const Json& object : MemberOr(description, "attributes", none)) {

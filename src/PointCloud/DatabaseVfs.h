@@ -11,14 +11,22 @@
 
 namespace PointCloud {
 
-// The files that SQLite keeps for a database, named by the database's name and a suffix: the database's is empty, and
-// its companions' are these, in the order of the kinds.
+// The files that SQLite keeps for a database, named by the database's name and a suffix: the database's is empty.
 enum class DatabaseFile { Main, Journal, Log, LogIndex };
-inline const std::initializer_list<std::string_view> kCompanionSuffixes = {"-journal", "-wal", "-shm"};
 
-inline std::string_view SuffixOf(DatabaseFile kind) {
-  return kind == DatabaseFile::Main ? "" : kCompanionSuffixes.begin()[static_cast<int>(kind) - 1];
+constexpr std::string_view SuffixOf(DatabaseFile kind) {
+  switch (kind) {
+    case DatabaseFile::Main: return "";
+    case DatabaseFile::Journal: return "-journal";
+    case DatabaseFile::Log: return "-wal";
+    case DatabaseFile::LogIndex: return "-shm";
+  }
+  return "";
 }
+
+// The companions' suffixes, in the order of the kinds.
+inline const std::initializer_list<std::string_view> kCompanionSuffixes = {
+    SuffixOf(DatabaseFile::Journal), SuffixOf(DatabaseFile::Log), SuffixOf(DatabaseFile::LogIndex)};
 
 // A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`, or that it was
 // missing when it was judged.

@@ -44,6 +44,17 @@ void WriteAndClose(const Folder& folder, const std::string& name, OutputFile::Mo
 
 constexpr char kWorkDirectoryPrefix[] = "qostra-";
 
+// What failed at a step of making the work directory, but for the trust in it.
+const char* ActionOf(io::LiveFolder::Step step) {
+  switch (step) {
+    case io::LiveFolder::Step::Make: return "Cannot create the work directory";
+    case io::LiveFolder::Step::Open: return "Cannot open the work directory";
+    case io::LiveFolder::Step::Lock: return "Cannot lock the work directory";
+    case io::LiveFolder::Step::Trust: break;
+  }
+  return "Cannot use the work directory";
+}
+
 }  // namespace
 
 bool IsWorkFileName(std::string_view name) {
@@ -55,13 +66,14 @@ bool IsWorkFileName(std::string_view name) {
 }
 
 Folder::Folder(std::string path)
-    : m_path(std::move(path)), m_descriptor(open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    : m_path(std::move(path)),
+      m_descriptor(io::System().openat(AT_FDCWD, m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
   if (!m_descriptor) ThrowLastSystemError("Cannot open the folder", m_path);
 }
 
 std::vector<std::string> Folder::Names() const {
   std::vector<std::string> names;
-  if (const int error = io::ListNames(Descriptor(), names)) ThrowSystemError(error, "Cannot list the folder", m_path);
+  if (const int error = io::ListNames(Handle(), names)) ThrowSystemError(error, "Cannot list the folder", m_path);
   return names;
 }
 
@@ -79,14 +91,14 @@ std::string readTextFile(const Folder& folder, const std::string& name) {
 }
 
 std::shared_ptr<Buffer> readBinaryFile(const Folder& folder, const std::string& name) {
-  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
+  const io::InputFile file(folder.Handle(), name, folder.PathOf(name));
   auto content = std::make_shared<Buffer>(file.Size());
   file.Read(0, content->Bytes());
   return content;
 }
 
 uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t offset, uint64_t size, void* target) {
-  const io::InputFile file(folder.Descriptor(), name, folder.PathOf(name));
+  const io::InputFile file(folder.Handle(), name, folder.PathOf(name));
   if (offset >= file.Size()) return 0;
   const uint64_t count = std::min(size, file.Size() - offset);
   file.Read(offset, {static_cast<uint8_t*>(target), count});
@@ -94,7 +106,7 @@ uint64_t readBinaryFile(const Folder& folder, const std::string& name, uint64_t 
 }
 
 bool Folder::Remove(const std::string& name) const noexcept {
-  return unlinkat(Descriptor(), name.c_str(), 0) == 0 || errno == ENOENT;
+  return io::System().unlinkat(Handle(), name.c_str(), 0) == 0 || errno == ENOENT;
 }
 
 WorkDirectory::WorkDirectory() {
@@ -118,13 +130,11 @@ WorkDirectory::WorkDirectory() {
                                "\": others may write into the folder of temporary files, and the directory made there "
                                "is not private and the user's, as where the file system forces modes or owners");
     }
-    static constexpr const char* kActions[] = {"Cannot create the work directory", "Cannot open the work directory",
-                                               "Cannot lock the work directory"};
-    ThrowSystemError(error, kActions[static_cast<int>(failed)], made);
+    ThrowSystemError(error, ActionOf(failed), made);
   }
   // Whatever fails from here on, the directory goes with this, as it holds no more than its lock file.
   std::string path = (std::filesystem::path(temporary) / m_directory.Name()).string();
-  io::Descriptor files(fcntl(m_directory.Folder(), F_DUPFD_CLOEXEC, 0));
+  io::Descriptor files(io::System().duplicate(m_directory.Folder(), 0));
   if (!files) ThrowLastSystemError("Cannot open the work directory", path);
   m_folder.emplace(std::move(files), std::move(path));
 }
@@ -132,7 +142,7 @@ WorkDirectory::WorkDirectory() {
 // O_NOFOLLOW, so that a link at the name leads nowhere; O_EXCL, so that a new file is one that nobody had before.
 OutputFile::OutputFile(const Folder& folder, const std::string& name, Mode mode) : m_path(folder.PathOf(name)) {
   const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (mode == Mode::Append ? O_APPEND : O_EXCL);
-  m_descriptor.Reset(openat(folder.Descriptor(), name.c_str(), flags, kReadAndWriteForAll));
+  m_descriptor.Reset(io::System().openat(folder.Handle(), name.c_str(), flags, kReadAndWriteForAll));
   if (!m_descriptor) Fail();
 }
 

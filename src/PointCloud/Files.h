@@ -35,7 +35,8 @@ class Folder {
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;
 
-  int Descriptor() const { return m_descriptor.Get(); }
+  // Of the folder, for the calls that name its files relative to it.
+  int Handle() const { return m_descriptor.Get(); }
   const std::string& Path() const { return m_path; }
   std::string PathOf(std::string_view name) const { return m_path + '/' + std::string(name); }
   // Each entry but "." and "..": all of them, or an exception.

@@ -1,9 +1,8 @@
 #include "PointCloud/Indexer.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <stdexcept>
+
+#include "io/Syscalls.h"
 
 namespace PointCloud::Indexer {
 namespace {
@@ -72,7 +71,7 @@ Indexer::Indexer(bool isLas, const Folder& workDir, std::shared_ptr<Qostra::Poin
       storage(std::move(storage)) {}
 
 // The name is not made into a string, whose allocation could throw here.
-Indexer::~Indexer() { unlinkat(workDir.Descriptor(), kChunkRootsName, 0); }
+Indexer::~Indexer() { io::System().unlinkat(workDir.Handle(), kChunkRootsName, 0); }
 
 void Indexer::flushChunkRoot(const std::shared_ptr<Node>& node) {
   chunkRootsStream.Write(node->points->Bytes());

@@ -150,21 +150,34 @@ int ResultOf(sqlite3* connection, int result) {
 }
 
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
-// Why an entry is refused, by io::Refusal.
-constexpr const char* kRefusals[] = {"", "is a link that another user made in a shared folder", "is not a file",
-                                     "was made by another user in a shared folder", "has other names"};
-constexpr const char* kDatabaseFileNames[] = {"the file", "its journal", "its write-ahead log",
-                                              "its shared-memory file"};
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
 constexpr char kLogUnreadable[] = "its write-ahead log cannot be read without changing it";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
 
-std::string Why(io::Refusal refusal) { return kRefusals[static_cast<int>(refusal)]; }
-
-std::string Subject(DatabaseFile kind, const std::string& path) {
-  return kDatabaseFileNames[static_cast<int>(kind)] + (" \"" + path + '"');
+// Why an entry is refused.
+std::string Why(io::Refusal refusal) {
+  switch (refusal) {
+    case io::Refusal::None: return "";
+    case io::Refusal::PlantedLink: return "is a link that another user made in a shared folder";
+    case io::Refusal::NotAFile: return "is not a file";
+    case io::Refusal::MadeByAnotherUser: return "was made by another user in a shared folder";
+    case io::Refusal::HasOtherNames: return "has other names";
+  }
+  return "is refused";
 }
+
+const char* KindName(DatabaseFile kind) {
+  switch (kind) {
+    case DatabaseFile::Main: return "the file";
+    case DatabaseFile::Journal: return "its journal";
+    case DatabaseFile::Log: return "its write-ahead log";
+    case DatabaseFile::LogIndex: return "its shared-memory file";
+  }
+  return "a file of it";
+}
+
+std::string Subject(DatabaseFile kind, const std::string& path) { return KindName(kind) + (" \"" + path + '"'); }
 
 std::string CauseOf(const PointCloud::RefusedFile& file) {
   const std::string subject = Subject(file.kind, file.path);
@@ -213,6 +226,13 @@ int MoveWithoutReplacing(int folder, const std::string& from, const std::string&
   return system.renameat2(folder, from.c_str(), folder, to.c_str(), 0) == 0 ? 0 : errno;
 }
 
+// So that a new name in the folder outlives a loss of power too. The folder may be held only to be searched, which
+// cannot sync it; and one that the user may not read cannot be synced at all.
+void SyncFolder(int folder) {
+  const io::Descriptor readable(io::System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (readable) io::System().fsync(readable.Get());
+}
+
 // Reads the schema through a connection of its own. Gives SQLite's result with its message, and in `cause` why the
 // database is not to be written.
 int Peek(const char* vfs, const std::string& uri, int flags, std::string& cause, std::string& message) {
@@ -257,7 +277,7 @@ PointCloudStorage::~PointCloudStorage() { CloseDatabase(); }
 bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
   CloseDatabase();
   path = newPath;
-  m_lastError.clear();
+  lastError.clear();
   if (path.empty()) return Fail("the path is empty");
   isOpen = OpenFolder() && OpenAtPath();
   if (!isOpen) CloseDatabase();
@@ -265,38 +285,39 @@ bool PointCloudStorage::CreateDatabase(const std::string& newPath) {
 }
 
 bool PointCloudStorage::OpenFolder() {
-  m_name = std::filesystem::path(path).filename();
-  if (IsFolderName(m_name)) {
-    struct stat status {};
-    return Fail(stat(path.c_str(), &status) == 0 ? "it is not a file" : SystemError(errno));
+  fileName = std::filesystem::path(path).filename();
+  if (IsFolderName(fileName)) {
+    const io::ResolvedFolder resolved = io::ResolveFolder(path);
+    if (resolved.isThroughPlantedLink) return Fail("it is reached through " + std::string(kPlantedLink));
+    return Fail(resolved.descriptor ? "it is not a file" : SystemError(resolved.error));
   }
   // A link on the folder's path is followed under the same rule as one at the database path. SQLite refuses a link
   // anywhere in a path that is not to be followed, so it gets the folder without any.
-  io::ResolvedFolder folder = io::ResolveFolder(FolderOf(path));
-  if (folder.isThroughPlantedLink) return Fail("its folder is reached through " + std::string(kPlantedLink));
-  if (!folder.descriptor) return Fail(SystemError(folder.error));
-  m_folder = std::move(folder.descriptor);
-  m_sqliteFolder = std::move(folder.path) + '/';
-  if (!m_vfs) m_vfs = std::make_unique<PointCloud::DatabaseVfs>();
-  m_vfs->Use(m_folder.Get(), m_sqliteFolder);
+  io::ResolvedFolder resolved = io::ResolveFolder(FolderOf(path));
+  if (resolved.isThroughPlantedLink) return Fail("its folder is reached through " + std::string(kPlantedLink));
+  if (!resolved.descriptor) return Fail(SystemError(resolved.error));
+  folder = std::move(resolved.descriptor);
+  sqliteFolder = std::move(resolved.path) + '/';
+  if (!vfs) vfs = std::make_unique<PointCloud::DatabaseVfs>();
+  vfs->Use(folder.Get(), sqliteFolder);
   return true;
 }
 
 // Looks at what is at the path, and follows a link of the user's there to what it leads to. Gives false after a
 // failure, and an entry without a descriptor where nothing is there.
 bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
-  entry = io::JudgeEntry(m_folder.Get(), m_name, io::Expected::FileOrLink);
+  entry = io::JudgeEntry(folder.Get(), fileName, io::Expected::FileOrLink);
   if (entry.error == ENOENT) return true;
   if (entry.error != 0) return Fail(SystemError(entry.error));
   if (entry.refusal == io::Refusal::PlantedLink) return Fail("it is " + std::string(kPlantedLink));
   const bool isLink = S_ISLNK(entry.status.st_mode);
   if (isLink) {
     if (!FollowLink()) return false;
-    entry = io::JudgeEntry(m_folder.Get(), m_name, io::Expected::FileOrLink);
+    entry = io::JudgeEntry(folder.Get(), fileName, io::Expected::FileOrLink);
     if (entry.error != 0) return Fail(entry.error == ENOENT ? kLinkToNothing : SystemError(entry.error));
   }
   if (entry.refusal != io::Refusal::None) {
-    return Fail((isLink ? "the file \"" + m_sqliteFolder + m_name + "\" that it leads to " : std::string("it ")) +
+    return Fail((isLink ? "the file \"" + sqliteFolder + fileName + "\" that it leads to " : std::string("it ")) +
                 Why(entry.refusal));
   }
   return S_ISREG(entry.status.st_mode) || Fail("it is not a file");
@@ -305,7 +326,7 @@ bool PointCloudStorage::LookAtPath(io::JudgedEntry& entry) {
 // Decides once, by what is at the path now. A link that is accepted is followed here, and the file that is not a link
 // at its end is opened so that SQLite refuses a link that comes to it later, as is one at a path that is not a link.
 bool PointCloudStorage::OpenAtPath() {
-  io::RemoveDeadFiles(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()), kCompanionSuffixes);
+  io::RemoveDeadFiles(folder.Get(), NewFilePrefix(fileName, folder.Get()), kCompanionSuffixes);
   io::JudgedEntry entry;
   if (!LookAtPath(entry) || !HasRoomForJournal()) return false;
   return entry.descriptor ? OpenInPlace() : OpenNewFile();
@@ -314,32 +335,32 @@ bool PointCloudStorage::OpenAtPath() {
 // The file that the link leads to, through any links on the way, takes the place of the path: SQLite opens it by a
 // path without links, and its journal lies beside it.
 bool PointCloudStorage::FollowLink() {
-  m_sqliteFolder.pop_back();
-  io::ResolvedFolder target = io::ResolveLink(m_folder.Get(), m_sqliteFolder, m_name);
+  sqliteFolder.pop_back();
+  io::ResolvedFolder target = io::ResolveLink(folder.Get(), sqliteFolder, fileName);
   if (target.isThroughPlantedLink) return Fail("it leads through " + std::string(kPlantedLink));
   if (!target.descriptor) return Fail(target.error == ENOENT ? kLinkToNothing : SystemError(target.error));
-  m_folder = std::move(target.descriptor);
-  m_sqliteFolder = std::move(target.path) + '/';
-  m_vfs->Use(m_folder.Get(), m_sqliteFolder);
+  folder = std::move(target.descriptor);
+  sqliteFolder = std::move(target.path) + '/';
+  vfs->Use(folder.Get(), sqliteFolder);
   return true;
 }
 
 // SQLite could not make the journal of a file whose name leaves no room for its suffix, and so never write into it.
 bool PointCloudStorage::HasRoomForJournal() {
-  const size_t limit = io::NameLimitOf(m_folder.Get());
-  if (m_name.size() + LongestDatabaseSuffix() <= limit) return true;
-  return Fail("its name is " + std::to_string(m_name.size()) +
+  const size_t limit = io::NameLimitOf(folder.Get());
+  if (fileName.size() + LongestDatabaseSuffix() <= limit) return true;
+  return Fail("its name is " + std::to_string(fileName.size()) +
               " bytes long, and its journal's would pass the folder's limit of " + std::to_string(limit) + " bytes");
 }
 
 // In a shared folder another user may have put any of them there, for SQLite to read from or write into.
 bool PointCloudStorage::AreCompanionsTrusted() {
   for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
-    const std::string name = NameOf(m_name, kind);
-    const io::JudgedEntry entry = io::JudgeEntry(m_folder.Get(), name, io::Expected::File);
+    const std::string name = NameOf(fileName, kind);
+    const io::JudgedEntry entry = io::JudgeEntry(folder.Get(), name, io::Expected::File);
     if (entry.error == ENOENT) continue;
     if (entry.error != 0 || entry.refusal != io::Refusal::None) {
-      return Fail(CauseOf({kind, m_sqliteFolder + name, entry.refusal, entry.error}));
+      return Fail(CauseOf({kind, sqliteFolder + name, entry.refusal, entry.error}));
     }
   }
   return true;
@@ -349,14 +370,14 @@ bool PointCloudStorage::AreCompanionsTrusted() {
 // to roll back into it, or a log to read it through. One that may be trusted is removed, and another user's refused.
 bool PointCloudStorage::RemoveLeftCompanions() {
   for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
-    const std::string name = NameOf(m_name, kind);
-    const io::JudgedEntry entry = io::JudgeEntry(m_folder.Get(), name, io::Expected::File);
+    const std::string name = NameOf(fileName, kind);
+    const io::JudgedEntry entry = io::JudgeEntry(folder.Get(), name, io::Expected::File);
     if (entry.error == ENOENT) continue;
     if (entry.error != 0 || entry.refusal != io::Refusal::None) {
-      return Fail(CauseOf({kind, m_sqliteFolder + name, entry.refusal, entry.error}));
+      return Fail(CauseOf({kind, sqliteFolder + name, entry.refusal, entry.error}));
     }
-    if (io::System().unlinkat(m_folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
-      return Fail(Subject(kind, m_sqliteFolder + name) + " cannot be removed: " + SystemError(errno));
+    if (io::System().unlinkat(folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+      return Fail(Subject(kind, sqliteFolder + name) + " cannot be removed: " + SystemError(errno));
     }
   }
   return true;
@@ -365,10 +386,10 @@ bool PointCloudStorage::RemoveLeftCompanions() {
 int PointCloudStorage::OpenDatabase(const std::string& newPath) {
   CloseDatabase();
   path = newPath;
-  m_lastError.clear();
+  lastError.clear();
   io::JudgedEntry entry;
   if (path.empty() || !OpenFolder() || !LookAtPath(entry) || !entry.descriptor) return SQLITE_CANTOPEN;
-  return Open(m_sqliteFolder + m_name, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
+  return Open(sqliteFolder + fileName, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW);
 }
 
 bool PointCloudStorage::CreateTables() {
@@ -381,16 +402,16 @@ int PointCloudStorage::CloseDatabase() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   // After a failed write SQLite leaves the rollback to the next read. Read now, as a read-only host could not do it.
-  if (db && !m_lastError.empty() && !m_newFile) {
+  if (db && !lastError.empty() && !newFile) {
     sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA schema_version", nullptr, nullptr, nullptr);
   }
   isOpen = false;
   const int result = sqlite3_close(std::exchange(db, nullptr));
   // Its lock is given up only once SQLite has closed it, as closing it drops SQLite's locks too.
-  m_newFile.Remove(kCompanionSuffixes);
-  if (m_vfs) m_vfs->Use(-1, {});
-  m_folder.Reset();
+  newFile.Remove(kCompanionSuffixes);
+  if (vfs) vfs->Use(-1, {});
+  folder.Reset();
   return result;
 }
 
@@ -403,7 +424,7 @@ bool PointCloudStorage::BeginReplacing() {
   return CreateTables() && Execute("DELETE FROM points; DELETE FROM hierarchy; DELETE FROM metadata");
 }
 
-bool PointCloudStorage::Commit() { return Execute("COMMIT") && (!m_newFile || MoveNewFileToPath()); }
+bool PointCloudStorage::Commit() { return Execute("COMMIT") && (!newFile || MoveNewFileToPath()); }
 
 template <class... Values>
 bool PointCloudStorage::Insert(sqlite3_stmt* statement, const Values&... values) {
@@ -432,11 +453,11 @@ bool PointCloudStorage::AddParameter(const std::string& name, const std::string&
 }
 
 void PointCloudStorage::Require(bool succeeded) const {
-  if (!succeeded) throw std::runtime_error(m_lastError);
+  if (!succeeded) throw std::runtime_error(lastError);
 }
 
 int PointCloudStorage::Open(const std::string& file, int flags) {
-  const int opened = sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, m_vfs->Name());
+  const int opened = sqlite3_open_v2(Uri(file).c_str(), &db, flags | SQLITE_OPEN_URI, vfs->Name());
   const int result = ResultOf(db, opened);
   isOpen = result == SQLITE_CANTOPEN_SYMLINK ? Fail(kLinkCame) : Succeeded(result);
   if (isOpen) sqlite3_busy_timeout(db, kWaitForOthers);
@@ -447,24 +468,24 @@ int PointCloudStorage::Open(const std::string& file, int flags) {
 // write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
   if (!AreCompanionsTrusted()) return false;
-  const std::string file = m_sqliteFolder + m_name;
-  const char* const vfs = m_vfs->Name();
+  const std::string file = sqliteFolder + fileName;
+  const char* const vfsName = vfs->Name();
   std::string cause, message;
   int result = SQLITE_OK;
-  if (IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::Log))) {
+  if (IsThere(folder.Get(), NameOf(fileName, DatabaseFile::Log))) {
     // A reader that only reads the index opens it by name, without making it, so that another user could put his own
     // at the name of a missing one in the meantime.
-    if (!IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::LogIndex))) return Fail(kLogUnreadable);
-    result = Peek(vfs, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    if (!IsThere(folder.Get(), NameOf(fileName, DatabaseFile::LogIndex))) return Fail(kLogUnreadable);
+    result = Peek(vfsName, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
-    if (result != SQLITE_OK && cause.empty()) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    if (result != SQLITE_OK && cause.empty()) Peek(vfsName, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     if (result != SQLITE_OK && cause.empty()) cause = kLogUnreadable;
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
-    result = Peek(vfs, IsThere(m_folder.Get(), NameOf(m_name, DatabaseFile::Journal)) ? Uri(file) : ReaderUri(file),
+    result = Peek(vfsName, IsThere(folder.Get(), NameOf(fileName, DatabaseFile::Journal)) ? Uri(file) : ReaderUri(file),
                   SQLITE_OPEN_NOFOLLOW, cause, message);
-    if (cause.empty() && IsForAWriter(result)) Peek(vfs, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
+    if (cause.empty() && IsForAWriter(result)) Peek(vfsName, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
   }
   if (IsRefused()) return false;
   if (result == SQLITE_CANTOPEN_SYMLINK) return Fail(kLinkCame);
@@ -478,10 +499,10 @@ bool PointCloudStorage::OpenInPlace() {
 // path names it now; the file there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
   if (!AreCompanionsTrusted()) return false;
-  if (const int error = m_newFile.Make(m_folder.Get(), NewFilePrefix(m_name, m_folder.Get()))) {
+  if (const int error = newFile.Make(folder.Get(), NewFilePrefix(fileName, folder.Get()))) {
     return Fail(SystemError(error));
   }
-  return Open(m_sqliteFolder + m_newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
+  return Open(sqliteFolder + newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
 bool PointCloudStorage::MoveNewFileToPath() {
@@ -490,24 +511,23 @@ bool PointCloudStorage::MoveNewFileToPath() {
   }
   isOpen = false;
   if (!Succeeded(sqlite3_close(std::exchange(db, nullptr))) || !RemoveLeftCompanions()) return false;
-  if (const int error = m_newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
-  if (const int error = MoveWithoutReplacing(m_folder.Get(), m_newFile.Name(), m_name)) {
+  if (const int error = newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
+  if (const int error = MoveWithoutReplacing(folder.Get(), newFile.Name(), fileName)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }
-  m_newFile.Release();
-  // So that the new name outlives a loss of power too.
-  fsync(m_folder.Get());
+  newFile.Release();
+  SyncFolder(folder.Get());
   return true;
 }
 
 bool PointCloudStorage::Fail(const std::string& cause) {
-  m_lastError = "Cannot write the database \"" + path + "\": " + cause;
+  lastError = "Cannot write the database \"" + path + "\": " + cause;
   return false;
 }
 
 // Whether the VFS refused a file, which failed what SQLite did.
 bool PointCloudStorage::IsRefused() {
-  const std::optional<PointCloud::RefusedFile> refused = m_vfs ? m_vfs->TakeRefusal() : std::nullopt;
+  const std::optional<PointCloud::RefusedFile> refused = vfs ? vfs->TakeRefusal() : std::nullopt;
   return refused && !Fail(CauseOf(*refused));
 }
 

@@ -60,7 +60,7 @@ class PointCloudStorage {
 
   bool IsOpen() const { return isOpen; }
   // Names the file and the cause.
-  const std::string& LastError() const { return m_lastError; }
+  const std::string& LastError() const { return lastError; }
   // Throws `LastError` for the false result of an operation.
   void Require(bool succeeded) const;
 
@@ -90,18 +90,18 @@ class PointCloudStorage {
   std::string path;
   // What a conversion opens, moves and removes is named relative to the database's folder as it was opened first:
   // where the path is a link, the folder of the file that it leads to.
-  io::Descriptor m_folder;
-  std::string m_name;          // The last part of the path, or of what a link there leads to.
-  std::string m_sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
-  io::LiveFile m_newFile;      // In the folder; none when the file at the path is used.
+  io::Descriptor folder;
+  std::string fileName;      // The last part of the path, or of what a link there leads to.
+  std::string sqliteFolder;  // The folder's path without links and with a final '/', for SQLite.
+  io::LiveFile newFile;      // In the folder; none when the file at the path is used.
   // Through which every connection opens the file and its companions.
-  std::unique_ptr<PointCloud::DatabaseVfs> m_vfs;
+  std::unique_ptr<PointCloud::DatabaseVfs> vfs;
   bool isOpen = false;
   sqlite3* db = nullptr;
   sqlite3_stmt* insertPoints = nullptr;
   sqlite3_stmt* insertHierarchy = nullptr;
   sqlite3_stmt* insertMetadata = nullptr;
-  std::string m_lastError;
+  std::string lastError;
 };
 
 }  // namespace Qostra

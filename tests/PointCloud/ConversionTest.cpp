@@ -20,6 +20,7 @@
 #include "Qostra/qostra.h"
 #include "base/ScopeExit.h"
 #include "io/Descriptor.h"
+#include "io/FileId.h"
 #include "io/Sweep.h"
 #include "io/Syscalls.h"
 #include "support/CloudFixtures.h"
@@ -1139,8 +1140,7 @@ TEST_F(Conversion, WorksInATemporaryFolderThatItMaySearchAndWriteButNotRead) {
   const io::ScopedSyscalls seam([](io::Syscalls& calls) {
     calls.openat = [](int folder, const char* name, int flags, mode_t mode) {
       struct stat status {};
-      if (!(flags & O_PATH) && fstatat(folder, name, &status, 0) == 0 && status.st_dev == shared.st_dev &&
-          status.st_ino == shared.st_ino) {
+      if (!(flags & O_PATH) && fstatat(folder, name, &status, 0) == 0 && io::IsSame(status, shared)) {
         return errno = EACCES, -1;
       }
       return io::RealSystem().openat(folder, name, flags, mode);

@@ -16,6 +16,7 @@
 #include "PointCloud/LasAttributes.h"
 #include "PointCloud/PoissonSampler.h"
 #include "PointCloud/RandomSampler.h"
+#include "io/FileId.h"
 #include "io/Syscalls.h"
 #include "las/Reader.h"
 #include "support/ScratchFolder.h"
@@ -183,6 +184,23 @@ TEST(Indexing, RootsASingleChunkShiftsItsOriginAndEscapesNames) {
   EXPECT_THAT(Indexer::getChunks(workDir)->list, SizeIs(1));
 }
 
+TEST(ChunkDescription, IsReadOnlyWhenNothingButWhiteSpaceFollowsIt) {
+  const ScratchFolder directory;
+  const Folder workDir(directory.Path());
+  WriteChunkDescription(workDir, {0, 0, 0}, {2, 1, 1}, {});
+  const std::string description = readTextFile(workDir, kChunkDescriptionName);
+  for (const auto& [tail, isRead] : std::vector<std::pair<std::string, bool>>{
+           {"", true}, {" \n\t", true}, {"}", false}, {" {}", false}, {"x", false}, {"//", false}}) {
+    ASSERT_TRUE(workDir.Remove(kChunkDescriptionName));
+    writeFile(workDir, kChunkDescriptionName, description + tail);
+    if (isRead) {
+      EXPECT_EQ(Indexer::getChunks(workDir)->max.x, 2) << tail;
+    } else {
+      EXPECT_THROW(Indexer::getChunks(workDir), std::runtime_error) << tail;
+    }
+  }
+}
+
 TEST(PointCloudStorage, KeepsRowsUntilAReplacementIsCommitted) {
   const ScratchFolder directory;
   const std::string database = directory.Path() + "/cloud.db";
@@ -260,6 +278,46 @@ TEST(PointCloudStorage, RemovesANewFileFromTheFolderThatItWasMadeIn) {
   storage.CloseDatabase();
   EXPECT_TRUE(std::filesystem::is_empty(moved));
   EXPECT_EQ(directory.Read("project/" + newFile), "kept");
+}
+
+// The new name of a database is synced through a descriptor of its folder that reads it; a folder that the user may
+// only search, which the store then holds only to search it, cannot be synced, and no sync is tried with that.
+TEST(PointCloudStorage, SyncsTheFolderOfANewDatabaseWhereItCanBeRead) {
+  const ScratchFolder directory;
+  static struct stat folder {};
+  static bool isReadable;
+  static int synced, failed;
+  ASSERT_EQ(stat(directory.Path().c_str(), &folder), 0);
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.openat = [](int at, const char* name, int flags, mode_t mode) {
+      struct stat status {};
+      if (!isReadable && !(flags & O_PATH) && fstatat(at, name, &status, 0) == 0 && io::IsSame(status, folder)) {
+        return errno = EACCES, -1;
+      }
+      return io::RealSystem().openat(at, name, flags, mode);
+    };
+    calls.fsync = [](int descriptor) {
+      struct stat status {};
+      const int result = io::RealSystem().fsync(descriptor);
+      if (result != 0) {
+        ++failed;
+      } else if (fstat(descriptor, &status) == 0 && io::IsSame(status, folder)) {
+        ++synced;
+      }
+      return result;
+    };
+  });
+  for (const bool readable : {true, false}) {
+    isReadable = readable;
+    synced = failed = 0;
+    const std::string database = directory.Path() + (readable ? "/readable.db" : "/searched.db");
+    Qostra::PointCloudStorage storage;
+    ASSERT_TRUE(storage.CreateDatabase(database) && storage.BeginReplacing() && storage.AddParameter("rows", "") &&
+                storage.Commit())
+        << storage.LastError();
+    EXPECT_EQ(synced, readable ? 1 : 0) << database;
+    EXPECT_EQ(failed, 0) << database;
+  }
 }
 
 // As another user, who may write into the folder of the database, or of what a link at its path leads to, and search

@@ -88,6 +88,12 @@ TEST(StepReader, DecodesStrings) {
       {R"(\X2\D83C0041\X0\\X4\FFFFFFFF\X0\)", "\uFFFDA\uFFFD"},
       {"lo\r\nng \\X2\\04\n16\\X0\\", "long Ж"},
       {R"(C:\Plans\X\new\X2\)", R"(C:\Plans\X\new\X2\)"},
+      // Runs that begin with a byte-order mark and end a few digits short of a group, and those that go on after.
+      {R"(\X2\FEFF30EC00\X0\\X2\FEFF30D900\X0\\X2\FEFF30EB00\X0\)", "レベル"},
+      {R"(\X2\FEFF\X0\a\X2\0416041\X0\b\X2\04\X0\c)", "aЖbc"},
+      {R"(\X4\0000FEFF0001F3E0000\X0\!)", "🏠!"},
+      {R"(\X2\0416041\X0)", R"(Ж041\X0)"},
+      {R"(\X2\041)", R"(\X2\041)"},
       {"Tür 🏠", "Tür 🏠"},
       {"T\xFCr \xC0\xAF \xC3", "Tür À¯ Ã"},
   };

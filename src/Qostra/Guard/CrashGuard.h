@@ -39,21 +39,28 @@ class ExceptionDataHolder {
 };
 
 // A callable that a guarded call runs, taken by reference: making one allocates nothing, so that every allocation of
-// a job is made under its guard. The callable must outlive the call.
+// a job is made under its guard. The callable must outlive the call. Only ever a parameter, made where the call is
+// from a callable there, as a lambda, which lives until the call returns; never kept in a variable or member, where a
+// temporary that it was made from would be gone before it runs.
 class GuardedCall {
  public:
   template <class Call, class = std::enable_if_t<!std::is_function_v<Call> && !std::is_same_v<Call, GuardedCall>>>
   GuardedCall(const Call& call) noexcept
-      : m_context(&call), m_call([](const void* context) { (*static_cast<const Call*>(context))(); }) {}
+      : m_context{.object = &call}, m_call([](Context context) { (*static_cast<const Call*>(context.object))(); }) {}
   GuardedCall(void (*call)()) noexcept
-      : m_context(reinterpret_cast<const void*>(call)),
-        m_call([](const void* context) { reinterpret_cast<void (*)()>(context)(); }) {}
+      : m_context{.function = call}, m_call([](Context context) { context.function(); }) {}
 
   void operator()() const { m_call(m_context); }
 
  private:
-  const void* m_context;
-  void (*m_call)(const void* context);
+  // A pointer to a function cannot pass through a pointer to an object.
+  union Context {
+    const void* object;
+    void (*function)();
+  };
+
+  Context m_context;
+  void (*m_call)(Context context);
 };
 
 class ExceptionHandlerInterface {

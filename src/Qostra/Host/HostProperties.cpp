@@ -88,10 +88,16 @@ char* WriteSmallFixed(char* out, double value) {
   return WriteDecimals(end, decimals);
 }
 
-// Any real as "%33.16f" writes it into 40 bytes.
-std::string GeneralFixed(double value) {
+// Any other real as "%33.16f" writes it, cut to 39 characters while that keeps its whole part. Where it would not,
+// the text would read back as another number; such a value comes in exponent form, with the fewest digits that read
+// back as itself, and padded as the fixed form is.
+std::string OtherRealText(double value) {
   std::string text;
   base::AppendNumber(text, value, std::chars_format::fixed, kDecimals);
+  if (std::isfinite(value) && text.find('.') > kGreatestWidth) {
+    text.clear();
+    base::AppendNumber(text, value, std::chars_format::scientific);
+  }
   if (text.size() < kLeastWidth) text.insert(0, kLeastWidth - text.size(), ' ');
   if (text.size() > kGreatestWidth) text.resize(kGreatestWidth);
   return text;
@@ -119,7 +125,7 @@ class ValueConverter {
   Result operator()(double value) const {
     char* room = m_memory.Room(kSmallFixedWidth);
     if (const char* end = WriteSmallFixed(room, value)) return Own(QOSTRA_VALUE_REAL, {room, std::size_t(end - room)});
-    return One(QOSTRA_VALUE_REAL, GeneralFixed(value));
+    return One(QOSTRA_VALUE_REAL, OtherRealText(value));
   }
   Result operator()(const std::vector<std::string>& texts) const { return Many(QOSTRA_VALUE_TEXT_LIST, texts); }
   Result operator()(const std::vector<double>&) const {

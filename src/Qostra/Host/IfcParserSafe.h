@@ -6,8 +6,9 @@
 namespace Qostra {
 
 // Runs every call of a parser under the crash guard. An exception or a fault in a job is reported to its progress
-// callback, one in a setter to no one; but the storages and the tessellation parameters, without which the job would
-// not be the one asked for, raise it. A storage passed to a setter is owned by the parser, or freed, when it returns.
+// callback. Every setter installs its setting through one `Install`, which raises an exception or a fault of the
+// setter, so that the job that was to run with the setting fails in its place. A storage passed to a setter is owned
+// by the parser, or freed, when it returns.
 class IfcParserSafe final : public IfcParserInteface {
  public:
   // `inner` must outlive every call.

@@ -41,7 +41,10 @@ IfcProjectTree::IfcProjectTree(const std::shared_ptr<TIfcReader>& reader, bool l
   LoadFromIfcFile(reader, /*loadInverses=*/false, /*releaseReader=*/false);
 }
 
-IfcProjectTree::~IfcProjectTree() { UnboundedTree::DeleteNode(Root, true); }
+IfcProjectTree::~IfcProjectTree() {
+  ReleaseHeldElements();
+  UnboundedTree::DeleteNode(Root, true);
+}
 
 bool IfcProjectTree::LoadFromIfcFile(const std::string& path, bool loadInverses, bool force, bool releaseReader) {
   if (Reader && !force) {
@@ -146,7 +149,24 @@ void IfcProjectTree::MakeTexts() {
   }
 }
 
+// An element that another holder keeps outlives the tree, and perhaps the model it was read from: it makes its texts
+// and drops what points into the model or the nodes. The others go with the tree and need nothing.
+void IfcProjectTree::ReleaseHeldElements() {
+  ZEQ::AttributeTexts::NameOrder order;
+  for (const auto& element : Elements) {
+    if (element.use_count() == 1) continue;
+    TIfcElemImpl& record = *RecordAccess::Of(*element);
+    record.MakeTexts(&order);
+    record.SourceElement = nullptr;
+    record.ContainedInStructure = nullptr;
+    if (!record.HasLinks()) continue;
+    record.EditLinks().ReferencedInStructures.clear();
+    record.EditLinks().ProvidesBoundaries.clear();
+  }
+}
+
 void IfcProjectTree::Clear() {
+  ReleaseHeldElements();
   UnboundedTree::DeleteNode(std::exchange(Root, nullptr), true);
   Elements.clear();
   LoadedPath.clear();

@@ -21,7 +21,8 @@ class TIfcReader;
 using ElementIndex = std::unordered_map<std::string_view, std::shared_ptr<TIfcElement>>;
 
 // One loaded IFC file: its spatial structures as a tree below the project, its elements, units and contexts.
-// All of these stay usable after the reader has been released.
+// All of these stay usable after the reader has been released. An element that a caller holds outlives the tree with
+// its texts, but without its IFC entity and its links to the tree's structures.
 class IfcProjectTree {
  public:
   using StructureIterator = UnboundedTree::PreOrderIterator<const ProjectNode>;
@@ -121,6 +122,7 @@ class IfcProjectTree {
   bool LoadFromReader(bool loadInverses, bool releaseReader);
   void Build(const IfcProject* project, std::span<const IfcRelAggregates* const> aggregates, bool loadInverses);
   void SetReader(std::shared_ptr<TIfcReader> reader);
+  void ReleaseHeldElements();
   // Logs the reason and gives false.
   bool Fail(std::string_view reason);
   ErrorList* Log() { return LogErrors ? &Errors : nullptr; }

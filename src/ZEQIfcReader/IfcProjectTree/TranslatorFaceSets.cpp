@@ -37,11 +37,19 @@ std::shared_ptr<Tessellation> InColour(std::shared_ptr<Tessellation> tessellatio
   return tessellation;
 }
 
+// The grid of a face set, without the triangles that it could not take, and the triangle of the set of each of its own,
+// which finds the triangle's colour.
+struct FaceSetGrid {
+  MbGrid grid;
+  std::vector<std::size_t> setTriangles;
+};
+
 // Each grid has only the points of its own triangles. A triangle without a valid colour gets the first.
-std::vector<MbGrid> SplitByColour(const MbGrid& grid, const IfcIndexedColourMap& map) {
+std::vector<MbGrid> SplitByColour(const FaceSetGrid& faceSet, const IfcIndexedColourMap& map) {
+  const MbGrid& grid = faceSet.grid;
   std::vector<MbGrid> parts(ColourCount(map));
   for (std::size_t triangle = 0; triangle < grid.triangles.size(); ++triangle) {
-    const int position = map.m_ColourIndex[triangle];
+    const int position = map.m_ColourIndex[faceSet.setTriangles[triangle]];
     MbGrid& part = parts[position >= 1 && position <= std::ssize(parts) ? position - 1 : 0];
     const auto first = static_cast<uint32_t>(part.points.size());
     for (const uint32_t corner : grid.triangles[triangle]) part.points.push_back(grid.points[corner]);
@@ -51,10 +59,10 @@ std::vector<MbGrid> SplitByColour(const MbGrid& grid, const IfcIndexedColourMap&
 }
 
 template <class Tessellate>
-std::shared_ptr<Tessellation> TessellateByColour(const MbGrid& grid, const IfcIndexedColourMap& map,
+std::shared_ptr<Tessellation> TessellateByColour(const FaceSetGrid& faceSet, const IfcIndexedColourMap& map,
                                                  const Tessellate& tessellate) {
   auto parent = std::make_shared<Tessellation>();
-  for (const MbGrid& part : SplitByColour(grid, map)) {
+  for (const MbGrid& part : SplitByColour(faceSet, map)) {
     parent->children.push_back(InColour(tessellate(part), map, parent->children.size()));
   }
   return parent;
@@ -62,9 +70,9 @@ std::shared_ptr<Tessellation> TessellateByColour(const MbGrid& grid, const IfcIn
 
 // The whole mesh, as it is without a colour map and in the colour of a map of one; else one child for each colour.
 template <class Whole, class Tessellate>
-std::shared_ptr<Tessellation> InColours(const MbGrid& grid, const IfcIndexedColourMap* map, const Whole& whole,
+std::shared_ptr<Tessellation> InColours(const FaceSetGrid& faceSet, const IfcIndexedColourMap* map, const Whole& whole,
                                         const Tessellate& tessellate) {
-  if (map && ColourCount(*map) > 1) return TessellateByColour(grid, *map, tessellate);
+  if (map && ColourCount(*map) > 1) return TessellateByColour(faceSet, *map, tessellate);
   return map ? InColour(whole(), *map, 0) : whole();
 }
 
@@ -112,9 +120,9 @@ std::shared_ptr<Tessellation> TessellateSolid(const MbSolid* solid, const Settin
   return tessellation;
 }
 
-MbGrid GridOf(const IfcTriangulatedFaceSet& faceSet) {
-  MbGrid grid;
-  ZEQ::solid::convTriangulatedFaceSetToGrid(faceSet, grid);
+FaceSetGrid GridOf(const IfcTriangulatedFaceSet& faceSet) {
+  FaceSetGrid grid;
+  ZEQ::solid::convTriangulatedFaceSetToGrid(faceSet, grid.grid, &grid.setTriangles);
   return grid;
 }
 
@@ -131,13 +139,13 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationFromTriangulatedFaceS
   const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
   if (!faceSet) return nullptr;
 
-  const MbGrid grid = GridOf(*faceSet);
+  const FaceSetGrid read = GridOf(*faceSet);
   const double millimetresPerUnit = converter->units.GetMillimetresPerUnit();
-  const std::array<double, 3> origin = OriginOf(grid, millimetresPerUnit);
+  const std::array<double, 3> origin = OriginOf(read.grid, millimetresPerUnit);
   ZEQ::IfcFacetedBRepConverter builder(millimetresPerUnit);
   const auto tessellate = [&](const MbGrid& part) { return TessellateTriangles(part, builder, settings, origin); };
   tessellation = InColours(
-      grid, ColourMapOf(faceSet), [&] { return tessellate(grid); }, tessellate);
+      read, ColourMapOf(faceSet), [&] { return tessellate(read.grid); }, tessellate);
   return nullptr;
 }
 
@@ -146,18 +154,18 @@ std::shared_ptr<IfcSolid> IfcTranslator::CreateTessellationAndSolidFromTriangula
   const auto* faceSet = As<IfcTriangulatedFaceSet>(FindEntity(instance.id));
   if (!faceSet) return nullptr;
 
-  const MbGrid grid = GridOf(*faceSet);
-  SPtr<MbSolid> whole = SolidOf(grid);
+  const FaceSetGrid read = GridOf(*faceSet);
+  SPtr<MbSolid> whole = SolidOf(read.grid);
   if (!whole) return nullptr;
   // Without colours of its own the set is a body like any other, which the element's openings cut.
   const IfcIndexedColourMap* map = ColourMapOf(faceSet);
   std::shared_ptr<IfcSolid> solid =
       map ? TIfcSolidImpl::create(std::move(whole)) : FinishSolid(std::move(whole), instance);
   if (!solid) return nullptr;
-  const std::array<double, 3> origin = OriginOf(grid, converter->units.GetMillimetresPerUnit());
+  const std::array<double, 3> origin = OriginOf(read.grid, converter->units.GetMillimetresPerUnit());
   const auto tessellate = [&](const MbGrid& part) { return TessellateSolid(SolidOf(part).get(), settings, origin); };
   tessellation = InColours(
-      grid, map, [&] { return TessellateSolid(solid->GetSolid(), settings, origin); }, tessellate);
+      read, map, [&] { return TessellateSolid(solid->GetSolid(), settings, origin); }, tessellate);
   return solid;
 }
 

@@ -3,6 +3,7 @@
 #include <cfenv>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "Qostra/Host/IfcStorageRef.h"
 #include "Qostra/Parser/DriverRecords.h"
@@ -65,7 +66,7 @@ TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
   // clang-format off
   const double kEdges[] = {0.0, -0.0, 0.1, -1.0 / 3, 2.5, 1e-17, -1e-20, 5e-324, 0x1p-17, 0x3p-17, -0x1p-18, 0x3p-54,
                            0.99999999999999999, 0x1p53 + 2, 0x1p63 - 1024, 1024 - 0x1p63, 0x1p63, -0x1p63, 1e30,
-                           1.7976931348623157e308, 3000.0, -1e9, 1e-8, 0x1p-54, 12345678.87654321};
+                           -0x1p126, 3000.0, -1e9, 1e-8, 0x1p-54, 12345678.87654321};
   // clang-format on
   std::vector<double> values(std::begin(kEdges), std::end(kEdges));
   std::uint64_t seed = 12345;
@@ -87,6 +88,30 @@ TEST_F(StorageAdapter, WritesRealsAsTheCLibraryDoes) {
       std::snprintf(expected, sizeof expected, "%33.16f", values[i]);
       const auto& texts = node.propertySets.at("Set").properties.at(std::to_string(i)).texts;
       EXPECT_THAT(texts, ElementsAre(std::string(expected).substr(0, 39))) << values[i] << " in mode " << mode;
+    }
+  }
+}
+
+// The fixed form, cut to 39 characters, would drop whole digits of these; they come in exponent form instead.
+TEST_F(StorageAdapter, SendsEveryRealAsATextThatReadsBackAsItself) {
+  const auto padded = [](std::string text) { return std::string(33 - text.size(), ' ') + text; };
+  const std::pair<double, std::string> cases[] = {{1e30, "1000000000000000019884624838656.0000000"},
+                                                  {1e39, "999999999999999939709166371603178586112"},
+                                                  {-1e38, "-99999999999999997748809823456034029568"},
+                                                  {-2.5e38, padded("-2.5e+38")},
+                                                  {1e40, padded("1e+40")},
+                                                  {std::nextafter(1e40, 2e40), padded("1.0000000000000002e+40")},
+                                                  {1e100, padded("1e+100")},
+                                                  {-1.7976931348623157e308, padded("-1.7976931348623157e+308")},
+                                                  {5e-324, padded("0.0000000000000000")},
+                                                  {-HUGE_VAL, padded("-inf")}};
+  PropertyList properties;
+  for (const auto& [value, text] : cases) properties.Append({text, 0, value});
+  const Node& node = SendProperties({{"key", {.name = "Set", .properties = properties}}});
+  for (const auto& [value, text] : cases) {
+    EXPECT_THAT(node.propertySets.at("Set").properties.at(text).texts, ElementsAre(text)) << value;
+    if (value != 5e-324) {
+      EXPECT_EQ(std::strtod(text.c_str(), nullptr), value) << text;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "Qostra/Parser/StyleColors.h"
 #include "ShapeFile.h"
+#include "support/CheckLines.h"
 
 namespace {
 
@@ -140,6 +141,28 @@ TEST_F(Colors, OfAColourMapSplitAFaceSet) {
   EXPECT_EQ(model.solids.at(file.GuidOf("Second")).box, (Bounds{0, 0, 500, 100, 100, 600}));
   EXPECT_THAT(ColorsOf(model["Single"]), ElementsAre(kGreen));
   EXPECT_THAT(ColorsOf(model["Polygons"]), ElementsAre(kRed));
+}
+
+// A triangle that names a point that is not there is left out, and each of the others keeps its own colour.
+TEST_F(Colors, OfAColourMapStayWithTheirTrianglesWhenOneIsBad) {
+  const std::string corners =
+      file.Add("IFCCARTESIANPOINTLIST3D(((0.,0.,0.),(100.,0.,0.),(100.,100.,0.),(0.,100.,0.)))");
+  file.AddElement("IFCWALL", "Square",
+                  file.Coloured(file.Add("IFCTRIANGULATEDFACESET(" + corners + ",$,.T.,((1,2,3),(1,3,9),(1,3,4)))"),
+                                "(1.,0.,0.),(0.,1.,0.),(0.,0.,1.)", "1,2,3"));
+  TessellationParameters parameters = DefaultParameters();
+  for (const bool meshOnly : {false, true}) {
+    SCOPED_TRACE(meshOnly ? "mesh only" : "with solids");
+    parameters.meshOnlyFaceSets = meshOnly;
+    Model model;
+    EXPECT_EQ(CheckLines([&] { model = Parsed(file, parameters); }), "");
+    const Shape& parts = model["Square"].meshes;
+    ASSERT_THAT(ColorsOf(model["Square"]), ElementsAre(kRed, kGreen, kBlue));
+    EXPECT_EQ(TriangleCount({parts[0]}), 1);
+    EXPECT_EQ(TriangleCount({parts[1]}), 0);
+    EXPECT_EQ(TriangleCount({parts[2]}), 1);
+    EXPECT_THAT(Box({parts[2]}), BoxIs({0, 0, 0, 100, 100, 0}));
+  }
 }
 
 TEST(StyleColors, AnUnusableStyleYieldsToTheNextButAColourlessOneDoesNot) {

@@ -1,7 +1,9 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include "Qostra/Parser/IfcSiteHolder.h"
 #include "Qostra/Parser/ObjectComparison.h"
@@ -94,6 +96,23 @@ TEST(DiffJob, AnEditUpdatesExactlyWhatItTouches) {
     EXPECT_EQ(job.updated, updated) << edits[0].second;
     EXPECT_THAT(job.added, IsEmpty());
     EXPECT_THAT(job.removed, IsEmpty());
+  }
+}
+
+// A large real's text, in exponent form, reads back as its value, and the diff compares the values.
+TEST(DiffJob, ALargeRealChangesItsElementOnlyWhenItsValueDoes) {
+  const Edits before{{"IFCLABEL('wall rating')", "IFCREAL(1.E40)"}};
+  const std::tuple<std::string, double, std::vector<std::string>> cases[] = {
+      {"IFCREAL(1.E40)", 1e40, {}},
+      {"IFCREAL(10000000000000000000000000000000000000000.)", 1e40, {}},
+      {"IFCREAL(1.0000000000000001E40)", 1.0000000000000001e40, {Id("Wall")}},
+      {"IFCREAL(-1.E40)", -1e40, {Id("Wall")}}};
+  for (const auto& [value, number, updated] : cases) {
+    TestHost host;
+    host.Parse(Edited(before));
+    host.Diff(Edited(before), Edited({{"IFCLABEL('wall rating')", value}}));
+    EXPECT_EQ(host.job.updated, updated) << value;
+    EXPECT_EQ(std::strtod(host["Wall"].Text("Set", "Rating").c_str(), nullptr), number) << value;
   }
 }
 

@@ -1,3 +1,6 @@
+#include <functional>
+#include <memory>
+
 #include "TreeFixture.h"
 #include "ZEQKernel/Variant.h"
 
@@ -124,6 +127,39 @@ TEST(ElementRecord, GivesATextAloneAsTheLoggedRecordHasIt) {
   EXPECT_EQ(ElementNamed(tree, "Type").GetAttribute("ObjectType"), "Kind");
   tree.Close();  // The model goes with its reader.
   EXPECT_EQ(textsOf(tree), expected);
+}
+
+// Whatever way the tree lets its records go, one that a caller holds keeps its texts once the model is freed.
+TEST(ElementRecord, OutlivesItsTreeWithItsTexts) {
+  const std::string file = kShapes + std::string(R"(
+    #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(Wall,$,$,$,$,'Own');
+    #22=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21),#20); #23=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#21),@storey);)");
+  const std::pair<const char*, std::function<void(IfcProjectTree&)>> ways[] = {
+      {"destroyed", [](IfcProjectTree&) {}},
+      {"cleared", [](IfcProjectTree& tree) { tree.Clear(); }},
+      {"reloaded", [](IfcProjectTree& tree) { tree.LoadFromIfcFile(ReaderOf("#1=IFCWALL(Other);"), false, false); }},
+      {"assigned", [](IfcProjectTree& tree) { tree = IfcProjectTree(ReaderOf("#1=IFCWALL(Other);"), false); }},
+      {"loaded again", [](IfcProjectTree& tree) { tree.LoadLooseElements(); }}};
+  const IfcProjectTree logged(ReaderOf(file), true);
+  const TIfcElement& expected = ElementNamed(logged, "Wall");
+  for (const auto& [way, drop] : ways) {
+    SCOPED_TRACE(way);
+    auto tree = std::make_unique<IfcProjectTree>(ReaderOf(file), false);
+    std::shared_ptr<TIfcElement> wall;
+    for (auto element = tree->ElementsBegin(); element != tree->ElementsEnd(); ++element) {
+      if ((*element)->globalId() == "Wall") wall = *element;
+    }
+    ASSERT_TRUE(wall && wall->ContainedInStructure());
+    drop(*tree);
+    tree.reset();  // The model goes with the last holder of its reader.
+    EXPECT_EQ(wall->GetAttribute("Name"), "Wall");
+    EXPECT_EQ(wall->GetAttribute("Tag"), "Own");
+    EXPECT_EQ(wall->GetAttribute("Description"), "From type");
+    EXPECT_EQ(wall->GetAttrNames(), expected.GetAttrNames());
+    EXPECT_EQ(wall->GetAttributesAsJson(), expected.GetAttributesAsJson());
+    EXPECT_EQ(wall->ContainedInStructure(), nullptr);
+    EXPECT_EQ(RecordAccess::Of(*wall)->SourceElement, nullptr);
+  }
 }
 
 TEST(Handles, CopyDeeplyAndAnswerWhenEmpty) {

@@ -10,11 +10,11 @@
 namespace ZEQ::solid {
 namespace {
 
-MbTriangle ReadTriangle(ifc::List<int> numbers, ifc::List<int> pnIndex, size_t pointCount) {
+std::optional<MbTriangle> ReadTriangle(ifc::List<int> numbers, ifc::List<int> pnIndex, size_t pointCount) {
   MbTriangle triangle;
   for (size_t corner = 0; corner < triangle.size(); ++corner) {
     const std::optional<uint32_t> index = brep::PointIndexOf(numbers[corner], pnIndex, pointCount);
-    if (!index) return {};
+    if (!index) return std::nullopt;
     triangle[corner] = *index;
   }
   return triangle;
@@ -22,12 +22,18 @@ MbTriangle ReadTriangle(ifc::List<int> numbers, ifc::List<int> pnIndex, size_t p
 
 }  // namespace
 
-void convTriangulatedFaceSetToGrid(const IfcTriangulatedFaceSet& faceSet, MbExactGrid& grid) {
+void convTriangulatedFaceSetToGrid(const IfcTriangulatedFaceSet& faceSet, MbExactGrid& grid,
+                                   std::vector<std::size_t>* setTriangles) {
   if (!faceSet.m_Coordinates || faceSet.m_Coordinates->m_CoordList.empty()) return;
   const ifc::List<ifc::List<double>> points = faceSet.m_Coordinates->m_CoordList;
   grid.triangles.reserve(faceSet.m_CoordIndex.size());
-  for (const ifc::List<int>& numbers : faceSet.m_CoordIndex) {
-    grid.triangles.push_back(ReadTriangle(numbers, faceSet.m_PnIndex, points.size()));
+  if (setTriangles) setTriangles->reserve(faceSet.m_CoordIndex.size());
+  for (std::size_t number = 0; number < faceSet.m_CoordIndex.size(); ++number) {
+    const std::optional<MbTriangle> triangle =
+        ReadTriangle(faceSet.m_CoordIndex[number], faceSet.m_PnIndex, points.size());
+    if (!triangle) continue;
+    grid.triangles.push_back(*triangle);
+    if (setTriangles) setTriangles->push_back(number);
   }
   grid.points.reserve(points.size());
   for (const ifc::List<double>& point : points) grid.points.push_back(ToPoint(geom::ReadVector<3>(point)));

@@ -109,9 +109,11 @@ TEST(FaceSets, MapTheirIndicesThroughPnIndexAndSkipBadOnes) {
       file.Entity("TRIANGULATEDFACESET", {"#1", "((0.,0.,1.))", "$", file.List(corners), "(2,3,4,5)"});
   EXPECT_TRUE(IsBodyOf(file.Convert(set), 1));
   MbGrid grid;
-  ZEQ::solid::convTriangulatedFaceSetToGrid(*file.Find<IfcTriangulatedFaceSet>(set), grid);
-  ASSERT_EQ(grid.triangles.size(), corners.size());
-  EXPECT_EQ(grid.triangles[5], (MbTriangle{3, 1, 4}));
+  std::vector<std::size_t> setTriangles;
+  ZEQ::solid::convTriangulatedFaceSetToGrid(*file.Find<IfcTriangulatedFaceSet>(set), grid, &setTriangles);
+  EXPECT_EQ(setTriangles, (std::vector<std::size_t>{0, 1, 3, 5}));
+  ASSERT_EQ(grid.triangles.size(), setTriangles.size());
+  EXPECT_EQ(grid.triangles[3], (MbTriangle{3, 1, 4}));
   EXPECT_TRUE(grid.normals.empty());
   EXPECT_TRUE(IsBodyOf(ZEQ::solid::IfcMeshProcessorSolidConverter({}).ConvertTriangulatedFaceSetSolid(
                            *file.Find<IfcTriangulatedFaceSet>(set)),
