@@ -11,18 +11,25 @@
 
 namespace io {
 
-FolderEntries::FolderEntries(int folder) noexcept
-    : m_folder(System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0)) {
-  if (!m_folder) m_error = errno;
+FolderEntries::FolderEntries(int folder, Description description) noexcept {
+  if (description == Description::Given) {
+    m_folder = folder;
+    if (m_folder < 0) m_error = EBADF;
+    Rewind();
+    return;
+  }
+  m_own.Reset(System().openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+  if (!m_own) m_error = errno;
+  m_folder = m_own.Get();
 }
 
 FolderEntries::~FolderEntries() = default;
 
 const char* FolderEntries::Next() noexcept {
-  if (!m_folder || m_error != 0) return nullptr;
+  if (m_folder < 0 || m_error != 0) return nullptr;
   for (;;) {
     if (m_next == m_size) {
-      const ssize_t size = System().getdents(m_folder.Get(), m_buffer, sizeof m_buffer);
+      const ssize_t size = System().getdents(m_folder, m_buffer, sizeof m_buffer);
       if (size <= 0) {
         m_error = size < 0 ? errno : 0;
         m_size = m_next = 0;
@@ -39,8 +46,8 @@ const char* FolderEntries::Next() noexcept {
 }
 
 void FolderEntries::Rewind() noexcept {
-  if (!m_folder) return;
-  m_error = System().lseek(m_folder.Get(), 0, SEEK_SET) < 0 ? errno : 0;
+  if (m_folder < 0) return;
+  m_error = System().lseek(m_folder, 0, SEEK_SET) < 0 ? errno : 0;
   m_size = m_next = 0;
 }
 

@@ -12,8 +12,12 @@ namespace io {
 // whoever else reads the folder. It allocates nothing, and so serves a clean-up too, where memory may have run out.
 class FolderEntries {
  public:
+  // Own: through a description that it opens. Given: through the descriptor itself, from its first entry, which needs
+  // no descriptor more, as where a run has no more left; only for a description that nobody else reads meanwhile.
+  enum class Description { Own, Given };
+
   // Of the folder of the descriptor.
-  explicit FolderEntries(int folder) noexcept;
+  explicit FolderEntries(int folder, Description description = Description::Own) noexcept;
   ~FolderEntries();
   FolderEntries(const FolderEntries&) = delete;
   FolderEntries& operator=(const FolderEntries&) = delete;
@@ -26,7 +30,8 @@ class FolderEntries {
   int Error() const noexcept { return m_error; }
 
  private:
-  Descriptor m_folder;
+  Descriptor m_own;
+  int m_folder = -1;
   int m_error = 0;
   // The entries that the system gave last, and the next one's place among them.
   alignas(8) std::byte m_buffer[4096];

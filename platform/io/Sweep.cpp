@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <climits>
 #include <cstring>
 #include <mutex>
 #include <new>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -23,8 +25,9 @@ namespace {
 
 constexpr int kAttempts = 100;
 constexpr int kOpenFolder = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Without O_NONBLOCK, opening a named pipe would wait for a writer.
-constexpr int kOpenToLock = O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+// Of a file that has been looked at, by its link in /proc. Without O_NONBLOCK, opening a named pipe would wait for a
+// writer.
+constexpr int kOpenToLock = O_RDWR | O_NONBLOCK | O_CLOEXEC;
 constexpr int kMakeToLock = O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
 constexpr mode_t kPrivateFolder = S_IRWXU;
 constexpr mode_t kPrivateFile = S_IRUSR | S_IWUSR;
@@ -55,6 +58,33 @@ bool IsRunsFile(const struct stat& file, bool othersMayWrite) {
   return S_ISREG(file.st_mode) && IsTrusted(file, othersMayWrite);
 }
 
+// Nothing else can tell a run's file that is to be locked: one with another name, or one that others may read where
+// they may reach it, may be the host's, who holds locks on it. A run makes its own private.
+bool MayBeOpenedToLock(const struct stat& file, bool othersMayWrite, bool isReachedByOthers) {
+  return IsRunsFile(file, othersMayWrite) && file.st_nlink == 1 && (!isReachedByOthers || (file.st_mode & 077) == 0);
+}
+
+// A descriptor that names `name` in the folder and can take no lock, so that closing it drops none of this process's,
+// of a file that may be opened to take its lock; else none, with the cause in errno.
+Descriptor LookToLock(int folder, const char* name, bool othersMayWrite, bool isReachedByOthers, struct stat& status) {
+  Descriptor named(System().openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC, 0));
+  if (!named || System().fstat(named.Get(), &status) != 0) return {};
+  if (!MayBeOpenedToLock(status, othersMayWrite, isReachedByOthers)) return errno = EPERM, Descriptor();
+  return named;
+}
+
+// Opens the very file that `named` names to take its lock, whatever has come to its name since it was looked at: by
+// the descriptor's link in /proc, where that is mounted. Else none.
+Descriptor OpenToLock(const Descriptor& named, const struct stat& looked) {
+  char path[32] = "/proc/self/fd/";
+  const size_t prefix = std::strlen(path);
+  *std::to_chars(path + prefix, path + sizeof path - 1, named.Get()).ptr = '\0';
+  Descriptor file(System().openat(AT_FDCWD, path, kOpenToLock, 0));
+  struct stat opened {};
+  if (!file || System().fstat(file.Get(), &opened) != 0 || !IsSame(opened, looked)) return {};
+  return file;
+}
+
 // Gives false, with the cause in errno, where the folder cannot be judged.
 bool LearnIfOthersMayWrite(int folder, bool& othersMayWrite) {
   struct stat status {};
@@ -76,7 +106,7 @@ void RemoveFolderByName(int parent, const std::string& name, const struct stat& 
 
 // Whether the folder holds nothing but regular files that may be taken for a run's: work files and its lock file.
 bool HoldsOnlyRunsFiles(int folder, bool othersMayWrite, IsWorkFile isWorkFile) {
-  FolderEntries entries(folder);
+  FolderEntries entries(folder, FolderEntries::Description::Given);
   while (const char* name = entries.Next()) {
     struct stat status {};
     if ((std::strcmp(name, kRunLockName) != 0 && !(isWorkFile && isWorkFile(name))) ||
@@ -89,7 +119,7 @@ bool HoldsOnlyRunsFiles(int folder, bool othersMayWrite, IsWorkFile isWorkFile) 
 
 // Gives the number removed, or -1 where the folder could not be read.
 int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
-  FolderEntries entries(folder);
+  FolderEntries entries(folder, FolderEntries::Description::Given);
   int removed = 0;
   while (const char* name = entries.Next()) {
     // Without AT_REMOVEDIR, unlinkat removes no folder, whatever came to the name since the look.
@@ -98,10 +128,10 @@ int RemoveWorkFiles(int folder, IsWorkFile isWorkFile) {
   return entries.Error() == 0 ? removed : -1;
 }
 
-// Removes the work files of `folder`, the folder `name` in `parent`, then its lock file, whose lock `lock` holds, and
-// the folder unless it holds anything else. The listing is read again for entries that a removal hid, as some network
-// file systems do; these also keep a removed file that is open under another name, so the lock is given up before the
-// folder goes.
+// Removes the work files of `folder`, the folder `name` in `parent` that only this reads, then its lock file, whose
+// lock `lock` holds, and the folder unless it holds anything else. It opens no descriptor, so that a run that has none
+// left still removes its own. The listing is read again for entries that a removal hid, as some network file systems
+// do; these also keep a removed file that is open under another name, so the lock is given up before the folder goes.
 void RemoveRunsFolder(int parent, const std::string& name, int folder, Descriptor& lock, bool othersMayWrite,
                       IsWorkFile isWorkFile) {
   struct stat opened {};
@@ -120,16 +150,17 @@ void RemoveFolderIfDead(int parent, const std::string& name, bool othersMayWrite
   const Descriptor folder(System().openat(parent, name.c_str(), kOpenFolder, 0));
   struct stat status {};
   if (!folder || System().fstat(folder.Get(), &status) != 0 || !IsRunsFolder(status, othersMayWrite)) return;
-  Descriptor lock(System().openat(folder.Get(), kRunLockName, kOpenToLock, 0));
-  if (!lock) {
+  struct stat lockStatus {};
+  // In a folder that is private where others may write into its own.
+  const Descriptor named = LookToLock(folder.Get(), kRunLockName, othersMayWrite, false, lockStatus);
+  if (!named) {
     // Left by a run killed just after its lock file was removed, or one that is being made now, which then makes
     // another.
     if (errno == ENOENT) RemoveFolderByName(parent, name, status);
     return;
   }
-  struct stat lockStatus {};
-  if (System().fstat(lock.Get(), &lockStatus) != 0 || !IsRunsFile(lockStatus, othersMayWrite)) return;
-  if (TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
+  Descriptor lock = OpenToLock(named, lockStatus);
+  if (!lock || TryLock(lock.Get(), 0, 0) != Lock::Taken) return;
   RemoveRunsFolder(parent, name, folder.Get(), lock, othersMayWrite, isWorkFile);
 }
 
@@ -163,18 +194,34 @@ void RemoveRunsFile(int folder, const std::string& name, bool othersMayWrite) {
 void RemoveFileIfDead(int folder, const std::string& name, bool othersMayWrite,
                       std::initializer_list<std::string_view> companions) {
   const std::lock_guard hold(g_liveFilesLock);
-  struct stat named {};
-  if (System().fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !IsRunsFile(named, othersMayWrite) ||
-      IsLiveHere(named)) {
-    return;
-  }
-  const Descriptor file(System().openat(folder, name.c_str(), kOpenToLock, 0));
   struct stat opened {};
-  if (!file || System().fstat(file.Get(), &opened) != 0 || !IsSame(opened, named)) return;
-  if (TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
-  for (const std::string_view companion : companions)
+  const Descriptor named = LookToLock(folder, name.c_str(), othersMayWrite, othersMayWrite, opened);
+  if (!named || IsLiveHere(opened)) return;
+  const Descriptor file = OpenToLock(named, opened);
+  if (!file || TryLock(file.Get(), kRunLockByte, 1) != Lock::Taken) return;
+  for (const std::string_view companion : companions) {
     RemoveRunsFile(folder, name + std::string(companion), othersMayWrite);
+  }
   if (IsStill(folder, name.c_str(), opened)) System().unlinkat(folder, name.c_str(), 0);
+}
+
+// The process's umask, which the kernel shows in /proc; where it does not, all that the umask may take. Asking the
+// system for it would set it meanwhile, for every thread of the host.
+mode_t CreationMask() {
+  constexpr mode_t kAll = 077;
+  const Descriptor status(System().openat(AT_FDCWD, "/proc/self/status", O_RDONLY | O_CLOEXEC, 0));
+  char text[1024];
+  const ssize_t size = status ? read(status.Get(), text, sizeof text) : -1;
+  if (size <= 0) return kAll;
+  const std::string_view lines(text, size);
+  constexpr std::string_view kField = "\nUmask:\t";
+  const size_t at = lines.find(kField);
+  mode_t mask = kAll;
+  if (at == std::string_view::npos ||
+      std::from_chars(lines.data() + at + kField.size(), lines.data() + lines.size(), mask, 8).ec != std::errc()) {
+    return kAll;
+  }
+  return mask & 0777;
 }
 
 }  // namespace
@@ -245,13 +292,13 @@ void LiveFolder::Remove() noexcept {
   m_folder.Reset();
 }
 
-int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
+int LiveFile::Make(int folder, const std::string& prefix) {
   Release();
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     std::string name = JobName(prefix);
     const std::lock_guard hold(g_liveFilesLock);
     if (!HasRoomForOneMore()) return ENOMEM;
-    Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, mode));
+    Descriptor file(System().openat(folder, name.c_str(), kMakeToLock, kPrivateFile));
     if (!file) {
       if (errno == EEXIST) continue;
       return errno;
@@ -264,10 +311,12 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
       System().unlinkat(folder, name.c_str(), 0);
       return error;
     }
-    // As for a folder: a sweep of another run took it first, and removes it.
+    // Taken first by the sweep of another run, which removes it too, or given up by one that has removed it.
+    if (taken == Lock::Held && IsStill(folder, name.c_str(), status)) System().unlinkat(folder, name.c_str(), 0);
     if (taken == Lock::Held || status.st_nlink == 0) continue;
     m_folder = folder;
-    m_descriptor = std::move(file);
+    m_lock = std::move(file);
+    m_isMade = true;
     m_name = std::move(name);
     m_id = status;
     g_liveFiles.push_back(m_id);
@@ -276,19 +325,27 @@ int LiveFile::Make(int folder, const std::string& prefix, mode_t mode) {
   return EEXIST;
 }
 
+int LiveFile::PrepareToMove(mode_t mode) {
+  if (!m_lock) return EBADF;
+  if (System().fchmod(m_lock.Get(), mode & ~CreationMask()) != 0) return errno;
+  m_lock.Reset();
+  return 0;
+}
+
 void LiveFile::Release() noexcept {
-  if (!m_descriptor) return;
+  if (!m_isMade) return;
   const std::lock_guard hold(g_liveFilesLock);
   const auto live = std::ranges::find_if(g_liveFiles, [&](const FileId& file) { return IsSame(file, m_id); });
   if (live != g_liveFiles.end()) {
     *live = g_liveFiles.back();
     g_liveFiles.pop_back();
   }
-  m_descriptor.Reset();
+  m_lock.Reset();
+  m_isMade = false;
 }
 
 void LiveFile::Remove(std::initializer_list<std::string_view> companions) noexcept {
-  if (!m_descriptor) return;
+  if (!m_isMade) return;
   char name[NAME_MAX + 1];
   for (const std::string_view companion : companions) {
     if (m_name.size() + companion.size() >= sizeof name) continue;

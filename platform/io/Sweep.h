@@ -59,9 +59,9 @@ class LiveFolder {
   bool m_othersMayWrite = true;
 };
 
-// A file that a run makes exclusively under a job name of `prefix` in `folder`, held by the lock of kRunLockByte until
-// it is released. No sweep in this process opens it: closing any descriptor of a file drops every fcntl lock that the
-// process holds on it, SQLite's too.
+// A file that a run makes exclusively and private to the user under a job name of `prefix` in `folder`, held by the
+// lock of kRunLockByte until it is released. No sweep in this process opens it: closing any descriptor of a file drops
+// every fcntl lock that the process holds on it, SQLite's too.
 class LiveFile {
  public:
   LiveFile() = default;
@@ -70,31 +70,42 @@ class LiveFile {
   LiveFile& operator=(const LiveFile&) = delete;
 
   // Gives 0 or the error. `folder` must outlive it.
-  int Make(int folder, const std::string& prefix, mode_t mode);
+  int Make(int folder, const std::string& prefix);
   const std::string& Name() const { return m_name; }
-  explicit operator bool() const { return static_cast<bool>(m_descriptor); }
+  explicit operator bool() const { return m_isMade; }
 
-  // Gives up the lock, by closing the file: so only once nothing else of this process has it open.
+  // Before the file takes another name: gives it the mode that a file made now with `mode` would have, and gives up
+  // the lock, by closing the file while the name is still the run's, so that no descriptor of it is closed once
+  // others may open it by its new name. Sweeps in this process pass it over until it is released. Gives 0 or the
+  // error.
+  int PrepareToMove(mode_t mode);
+  // Gives up the lock, by closing the file, where it is still held: so only once nothing else of this process has it
+  // open.
   void Release() noexcept;
   // Removes the file by its name, with what is at its name and each of `companions`, and then gives up the lock.
   void Remove(std::initializer_list<std::string_view> companions) noexcept;
 
  private:
   int m_folder = -1;
-  Descriptor m_descriptor;
+  Descriptor m_lock;
+  bool m_isMade = false;
   std::string m_name;
   FileId m_id;
 };
 
-// Removes the folders of dead runs named as jobs of `prefix` in `folder`. Each, and its lock file, is opened without
-// following a link; once that lock is taken, its work files, its lock file and the folder go, relative to its
-// descriptor, unless it holds anything else. One without a lock file goes only when empty. Where others may write
-// into `folder`, a folder must be private and its files the user's. A folder that cannot be listed is left.
+// Removes the folders of dead runs named as jobs of `prefix` in `folder`. Each is opened without following a link, and
+// its lock file as RemoveDeadFiles opens a file; once that lock is taken, its work files, its lock file and the folder
+// go, relative to its descriptor, unless it holds anything else. One without a lock file goes only when empty. Where
+// others may write into `folder`, a folder must be private and its files the user's. A folder that cannot be listed is
+// left.
 void RemoveDeadFolders(int folder, const std::string& prefix, IsWorkFile isWorkFile);
 
 // Removes the files of dead runs named as jobs of `prefix` in `folder`, each with its companions (its name and one of
 // `companions`): a file once its lock is taken, a companion once its file has gone or is locked. Only regular files
-// go, and where others may write into `folder` only the user's. A folder that cannot be listed is left.
+// go, and where others may write into `folder` only the user's. Closing a descriptor that can lock drops this process's
+// locks on the file, as on a host's database that another gave a run's name too, so a file is looked at first through
+// one that cannot, and opened only where it may be a run's: with one name, and private where others may write into
+// `folder`. A folder that cannot be listed is left.
 void RemoveDeadFiles(int folder, const std::string& prefix, std::initializer_list<std::string_view> companions);
 
 }  // namespace io

@@ -21,6 +21,7 @@ constexpr Syscalls kReal = {
     .unlinkat = ::unlinkat,
     .renameat2 = ::renameat2,
     .linkat = ::linkat,
+    .fchmod = ::fchmod,
     .readlinkat = ::readlinkat,
     .getdents = ::getdents64,
     .lock = Lock,

@@ -17,6 +17,7 @@ struct Syscalls {
   int (*unlinkat)(int folder, const char* name, int flags);
   int (*renameat2)(int fromFolder, const char* from, int toFolder, const char* to, unsigned flags);
   int (*linkat)(int fromFolder, const char* from, int toFolder, const char* to, int flags);
+  int (*fchmod)(int descriptor, mode_t mode);
   ssize_t (*readlinkat)(int folder, const char* name, char* target, size_t size);
   // getdents64: fills `buffer` with the next entries of the folder, and gives their bytes, 0 at the end or -1.
   ssize_t (*getdents)(int folder, void* buffer, size_t size);

@@ -108,7 +108,7 @@ int DatabaseVfs::Open(sqlite3_vfs* vfs, sqlite3_filename name, sqlite3_file* fil
 bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
   const DatabaseFile kind = KindOf(flags);
   struct stat folder {};
-  if (io::System().fstat(m_folder, &folder) != 0) return Refuse(kind, name, io::Refusal::None, errno);
+  if (io::System().fstat(m_folder, &folder) != 0) return Refuse({kind, name, io::Refusal::None, errno});
   if (!io::IsSharedFolder(folder)) return true;
   // What SQLite opens without creating it must be there when it is judged, as what another user put at the name
   // afterwards would not be.
@@ -118,35 +118,35 @@ bool DatabaseVfs::Admits(sqlite3_filename name, int flags) {
   const std::string index = sqlite3_filename_database(name) + std::string(SuffixOf(DatabaseFile::LogIndex));
   return Ensure(DatabaseFile::LogIndex, index, Missing::Left) && Ensure(kind, name, missing) &&
          Ensure(DatabaseFile::LogIndex, index,
-                sqlite3_uri_boolean(name, "readonly_shm", 0) ? Missing::Left : Missing::Made);
+                sqlite3_uri_boolean(name, "readonly_shm", 0) ? Missing::NotOpened : Missing::Made);
 }
 
 // Judges the file at `path`, and where it is missing does as `missing` says.
 bool DatabaseVfs::Ensure(DatabaseFile kind, const std::string& path, Missing missing) {
   // SQLite names no file of a database outside its folder, and one that it did would not be judged here.
   if (!path.starts_with(m_path) || path.find('/', m_path.size()) != std::string::npos) {
-    return Refuse(kind, path, io::Refusal::None, EPERM);
+    return Refuse({kind, path, io::Refusal::None, EPERM});
   }
   const std::string name = path.substr(m_path.size());
   for (int attempt = 0; attempt < kAttempts; ++attempt) {
     const io::JudgedEntry judged = io::JudgeEntry(m_folder, name, io::Expected::File);
     if (judged.error != ENOENT) {
       return (judged.error == 0 && judged.refusal == io::Refusal::None) ||
-             Refuse(kind, path, judged.refusal, judged.error);
+             Refuse({kind, path, judged.refusal, judged.error});
     }
     if (missing == Missing::Left) return true;
-    if (missing == Missing::NotOpened) return errno = ENOENT, false;
+    if (missing == Missing::NotOpened) return Refuse({kind, path, io::Refusal::None, ENOENT, true});
     const io::Descriptor made(
         io::System().openat(m_folder, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kMadeFileMode));
     if (made) return true;
     // Where another came first, what he made is judged.
     if (errno != EEXIST) break;
   }
-  return Refuse(kind, path, io::Refusal::None, errno);
+  return Refuse({kind, path, io::Refusal::None, errno});
 }
 
-bool DatabaseVfs::Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error) {
-  if (!m_refused) m_refused = RefusedFile{kind, path, refusal, error};
+bool DatabaseVfs::Refuse(RefusedFile file) {
+  if (!m_refused) m_refused = std::move(file);
   return false;
 }
 

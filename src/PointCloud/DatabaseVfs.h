@@ -28,12 +28,14 @@ constexpr std::string_view SuffixOf(DatabaseFile kind) {
 inline const std::initializer_list<std::string_view> kCompanionSuffixes = {
     SuffixOf(DatabaseFile::Journal), SuffixOf(DatabaseFile::Log), SuffixOf(DatabaseFile::LogIndex)};
 
-// A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`.
+// A file that the VFS would not let SQLite open, and why: `refusal`, or else the system's `error`, or that it was
+// missing when it was judged.
 struct RefusedFile {
   DatabaseFile kind;
   std::string path;
   io::Refusal refusal = io::Refusal::None;
   int error = 0;
+  bool wasMissing = false;
 };
 
 // The VFS of the connections to one database: SQLite opens the database and its companions by name itself, and this
@@ -43,9 +45,9 @@ struct RefusedFile {
 // In a shared folder (io::IsSharedFolder), each file that SQLite opens there must be one that io::JudgeEntry trusts,
 // and one that SQLite would create is made here first, exclusively and relative to the folder's descriptor: nobody
 // else may then remove or rename it, the folder being sticky, so that what SQLite opens by the name is that file. The
-// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; a connection
-// that only reads the index (`readonly_shm`) is not to make one. Elsewhere every file is opened as the system's VFS
-// would open it.
+// index of a log (`-shm`), which SQLite opens without asking, is judged, or made, when the log is opened; for a
+// connection that only reads the index (`readonly_shm`), and so is not to make one, a missing index fails the log.
+// Elsewhere every file is opened as the system's VFS would open it.
 class DatabaseVfs {
  public:
   DatabaseVfs();
@@ -70,7 +72,7 @@ class DatabaseVfs {
   // What is done about a file that is missing: it is made exclusively, it is not to be opened, or it is left missing.
   enum class Missing { Made, NotOpened, Left };
   bool Ensure(DatabaseFile kind, const std::string& path, Missing missing);
-  bool Refuse(DatabaseFile kind, const std::string& path, io::Refusal refusal, int error);
+  bool Refuse(RefusedFile file);
 
   sqlite3_vfs* m_system;
   sqlite3_vfs m_vfs{};

@@ -46,7 +46,7 @@ constexpr char kDescribeSchema[] =
     "(SELECT name, type FROM pragma_table_info(s.name) ORDER BY cid)), '') "
     "FROM sqlite_schema AS s WHERE name NOT LIKE 'sqlite\\_%' ESCAPE '\\' ORDER BY name";
 
-constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own.
+constexpr mode_t kDatabaseFileMode = 0644;  // SQLite's own, which the umask narrows.
 
 struct SchemaObject {
   std::string type;
@@ -151,6 +151,7 @@ int ResultOf(sqlite3* connection, int result) {
 
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
+constexpr char kLogUnreadable[] = "its write-ahead log cannot be read without changing it";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
 
@@ -176,8 +177,11 @@ const char* KindName(DatabaseFile kind) {
   return "a file of it";
 }
 
+std::string Subject(DatabaseFile kind, const std::string& path) { return KindName(kind) + (" \"" + path + '"'); }
+
 std::string CauseOf(const PointCloud::RefusedFile& file) {
-  const std::string subject = KindName(file.kind) + (" \"" + file.path + '"');
+  const std::string subject = Subject(file.kind, file.path);
+  if (file.wasMissing) return subject + " is not opened, as it was missing when it was judged";
   return subject + (file.refusal == io::Refusal::None ? " cannot be opened: " + SystemError(file.error)
                                                       : ' ' + Why(file.refusal));
 }
@@ -362,6 +366,23 @@ bool PointCloudStorage::AreCompanionsTrusted() {
   return true;
 }
 
+// Beside a missing database, a companion belongs to no database, and SQLite would take it for the new one's: a journal
+// to roll back into it, or a log to read it through. One that may be trusted is removed, and another user's refused.
+bool PointCloudStorage::RemoveLeftCompanions() {
+  for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
+    const std::string name = NameOf(fileName, kind);
+    const io::JudgedEntry entry = io::JudgeEntry(folder.Get(), name, io::Expected::File);
+    if (entry.error == ENOENT) continue;
+    if (entry.error != 0 || entry.refusal != io::Refusal::None) {
+      return Fail(CauseOf({kind, sqliteFolder + name, entry.refusal, entry.error}));
+    }
+    if (io::System().unlinkat(folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+      return Fail(Subject(kind, sqliteFolder + name) + " cannot be removed: " + SystemError(errno));
+    }
+  }
+  return true;
+}
+
 int PointCloudStorage::OpenDatabase(const std::string& newPath) {
   CloseDatabase();
   path = newPath;
@@ -452,10 +473,13 @@ bool PointCloudStorage::OpenInPlace() {
   std::string cause, message;
   int result = SQLITE_OK;
   if (IsThere(folder.Get(), NameOf(fileName, DatabaseFile::Log))) {
+    // A reader that only reads the index opens it by name, without making it, so that another user could put his own
+    // at the name of a missing one in the meantime.
+    if (!IsThere(folder.Get(), NameOf(fileName, DatabaseFile::LogIndex))) return Fail(kLogUnreadable);
     result = Peek(vfsName, LogReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
     // What the file holds without its log can still show it to be another's.
     if (result != SQLITE_OK && cause.empty()) Peek(vfsName, ReaderUri(file), SQLITE_OPEN_NOFOLLOW, cause, message);
-    if (result != SQLITE_OK && cause.empty()) cause = "its write-ahead log cannot be read without changing it";
+    if (result != SQLITE_OK && cause.empty()) cause = kLogUnreadable;
   } else {
     // Without a journal, the file as it stands is what a writer would find. With one, a reader fails as a writer
     // is to roll the journal back, and the file is then judged as it stands, which may be half written.
@@ -470,11 +494,12 @@ bool PointCloudStorage::OpenInPlace() {
   return Open(file, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
 }
 
-// Made exclusively, and held by the lock of a live run until it comes to the path or is removed, so that no sweep of
-// another run takes it for a dead one's. SQLite opens it by name, in the folder as its path names it now; the file
-// there is not a link, as it was made new and SQLite refuses one.
+// Made exclusively and private, and held by the lock of a live run until it is about to come to the path or is
+// removed, so that no sweep of another run takes it for a dead one's. SQLite opens it by name, in the folder as its
+// path names it now; the file there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
-  if (const int error = newFile.Make(folder.Get(), NewFilePrefix(fileName, folder.Get()), kDatabaseFileMode)) {
+  if (!AreCompanionsTrusted()) return false;
+  if (const int error = newFile.Make(folder.Get(), NewFilePrefix(fileName, folder.Get()))) {
     return Fail(SystemError(error));
   }
   return Open(sqliteFolder + newFile.Name(), SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW) == SQLITE_OK;
@@ -485,7 +510,8 @@ bool PointCloudStorage::MoveNewFileToPath() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   isOpen = false;
-  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
+  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr))) || !RemoveLeftCompanions()) return false;
+  if (const int error = newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
   if (const int error = MoveWithoutReplacing(folder.Get(), newFile.Name(), fileName)) {
     return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
   }

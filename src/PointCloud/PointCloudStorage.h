@@ -32,10 +32,10 @@ class PointCloudStorage {
 
   // Opens the database for `BeginReplacing`. A file at the path is used in place, and only when it is empty or holds
   // the three tables of a point cloud and nothing else. Where there is none, the rows go to a new file beside it,
-  // which comes to the path only once they are committed, so that a failed or killed run leaves no database there; a
-  // later run into the same path removes what a killed one left. In a shared folder, the file and each of SQLite's
-  // companions beside it must be a file of the user's or of the folder's owner with one name, before anything is
-  // opened and whenever SQLite opens one.
+  // private until it comes to the path, which it does only once they are committed and SQLite's companions of the
+  // path are gone, so that a failed or killed run leaves no database there; a later run into the same path removes
+  // what a killed one left. In a shared folder, the file and each of SQLite's companions beside it must be a file of
+  // the user's or of the folder's owner with one name, before anything is opened and whenever SQLite opens one.
   bool CreateDatabase(const std::string& path);
   // Opens an existing file, without preparing for rows, as `CreateDatabase` would. Gives SQLite's result code.
   int OpenDatabase(const std::string& path);
@@ -74,6 +74,7 @@ class PointCloudStorage {
   bool FollowLink();
   bool HasRoomForJournal();
   bool AreCompanionsTrusted();
+  bool RemoveLeftCompanions();
   bool OpenInPlace();
   bool OpenNewFile();
   bool HoldsNothingElse(sqlite3* connection);

@@ -60,6 +60,17 @@ struct PlantedFirst {
   }
 };
 
+// The text of the failure; empty after a success.
+std::string FailureOfConversion(const std::string& input, const std::string& database) {
+  static thread_local std::string failure;
+  failure.clear();
+  parse_laz_file(input.c_str(), database.c_str(), "", [](int stage, int, const char* text) {
+    if (stage == 9) failure += text;
+    return false;
+  });
+  return failure;
+}
+
 struct StoredPoint {
   float x, y, z;
   uint32_t color;
@@ -187,6 +198,24 @@ class Conversion : public Test {
     }
     waitpid(child, nullptr, 0);
     EXPECT_TRUE(std::filesystem::exists(file + "-journal"));
+  }
+
+  // A writer that was killed while it wrote `file` leaves beside it its hot journal, or a log and the log's index.
+  static void KillWriter(const std::string& file, bool isLogged) {
+    const std::string lines =
+        "WITH RECURSIVE line(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM line WHERE n < 1000) "
+        "INSERT INTO theirs SELECT hex(randomblob(100)) FROM line";
+    Write(file, isLogged ? "PRAGMA journal_mode = WAL; CREATE TABLE theirs (x)" : "CREATE TABLE theirs (x)");
+    if (!isLogged) return KillWhileWriting(file, lines);
+    const pid_t child = fork();
+    if (child == 0) {
+      sqlite3* connection = nullptr;
+      sqlite3_open(file.c_str(), &connection);
+      sqlite3_exec(connection, lines.c_str(), nullptr, nullptr, nullptr);
+      raise(SIGKILL);
+    }
+    waitpid(child, nullptr, 0);
+    EXPECT_TRUE(std::filesystem::exists(file + "-wal"));
   }
 
   std::string Lattice(uint32_t count) const {
@@ -762,49 +791,249 @@ TEST_F(Conversion, RefusesACompanionThatAnotherUserPutsThereBeforeSQLiteOpensIt)
   }
 }
 
-// Another user takes his hot journal away each time that it is judged, and puts it back before SQLite opens it.
+// Another user takes his hot journal away each time that it is judged, and puts it back before SQLite opens it: at
+// once, or as SQLite opens it.
 struct JournalThatDodges {
   static inline std::string journal, aside;
+  static inline bool isBackAtOnce = false;
 
   static int OpenAt(int folder, const char* name, int flags, mode_t mode) {
-    if ((flags & O_PATH) && journal.ends_with('/' + std::string(name))) std::rename(journal.c_str(), aside.c_str());
-    return io::RealSystem().openat(folder, name, flags, mode);
+    const bool isJudged = (flags & O_PATH) && journal.ends_with('/' + std::string(name));
+    if (isJudged) std::rename(journal.c_str(), aside.c_str());
+    const int result = io::RealSystem().openat(folder, name, flags, mode);
+    if (isJudged && isBackAtOnce) PutBack();
+    return result;
   }
-  // The folder being sticky, he cannot replace a file of the user's.
   static int SQLiteOpens(const char* path, int flags, int mode) {
-    if (path == journal) renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE);
+    if (path == journal) PutBack();
     return open(path, flags, mode);
   }
+  // The folder being sticky, he cannot replace a file of the user's.
+  static void PutBack() { renameat2(AT_FDCWD, aside.c_str(), AT_FDCWD, journal.c_str(), RENAME_NOREPLACE); }
 };
 
 TEST_F(Conversion, NeverOpensACompanionThatWasNotThereWhenItWasJudged) {
   namespace fs = std::filesystem;
   const std::string shared = directory.Path() + "/shared", copy = directory.Path() + "/copy.db";
+  database = shared + "/v.db";
+  JournalThatDodges::journal = database + "-journal";
+  JournalThatDodges::aside = directory.Path() + "/aside";
+  sqlite3_vfs* const system = sqlite3_vfs_find("unix");
+  for (const bool isBackAtOnce : {false, true}) {
+    for (const std::string& left : {shared, JournalThatDodges::aside, copy}) fs::remove_all(left);
+    fs::create_directory(shared);
+    fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
+    onReport = nullptr;
+    ASSERT_EQ(Convert(Lattice(20)), "");
+    fs::copy_file(database, copy);
+    Write(copy, "CREATE TABLE theirs (x)");
+    KillWhileWriting(copy, "DELETE FROM points");
+    if (!IsAnotherUsers(copy + "-journal")) GTEST_SKIP() << "Only a privileged user can give a file away";
+    const std::string planted = Bytes(copy + "-journal");
+    onReport = [&](Report report) {
+      if (report == Report(5, 100)) fs::rename(copy + "-journal", JournalThatDodges::journal);
+    };
+    JournalThatDodges::isBackAtOnce = isBackAtOnce;
+    ASSERT_EQ(
+        system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(JournalThatDodges::SQLiteOpens)),
+        SQLITE_OK);
+    const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
+    const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = JournalThatDodges::OpenAt; });
+    const std::string failure = Convert(Lattice(10));
+    // Where it is back at once, SQLite finds it each time that it looks, and fails.
+    if (isBackAtOnce) {
+      EXPECT_THAT(failure, HasSubstr("its journal \"" + JournalThatDodges::journal +
+                                     "\" is not opened, as it was missing when it was judged"));
+    }
+    EXPECT_EQ(Bytes(database).find("CREATE TABLE theirs"), std::string::npos) << "Nothing of his was rolled in";
+    const std::string& now =
+        fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
+    EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+  }
+}
+
+// A writer that was killed while it wrote a database that is no longer there left SQLite's files at its names, which
+// SQLite would take for those of a new database there on its first open: the user's own, or another user's in a shared
+// folder.
+TEST_F(Conversion, PutsANewDatabaseAtItsPathOnlyOnceNothingIsLeftAtTheNamesOfItsCompanions) {
+  namespace fs = std::filesystem;
+  const std::string input = Lattice(10), left = directory.Path() + "/left.db";
+  const struct {
+    std::string what;
+    bool isShared;
+    bool isLogged;
+    std::vector<std::string> suffixes;  // Of what is left.
+    bool isAnotherUsers;
+    std::string refused, refusedSuffix;  // The companion named in the failure; none where the conversion succeeds.
+  } cases[] = {
+      {"another user's hot journal", true, false, {"-journal"}, true, "its journal", "-journal"},
+      {"another user's log and its index", true, true, {"-wal", "-shm"}, true, "its write-ahead log", "-wal"},
+      {"another user's index of a log", true, true, {"-shm"}, true, "its shared-memory file", "-shm"},
+      {"the user's hot journal", false, false, {"-journal"}, false},
+      {"the user's log and its index", false, true, {"-wal", "-shm"}, false},
+      {"the user's hot journal in a shared folder", true, false, {"-journal"}, false},
+      {"the user's log in a shared folder", true, true, {"-wal"}, false},
+  };
+  for (const auto& [what, isShared, isLogged, suffixes, isAnotherUsers, refused, refusedSuffix] : cases) {
+    const std::string folder = directory.Path() + (isShared ? "/shared" : "/own");
+    fs::remove_all(folder);
+    fs::create_directory(folder);
+    if (isShared) fs::permissions(folder, fs::perms::sticky_bit | fs::perms::all);
+    database = folder + "/v.db";
+    KillWriter(left, isLogged);
+    for (const std::string& suffix : suffixes) {
+      fs::rename(left + suffix, database + suffix);
+      if (isAnotherUsers && !IsAnotherUsers(database + suffix)) {
+        GTEST_SKIP() << "Only a privileged user can give a file away";
+      }
+    }
+    for (const char* suffix : {"", "-journal", "-wal", "-shm"}) fs::remove(left + suffix);
+    const auto contents = Contents();
+    const std::string failure = Convert(input);
+    if (refused.empty()) {
+      EXPECT_EQ(failure, "") << what;
+      EXPECT_EQ(Names(folder), std::set<std::string>{"v.db"}) << what;
+      EXPECT_NO_THROW(Write(database, "SELECT count(*) FROM points")) << "The host's first open: " << what;
+      EXPECT_NO_THROW(EXPECT_EQ(Query(database, "PRAGMA integrity_check"), Rows{{"ok"}})) << what;
+      EXPECT_NO_THROW(EXPECT_EQ(Metadata("inputPoints"), "10")) << what;
+      continue;
+    }
+    EXPECT_THAT(failure, HasSubstr("Cannot write the database \"" + database + "\": " + refused + " \"" + database +
+                                   refusedSuffix + "\" was made by another user in a shared folder"))
+        << what;
+    EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read: " << what;
+    EXPECT_TRUE(Contents() == contents) << what;
+  }
+}
+
+// Another user puts his own index of a log at its name as SQLite opens it there by that name.
+struct IndexPlantedAtOpen {
+  static inline std::string index;
+  static inline bool isOpened = false;
+
+  static int SQLiteOpens(const char* path, int flags, int mode) {
+    if (path == index && !std::exchange(isOpened, true)) PlantAsAnotherUser(index, "");
+    return open(path, flags, mode);
+  }
+};
+
+// A database in a shared folder logs ahead, and a writer of the user's left its log without the log's index, which
+// SQLite opens by its name itself, and for a reader that is only to read it, without making it.
+TEST_F(Conversion, OpensNoMissingIndexOfALogThatAnotherUserCouldPutThereFirst) {
+  namespace fs = std::filesystem;
+  const std::string shared = directory.Path() + "/shared";
   fs::create_directory(shared);
   fs::permissions(shared, fs::perms::sticky_bit | fs::perms::all);
   database = shared + "/v.db";
   ASSERT_EQ(Convert(Lattice(20)), "");
-  fs::copy_file(database, copy);
-  Write(copy, "CREATE TABLE theirs (x)");
-  KillWhileWriting(copy, "DELETE FROM points");
-  JournalThatDodges::journal = database + "-journal";
-  JournalThatDodges::aside = directory.Path() + "/aside";
-  if (!IsAnotherUsers(copy + "-journal")) GTEST_SKIP() << "Only a privileged user can give a file away";
-  const std::string planted = Bytes(copy + "-journal");
-  onReport = [&](Report report) {
-    if (report == Report(5, 100)) fs::rename(copy + "-journal", JournalThatDodges::journal);
-  };
+  Write(database, "PRAGMA journal_mode = WAL");
+  const pid_t child = fork();
+  if (child == 0) {
+    sqlite3* connection = nullptr;
+    sqlite3_open(database.c_str(), &connection);
+    sqlite3_exec(connection, "INSERT INTO metadata VALUES ('mine', '')", nullptr, nullptr, nullptr);
+    raise(SIGKILL);
+  }
+  waitpid(child, nullptr, 0);
+  ASSERT_TRUE(fs::exists(database + "-wal"));
+  fs::remove(database + "-shm");
+  IndexPlantedAtOpen::index = database + "-shm";
   sqlite3_vfs* const system = sqlite3_vfs_find("unix");
   ASSERT_EQ(
-      system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(JournalThatDodges::SQLiteOpens)),
+      system->xSetSystemCall(system, "open", reinterpret_cast<sqlite3_syscall_ptr>(IndexPlantedAtOpen::SQLiteOpens)),
       SQLITE_OK);
   const base::ScopeExit restore([&] { system->xSetSystemCall(system, "open", nullptr); });
-  const io::ScopedSyscalls seam([](io::Syscalls& calls) { calls.openat = JournalThatDodges::OpenAt; });
-  Convert(Lattice(10));
-  EXPECT_EQ(Query(database, "SELECT count(*) FROM sqlite_schema WHERE name = 'theirs'"), (Rows{{"0"}}));
-  const std::string& now =
-      fs::exists(JournalThatDodges::journal) ? JournalThatDodges::journal : JournalThatDodges::aside;
-  EXPECT_TRUE(Bytes(now) == planted) << "Nothing of the user's went into his file";
+  const std::string input = Lattice(10);
+  const auto contents = Contents();
+  EXPECT_THAT(Convert(input), HasSubstr("Cannot write the database \"" + database +
+                                        "\": its write-ahead log cannot be read without changing it"));
+  EXPECT_THAT(reports, ElementsAre(Pair(9, 0))) << "Refused before the input is read";
+  EXPECT_FALSE(IndexPlantedAtOpen::isOpened);
+  EXPECT_TRUE(Contents() == contents);
+}
+
+// Another user could open a new file that others may read the moment that it appears, and hold its lock.
+TEST_F(Conversion, KeepsANewDatabasePrivateUntilItTakesItsPath) {
+  const mode_t mask = umask(027);
+  const base::ScopeExit restore([&] { umask(mask); });
+  namespace fs = std::filesystem;
+  std::vector<fs::perms> modes;
+  onReport = [&](Report report) {
+    if (report != Report(5, 0)) return;
+    for (const auto& entry : fs::directory_iterator(directory.Path())) {
+      const std::string name = entry.path().filename();
+      if (name.starts_with("cloud.db.qostra-")) modes.push_back(entry.status().permissions());
+    }
+  };
+  ASSERT_EQ(Convert(Lattice(10)), "");
+  EXPECT_THAT(modes, ElementsAre(fs::perms::owner_read | fs::perms::owner_write));
+  EXPECT_EQ(fs::status(database).permissions(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read)
+      << "As SQLite would make it under the umask";
+}
+
+// A connection of the host's opens the new database the moment that it takes its path, and takes SQLite's locks,
+// which closing any descriptor of the file in this process would drop.
+TEST_F(Conversion, KeepsTheLocksThatThisProcessTakesOnTheNewDatabaseOnceItHasItsPath) {
+  static std::string path, name;
+  static io::Descriptor host;
+  static bool isLocked = false;
+  path = database;
+  name = std::filesystem::path(database).filename();
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
+      const int result = io::RealSystem().renameat2(fromFolder, from, toFolder, to, flags);
+      if (result == 0 && to == name) {
+        host.Reset(open(path.c_str(), O_RDWR | O_CLOEXEC));
+        isLocked = TakeSQLiteLock(host.Get());
+      }
+      return result;
+    };
+  });
+  ASSERT_EQ(Convert(Lattice(10)), "");
+  ASSERT_TRUE(isLocked);
+  EXPECT_TRUE(IsLockedForOthers(database, kSQLiteSharedByte));
+  host.Reset();
+}
+
+// A host that has few descriptors left: at any limit, a run succeeds or fails with one report, and leaves nothing.
+TEST_F(Conversion, LeavesNothingWhateverTheLimitOfDescriptors) {
+  const std::string input = Lattice(100), outcome = directory.Path() + "/outcome";
+  for (const bool isThereOne : {false, true}) {
+    std::filesystem::remove(database);
+    if (isThereOne) {
+      ASSERT_EQ(Convert(input), "");
+    }
+    const auto entries = Entries();
+    bool hasSucceeded = false;
+    for (rlim_t limit = 4; !hasSucceeded; ++limit) {
+      ASSERT_LT(limit, 64u) << "It never succeeds";
+      const pid_t child = fork();
+      if (child == 0) {
+        close_range(3, ~0U, 0);
+        const rlimit few{limit, limit};
+        setrlimit(RLIMIT_NOFILE, &few);
+        const std::string failure = FailureOfConversion(input, database);
+        std::ofstream(outcome) << (failure.empty() ? "stored" : failure);
+        std::_Exit(0);
+      }
+      int status = 0;
+      waitpid(child, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status)) << limit;
+      const std::string text = Bytes(outcome);
+      std::filesystem::remove(outcome);
+      hasSucceeded = text == "stored";
+      const std::string where = std::to_string(limit) + ": " + text;
+      EXPECT_THAT(text, Not(IsEmpty())) << where;
+      EXPECT_TRUE(std::filesystem::is_empty(temporary)) << where;
+      auto expected = entries;
+      expected.insert(database);
+      EXPECT_EQ(Entries(), isThereOne || hasSucceeded ? expected : entries) << where;
+      if (hasSucceeded) {
+        EXPECT_EQ(Metadata("nodesPoints"), "100") << where;
+      }
+      for (const auto& left : std::filesystem::directory_iterator(temporary)) std::filesystem::remove_all(left);
+    }
+  }
 }
 
 // A viewer of the user's holds a read transaction while the conversion is to commit.
@@ -883,16 +1112,6 @@ TEST_F(Conversion, TakesNoRunThatHoldsItsLockForDeadWhateverItsNumber) {
   EXPECT_EQ(Entries(), expected);
 }
 
-std::string FailureOfConversion(const std::string& input, const std::string& database) {
-  static thread_local std::string failure;
-  failure.clear();
-  parse_laz_file(input.c_str(), database.c_str(), "", [](int stage, int, const char* text) {
-    if (stage == 9) failure += text;
-    return false;
-  });
-  return failure;
-}
-
 // Two hosts, or two jobs of one host, convert beside each other with the same temporary folder.
 TEST_F(Conversion, RunsBesideAnotherAndBothStoreAllTheirPoints) {
   const std::string inputs[] = {Lattice(40'000), directory.Path() + "/other.las"};
@@ -961,7 +1180,7 @@ TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) 
 
 // Fails the call `failAt`, counted from 1, of the entry `entry` of the table of system calls.
 struct FailingCall {
-  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, ReadLinkAt, GetDents, Lock, kEntries };
+  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, Fchmod, ReadLinkAt, GetDents, Lock, kEntries };
   static inline int entry = kEntries;
   static inline int failAt = 0;
   static inline int calls = 0;
@@ -986,6 +1205,9 @@ struct FailingCall {
     };
     table.linkat = [](int fromFolder, const char* from, int toFolder, const char* to, int flags) {
       return Now(LinkAt) ? -1 : io::RealSystem().linkat(fromFolder, from, toFolder, to, flags);
+    };
+    table.fchmod = [](int descriptor, mode_t mode) {
+      return Now(Fchmod) ? -1 : io::RealSystem().fchmod(descriptor, mode);
     };
     table.readlinkat = [](int folder, const char* name, char* target, size_t size) {
       return Now(ReadLinkAt) ? -1 : io::RealSystem().readlinkat(folder, name, target, size);

@@ -40,7 +40,7 @@ std::set<std::string> Names(const std::string& folder) {
   return names;
 }
 
-// A folder as a run leaves it, with its lock file, or a file.
+// A folder as a run leaves it, with its lock file, or a private file.
 void Make(const std::string& path, bool isFolder) {
   if (isFolder) {
     fs::create_directory(path);
@@ -49,6 +49,7 @@ void Make(const std::string& path, bool isFolder) {
     std::ofstream(path + '/' + io::kRunLockName) << "";
   } else {
     std::ofstream(path) << "points";
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
   }
 }
 

@@ -26,8 +26,6 @@ namespace fs = std::filesystem;
 
 constexpr char kFolderPrefix[] = "qostra-";
 constexpr char kFilePrefix[] = "cloud.db.qostra-";
-// One of SQLite's shared locks on a database.
-constexpr off_t kSharedLockByte = 0x40000002;
 
 bool IsWorkFile(std::string_view name) { return name.ends_with(".bin"); }
 
@@ -48,23 +46,6 @@ void SweepInAnotherProcess(int folder) {
     std::_Exit(0);
   }
   waitpid(child, nullptr, 0);
-}
-
-// As another process sees the file.
-bool IsLockedForOthers(const std::string& path, off_t byte) {
-  const pid_t child = fork();
-  if (child == 0) {
-    const int file = open(path.c_str(), O_RDWR);
-    struct flock range {};
-    range.l_type = F_WRLCK;
-    range.l_whence = SEEK_SET;
-    range.l_start = byte;
-    range.l_len = 1;
-    std::_Exit(file >= 0 && fcntl(file, F_GETLK, &range) == 0 && range.l_type != F_UNLCK ? 0 : 1);
-  }
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 TEST(LiveFolder, LivesThroughEverySweepAndGoesWithItsWorkFiles) {
@@ -88,21 +69,16 @@ TEST(LiveFile, LivesThroughEverySweepWithTheLocksThatThisProcessHoldsOnIt) {
   const ScratchFolder scratch;
   const io::Descriptor folder = Open(scratch.Path());
   io::LiveFile file;
-  ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  ASSERT_EQ(file.Make(folder.Get(), kFilePrefix), 0);
   const std::string path = scratch.Path(file.Name());
   std::ofstream(path + "-journal") << "pages";
   io::Descriptor sqlite(open(path.c_str(), O_RDWR));
-  struct flock shared {};
-  shared.l_type = F_RDLCK;
-  shared.l_whence = SEEK_SET;
-  shared.l_start = kSharedLockByte;
-  shared.l_len = 1;
-  ASSERT_EQ(fcntl(sqlite.Get(), F_SETLK, &shared), 0);
+  ASSERT_TRUE(TakeSQLiteLock(sqlite.Get()));
 
   SweepInAnotherProcess(folder.Get());
   io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
   EXPECT_EQ(Names(scratch.Path()), (std::set<std::string>{file.Name(), file.Name() + "-journal"}));
-  EXPECT_TRUE(IsLockedForOthers(path, kSharedLockByte));
+  EXPECT_TRUE(IsLockedForOthers(path, kSQLiteSharedByte));
   EXPECT_TRUE(IsLockedForOthers(path, io::kRunLockByte));
 
   sqlite.Reset();
@@ -132,7 +108,7 @@ TEST(LiveFolderAndFile, AreNeverRemovedByASweepThatRacesTheirMaking) {
     io::LiveFolder::Step failed{};
     io::LiveFile file;
     ASSERT_EQ(folder.Make(parent.Get(), kFolderPrefix, IsWorkFile, failed), 0) << run;
-    ASSERT_EQ(file.Make(parent.Get(), kFilePrefix, 0644), 0) << run;
+    ASSERT_EQ(file.Make(parent.Get(), kFilePrefix), 0) << run;
     struct stat status {};
     ASSERT_EQ(fstatat(folder.Folder(), io::kRunLockName, &status, 0), 0) << run;
     ASSERT_TRUE(fs::is_directory(scratch.Path(folder.Name()))) << run;
@@ -210,7 +186,7 @@ TEST(LiveFile, AreAsManyAtOnceAsTheProcessHasDescriptorsFor) {
   const io::Descriptor folder = Open(scratch.Path());
   constexpr int kLive = 300;
   std::vector<io::LiveFile> files(kLive);
-  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), 0);
+  for (io::LiveFile& file : files) ASSERT_EQ(file.Make(folder.Get(), kFilePrefix), 0);
   io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
   EXPECT_EQ(Names(scratch.Path()).size(), kLive) << "None is taken for a dead run's";
   for (io::LiveFile& file : files) file.Remove({});
@@ -223,7 +199,7 @@ TEST(LiveFile, LeavesNothingWhenItCannotBeLookedAtOnceLocked) {
   g_failing = ESTALE;
   const io::ScopedSyscalls seam(FailLookingOnceLocked);
   io::LiveFile file;
-  EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ESTALE);
+  EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), ESTALE);
   EXPECT_FALSE(file);
   EXPECT_THAT(Names(scratch.Path()), IsEmpty());
 }
@@ -246,12 +222,79 @@ TEST(Sweep, LeavesWhatItCannotLockAndARunThatCannotLockDoesNotStart) {
     io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
     EXPECT_EQ(Names(scratch.Path()), left);
     io::LiveFile file;
-    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix, 0644), ENOLCK);
+    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), ENOLCK);
     EXPECT_EQ(Names(scratch.Path()), left);
   }
   io::RemoveDeadFolders(folder.Get(), kFolderPrefix, IsWorkFile);
   io::RemoveDeadFiles(folder.Get(), kFilePrefix, {"-journal"});
   EXPECT_THAT(Names(scratch.Path()), IsEmpty());
+}
+
+// Another process of the user's opens each new file the moment that it appears and holds its lock first, which
+// another user cannot do, as a new file is private.
+TEST(LiveFile, IsPrivateAndLeavesNoFileWhoseLockAnotherTookFirst) {
+  static int held = 0;
+  const io::ScopedSyscalls seam([](io::Syscalls& calls) {
+    calls.lock = [](int descriptor, int command, struct flock* range) {
+      if (range->l_start == io::kRunLockByte && held > 0) return --held, errno = EAGAIN, -1;
+      return io::RealSystem().lock(descriptor, command, range);
+    };
+  });
+  const ScratchFolder scratch;
+  const io::Descriptor folder = Open(scratch.Path());
+  for (const int times : {30, 100}) {
+    held = times;
+    io::LiveFile file;
+    EXPECT_EQ(file.Make(folder.Get(), kFilePrefix), times < 100 ? 0 : EEXIST);
+    EXPECT_EQ(Names(scratch.Path()), file ? std::set<std::string>{file.Name()} : std::set<std::string>{}) << times;
+    if (file) {
+      EXPECT_EQ(fs::status(scratch.Path(file.Name())).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    }
+    file.Remove({});
+  }
+}
+
+struct HostsFile {
+  std::string what;
+  fs::perms folder;
+  bool isSecondName;  // Else its only one.
+  fs::perms mode;
+  bool isRemoved;
+};
+
+// A database of the host's, on which it holds SQLite's locks, comes to a dead run's name: another who may write into
+// the folder gives it that name too, or moves it there. Closing a descriptor that opened it would drop the locks.
+TEST(Sweep, OpensNoFileThatMayBeAnotherThanARunsAndKeepsThisProcessesLocksOnIt) {
+  const fs::perms team = fs::perms::owner_all | fs::perms::group_all, shared = fs::perms::all | fs::perms::sticky_bit;
+  const fs::perms forTeam =
+      fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::group_write;
+  const fs::perms isPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  const HostsFile cases[] = {
+      {"a second name in a folder of the team", team, true, forTeam, false},
+      {"a second name in a shared folder", shared, true, isPrivate, false},
+      {"a second name in a folder of the user's", fs::perms::owner_all, true, isPrivate, false},
+      {"its only name, where the team may read it", team, false, forTeam, false},
+      {"its only name, private as a run's", team, false, isPrivate, true},
+  };
+  for (const auto& [what, folderMode, isSecondName, mode, isRemoved] : cases) {
+    const ScratchFolder scratch;
+    const std::string database = scratch.Path("team.db"), dead = scratch.Path(kFilePrefix + std::string("1-abcdef"));
+    std::ofstream(database) << "pages";
+    fs::permissions(database, mode);
+    fs::permissions(scratch.Path(), folderMode);
+    const io::Descriptor host(open(database.c_str(), O_RDWR | O_CLOEXEC));
+    ASSERT_TRUE(TakeSQLiteLock(host.Get()));
+    if (isSecondName) {
+      fs::create_hard_link(database, dead);
+    } else {
+      fs::rename(database, dead);
+    }
+    io::RemoveDeadFiles(Open(scratch.Path()).Get(), kFilePrefix, {"-journal"});
+    EXPECT_EQ(fs::exists(dead), !isRemoved) << what;
+    if (!isRemoved) {
+      EXPECT_TRUE(IsLockedForOthers(isSecondName ? database : dead, kSQLiteSharedByte)) << what;
+    }
+  }
 }
 
 TEST(ListNames, GivesNothingOfAFolderWhoseListingFailsMidway) {
