@@ -246,7 +246,8 @@ typedef struct TElementPropertySet {
   const TElementProperty* properties; /* null when there are none */
   int propertyCount;
   int type; /* type number of the definition that the set comes from; of the object's own class for
-             * "Pset_ElementInformation", which every object has, also when it is left empty */
+             * "Pset_ElementInformation", which every structure and element of an IFC file has, also when it is left
+             * empty, but the one that holds a site's geometry */
 } TElementPropertySet;
 
 typedef struct TIfcGridAxis {

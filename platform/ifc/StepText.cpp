@@ -20,7 +20,7 @@ constexpr std::string_view kEndOfWideRun = "\\X0\\";
 
 constexpr bool IsAscii(char c) { return static_cast<unsigned char>(c) < 0x80; }
 constexpr bool IsLineBreak(char c) { return c == '\n' || c == '\r'; }
-constexpr bool IsHexDigit(char c) { return base::IsDigit(c) || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f'); }
+constexpr bool IsWordCharacter(char c) { return base::IsDigit(c) || base::IsUpper(c) || base::IsLower(c) || c == '_'; }
 
 void AppendCharacter(std::string& text, char32_t code) {
   base::AppendUtf8(text, base::IsScalarValue(code) ? code : kReplacementCharacter);
@@ -112,7 +112,8 @@ class Decoder {
   }
 
   // Each whole group of hex digits is a character. Some writers begin every run with a byte-order mark, which is no
-  // character of the text, and end it with a few digits short of a group, which stand for nothing.
+  // character of the text, and end it with a few digits short of a group, which stand for nothing; so does any other
+  // remainder of letters, digits or underscores shorter than a group.
   bool TakeWideRun(std::size_t digitCount) {
     const bool hasGroup = LeadingHex(m_rest, digitCount).has_value();
     while (auto code = TakeHex(digitCount)) {
@@ -122,7 +123,7 @@ class Decoder {
       if (*code != kByteOrderMark) AppendCharacter(m_text, *code);
     }
     std::size_t stray = 0;
-    while (stray + 1 < digitCount && stray < m_rest.size() && IsHexDigit(m_rest[stray])) ++stray;
+    while (stray + 1 < digitCount && stray < m_rest.size() && IsWordCharacter(m_rest[stray])) ++stray;
     if (m_rest.substr(stray).starts_with(kEndOfWideRun)) {
       m_rest.remove_prefix(stray + kEndOfWideRun.size());
       return true;

@@ -92,6 +92,7 @@ TEST(StepReader, DecodesStrings) {
       {R"(\X2\FEFF30EC00\X0\\X2\FEFF30D900\X0\\X2\FEFF30EB00\X0\)", "レベル"},
       {R"(\X2\FEFF\X0\a\X2\0416041\X0\b\X2\04\X0\c)", "aЖbc"},
       {R"(\X4\0000FEFF0001F3E0000\X0\!)", "🏠!"},
+      {R"(\X2\30ECG\X0\\X2\_\X0\a\X2\0041-\X0\)", R"(レaA-\X0\)"},
       {R"(\X2\0416041\X0)", R"(Ж041\X0)"},
       {R"(\X2\041)", R"(\X2\041)"},
       {"Tür 🏠", "Tür 🏠"},
