@@ -1,4 +1,4 @@
-// Seeds: the .e57 files of tests/data/clouds. The page checksums are made right, so that mutations reach the parsers.
+// The page checksums are made right, so that mutations reach the parsers.
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-// Seeds: tests/data/images. Length and checksum are made right, so that mutations reach the reader.
+// Length and checksum are made right, so that mutations reach the reader.
 
 #include "io/Crc32c.h"
 #include "io/LittleEndian.h"

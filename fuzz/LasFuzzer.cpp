@@ -1,5 +1,3 @@
-// Seeds: the .las and .laz files of tests/data/clouds.
-
 #include <cstdlib>
 
 #include "las/Reader.h"

@@ -1,4 +1,4 @@
-// Seeds: tests/data/models, and any STL, VRML or IGES file. Whatever is read is meshed too.
+// A STEP, IGES, VRML or STL file, told apart by its first bytes. Whatever is read is meshed too.
 
 #include <cstdint>
 

@@ -1,4 +1,4 @@
-// A whole parse_ifc_file job, and at times the difference to a variant of the file. Seeds: small IFC files.
+// A whole parse_ifc_file job, and at times the difference to a variant of the file.
 // The length of the input chooses the settings. The host checks every record. A failed job, an exception in an element
 // and a number that is not finite count as findings.
 

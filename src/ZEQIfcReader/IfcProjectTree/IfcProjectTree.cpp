@@ -130,7 +130,9 @@ bool IfcProjectTree::Fail(std::string_view reason) {
 void IfcProjectTree::SetReader(std::shared_ptr<TIfcReader> reader) {
   // The records outlive the model that they were read from.
   MakeTexts();
-  for (const auto& element : Elements) RecordAccess::Of(*element)->SourceElement = nullptr;
+  for (const auto& element : Elements) {
+    if (TIfcElemImpl* record = RecordAccess::Of(*element)) record->SourceElement = nullptr;
+  }
   for (const ProjectNode& node : Structures()) {
     if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->SourceObject = nullptr;
   }
@@ -143,7 +145,9 @@ void IfcProjectTree::Close() { SetReader(nullptr); }
 // The records of one class mostly bring the same names.
 void IfcProjectTree::MakeTexts() {
   ZEQ::AttributeTexts::NameOrder order;
-  for (const auto& element : Elements) RecordAccess::Of(*element)->MakeTexts(&order);
+  for (const auto& element : Elements) {
+    if (TIfcElemImpl* record = RecordAccess::Of(*element)) record->MakeTexts(&order);
+  }
   for (const ProjectNode& node : Structures()) {
     if (TIfcStructImpl* record = RecordAccess::Of(node.data)) record->MakeTexts(&order);
   }
@@ -154,14 +158,14 @@ void IfcProjectTree::MakeTexts() {
 void IfcProjectTree::ReleaseHeldElements() {
   ZEQ::AttributeTexts::NameOrder order;
   for (const auto& element : Elements) {
-    if (element.use_count() == 1) continue;
-    TIfcElemImpl& record = *RecordAccess::Of(*element);
-    record.MakeTexts(&order);
-    record.SourceElement = nullptr;
-    record.ContainedInStructure = nullptr;
-    if (!record.HasLinks()) continue;
-    record.EditLinks().ReferencedInStructures.clear();
-    record.EditLinks().ProvidesBoundaries.clear();
+    TIfcElemImpl* record = RecordAccess::Of(*element);
+    if (element.use_count() == 1 || !record) continue;
+    record->MakeTexts(&order);
+    record->SourceElement = nullptr;
+    record->ContainedInStructure = nullptr;
+    if (!record->HasLinks()) continue;
+    record->EditLinks().ReferencedInStructures.clear();
+    record->EditLinks().ProvidesBoundaries.clear();
   }
 }
 

@@ -22,8 +22,8 @@ struct PendingCopy {
 };
 
 // Empties the copy's lists, which still name the source's elements, so that those come off the stack in order.
-void QueueDecomposition(const std::shared_ptr<TIfcElement>& copy, std::vector<PendingCopy>& pending) {
-  TIfcElemImpl& record = *RecordAccess::Of(*copy);
+void QueueDecomposition(TIfcElemImpl& record, const std::shared_ptr<TIfcElement>& copy,
+                        std::vector<PendingCopy>& pending) {
   if (!record.HasLinks()) return;
   ElementLinkSet& links = record.EditLinks();
   const size_t first = pending.size();
@@ -48,7 +48,12 @@ void Retarget(ElementLinks& links, const ElementIndex& index) {
 }
 
 void LinkBack(const ElementLinks& links, NodeLinks ElementLinkSet::*backLinks, const ProjectNode& node) {
-  for (const ElementLink& link : links) (RecordAccess::Of(*link.lock())->EditLinks().*backLinks).push_back(&node);
+  for (const ElementLink& link : links) {
+    const auto element = link.lock();
+    if (TIfcElemImpl* record = element ? RecordAccess::Of(*element) : nullptr) {
+      (record->EditLinks().*backLinks).push_back(&node);
+    }
+  }
 }
 
 }  // namespace
@@ -88,7 +93,7 @@ void IfcProjectTree::CopySubtree(const ProjectNode* start) {
       const auto source = link.lock();
       if (!source) continue;
       const auto [copy, beneath] = CopyDecomposedElements(source, nullptr, Elements);
-      RecordAccess::Of(*copy)->ContainedInStructure = &node;
+      if (TIfcElemImpl* record = RecordAccess::Of(*copy)) record->ContainedInStructure = &node;
       node.elements.push_back(copy);
       DecomposedCount += beneath;
     }
@@ -107,20 +112,21 @@ std::pair<std::shared_ptr<TIfcElement>, size_t> IfcProjectTree::CopyDecomposedEl
     const PendingCopy next = std::move(pending.back());
     pending.pop_back();
     const auto& copy = copies.emplace_back(std::make_shared<TIfcElement>(*next.source));
-    TIfcElemImpl& record = *RecordAccess::Of(*copy);
-    record.SourceElement = nullptr;
-    record.Decomposes = next.whole;
     if (next.list) next.list->push_back(copy);
-    QueueDecomposition(copy, pending);
+    TIfcElemImpl* record = RecordAccess::Of(*copy);
+    if (!record) continue;
+    record->SourceElement = nullptr;
+    record->Decomposes = next.whole;
+    QueueDecomposition(*record, copy, pending);
   }
   return {copies[first], copies.size() - first - 1};
 }
 
 void IfcProjectTree::UpdateElementInversesFromIds(const ElementIndex& index) {
   for (const auto& element : Elements) {
-    TIfcElemImpl& record = *RecordAccess::Of(*element);
-    if (!record.HasLinks()) continue;
-    ElementLinkSet& links = record.EditLinks();
+    TIfcElemImpl* record = RecordAccess::Of(*element);
+    if (!record || !record->HasLinks()) continue;
+    ElementLinkSet& links = record->EditLinks();
     links.FillsVoids = FindNamesake(links.FillsVoids, index);
     for (const LinkList list : kInverseLists) Retarget(links.*list, index);
     links.ReferencedInStructures.clear();

@@ -77,11 +77,12 @@ void IfcProjectTree::LoadInverses() {
 void IfcProjectTree::ClearInverses() {
   for (const ProjectNode& node : Structures()) RecordAccess::Of(node.data)->Clear();
   for (const auto& element : Elements) {
-    TIfcElemImpl& record = *RecordAccess::Of(*element);
-    record.Clear();
-    if (!record.HasLinks()) continue;
-    record.EditLinks().Interferes.clear();
-    record.EditLinks().InterferedBy.clear();
+    TIfcElemImpl* record = RecordAccess::Of(*element);
+    if (!record) continue;
+    record->Clear();
+    if (!record->HasLinks()) continue;
+    record->EditLinks().Interferes.clear();
+    record->EditLinks().InterferedBy.clear();
   }
   InversesLoaded = false;
 }
@@ -91,10 +92,10 @@ void IfcProjectTree::UpdateElementInverses(const ElementIndex& index) {
   for (const ProjectNode& node : Structures()) nodes.try_emplace(node.data.globalId(), &node);
 
   for (const auto& element : Elements) {
-    TIfcElemImpl& record = *RecordAccess::Of(*element);
-    if (!record.SourceElement) continue;
-    LinkToElements(*record.SourceElement, index, record);
-    LinkToNodes(*record.SourceElement, nodes, record);
+    TIfcElemImpl* record = RecordAccess::Of(*element);
+    if (!record || !record->SourceElement) continue;
+    LinkToElements(*record->SourceElement, index, *record);
+    LinkToNodes(*record->SourceElement, nodes, *record);
   }
 }
 

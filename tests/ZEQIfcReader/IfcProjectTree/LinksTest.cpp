@@ -69,6 +69,27 @@ TEST(TreeCopy, OutlivesItsSource) {
   EXPECT_EQ(std::distance(copy.UnitsBegin(), copy.UnitsEnd()), 2);
 }
 
+// A caller may take the record of an element from its handle: the tree, its copies and its parts go on without it.
+TEST(TreeCopy, PassesOverAnElementWhoseRecordWasTaken) {
+  auto tree = std::make_unique<IfcProjectTree>(ReaderOf(kLinkedBuilding), false);
+  std::shared_ptr<TIfcElement> a;
+  for (auto element = tree->ElementsBegin(); element != tree->ElementsEnd(); ++element) {
+    if ((*element)->globalId() == "A") a = *element;
+  }
+  const TIfcElement taken = std::move(*a);
+  tree->LoadInverses();
+  EXPECT_EQ(NamesOf(ElementNamed(*tree, "B").ConnectedFrom()), "");
+  const IfcProjectTree copy(*tree);
+  EXPECT_EQ(ElementNamesOf(copy), "B Paint Door ");
+  EXPECT_EQ(copy.DecomposesCount(), 0u);
+  EXPECT_EQ(ElementNamesOf(*tree->GetPartialTree(&NodeNamed(*tree, "Storey"))), "Paint Door ");
+  tree->ClearInverses();
+  tree->Close();
+  tree.reset();
+  EXPECT_EQ(a->globalId(), "");
+  EXPECT_EQ(taken.GetAttribute("Name"), "A");
+}
+
 TEST(TreeCopy, APartialTreeDropsSiblingsAndLinksThatLeadOutside) {
   auto tree = TreeOf(kLinkedBuilding);
   tree.LoadInverses();

@@ -1,5 +1,6 @@
 #include <functional>
 #include <memory>
+#include <tuple>
 
 #include "TreeFixture.h"
 #include "ZEQKernel/Variant.h"
@@ -129,37 +130,128 @@ TEST(ElementRecord, GivesATextAloneAsTheLoggedRecordHasIt) {
   EXPECT_EQ(textsOf(tree), expected);
 }
 
-// Whatever way the tree lets its records go, one that a caller holds keeps its texts once the model is freed.
+std::shared_ptr<TIfcElement> WallOf(const IfcProjectTree& tree) {
+  for (auto element = tree.ElementsBegin(); element != tree.ElementsEnd(); ++element) {
+    if ((*element)->globalId() == "Wall") return *element;
+  }
+  return nullptr;
+}
+
+// Whatever way the tree lets its records go, one that a caller keeps, or a copy of it, or one that it takes from its
+// handle keeps its texts once the model is freed. Each way ends with its trees and their model gone.
 TEST(ElementRecord, OutlivesItsTreeWithItsTexts) {
-  const std::string file = kShapes + std::string(R"(
+  const IfcFile file = FileOf(kShapes + std::string(R"(
     #20=IFCWALLTYPE(Type,'From type',$,$,(#4),'T'); #21=IFCWALL(Wall,$,$,$,$,'Own');
-    #22=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21),#20); #23=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#21),@storey);)");
-  const std::pair<const char*, std::function<void(IfcProjectTree&)>> ways[] = {
-      {"destroyed", [](IfcProjectTree&) {}},
-      {"cleared", [](IfcProjectTree& tree) { tree.Clear(); }},
-      {"reloaded", [](IfcProjectTree& tree) { tree.LoadFromIfcFile(ReaderOf("#1=IFCWALL(Other);"), false, false); }},
-      {"assigned", [](IfcProjectTree& tree) { tree = IfcProjectTree(ReaderOf("#1=IFCWALL(Other);"), false); }},
-      {"loaded again", [](IfcProjectTree& tree) { tree.LoadLooseElements(); }}};
-  const IfcProjectTree logged(ReaderOf(file), true);
+    #22=IFCRELDEFINESBYTYPE(@guid,$,$,$,(#21),#20); #23=IFCRELCONTAINEDINSPATIALSTRUCTURE(@guid,$,$,$,(#21),@storey);)"));
+  const IfcFile other = FileOf("#1=IFCWALL(Other);");
+  const auto unlogged = [](const IfcFile& ifc) {
+    return IfcProjectTree(std::make_shared<TIfcReader>(ifc.Read()), false);
+  };
+  const auto fromPath = [&file] {
+    auto tree = std::make_unique<IfcProjectTree>();
+    EXPECT_TRUE(tree->LoadFromIfcFile(file.Path(), false, false, false));
+    return tree;
+  };
+  using Keep = std::function<std::shared_ptr<TIfcElement>()>;
+  const std::tuple<const char*, bool, Keep> ways[] = {
+      {"destroyed", true, [&] { return WallOf(unlogged(file)); }},
+      {"cleared", true,
+       [&] {
+         auto tree = unlogged(file);
+         auto wall = WallOf(tree);
+         tree.Clear();
+         return wall;
+       }},
+      {"reloaded", true,
+       [&] {
+         auto tree = unlogged(file);
+         auto wall = WallOf(tree);
+         tree.LoadFromIfcFile(std::make_shared<TIfcReader>(other.Read()), false, false);
+         return wall;
+       }},
+      {"assigned", true,
+       [&] {
+         auto tree = unlogged(file);
+         auto wall = WallOf(tree);
+         tree = unlogged(other);
+         return wall;
+       }},
+      {"loaded again", true,
+       [&] {
+         auto tree = unlogged(file);
+         auto wall = WallOf(tree);
+         tree.LoadLooseElements();
+         return wall;
+       }},
+      {"closed", true,
+       [&] {
+         auto tree = unlogged(file);
+         auto wall = WallOf(tree);
+         tree.Close();
+         return wall;
+       }},
+      {"loaded from another path", true,
+       [&] {
+         const auto tree = fromPath();
+         auto wall = WallOf(*tree);
+         EXPECT_TRUE(tree->LoadFromIfcFile(other.Path(), false, false, false));
+         return wall;
+       }},
+      {"loaded from the path anew", true,
+       [&] {
+         const auto tree = fromPath();
+         auto wall = WallOf(*tree);
+         EXPECT_TRUE(tree->LoadFromIfcFile(file.Path(), false, true, false));
+         return wall;
+       }},
+      {"loaded from a path that is not a model", true,
+       [&] {
+         const auto tree = fromPath();
+         auto wall = WallOf(*tree);
+         EXPECT_FALSE(tree->LoadFromIfcFile(IfcFile().Path() + ".missing", false, false, false));
+         return wall;
+       }},
+      {"of a copy", true,
+       [&] {
+         const auto tree = unlogged(file);
+         const IfcProjectTree copy(tree);
+         return WallOf(copy);
+       }},
+      {"of an assigned copy", true,
+       [&] {
+         const auto tree = unlogged(file);
+         IfcProjectTree copy;
+         copy = tree;
+         return WallOf(copy);
+       }},
+      {"of a partial tree", true,
+       [&] {
+         const auto tree = unlogged(file);
+         return WallOf(*tree.GetPartialTree(&*tree.StructuresBegin()));
+       }},
+      {"copied", false, [&] { return std::make_shared<TIfcElement>(*WallOf(unlogged(file))); }},
+      {"taken from its handle", false,
+       [&] { return std::make_shared<TIfcElement>(std::move(*WallOf(unlogged(file)))); }},
+  };
+  const IfcProjectTree logged(std::make_shared<TIfcReader>(file.Read()), true);
   const TIfcElement& expected = ElementNamed(logged, "Wall");
-  for (const auto& [way, drop] : ways) {
+  for (const auto& [way, treeLetGo, keep] : ways) {
     SCOPED_TRACE(way);
-    auto tree = std::make_unique<IfcProjectTree>(ReaderOf(file), false);
-    std::shared_ptr<TIfcElement> wall;
-    for (auto element = tree->ElementsBegin(); element != tree->ElementsEnd(); ++element) {
-      if ((*element)->globalId() == "Wall") wall = *element;
-    }
-    ASSERT_TRUE(wall && wall->ContainedInStructure());
-    drop(*tree);
-    tree.reset();  // The model goes with the last holder of its reader.
+    const std::shared_ptr<TIfcElement> wall = keep();
+    ASSERT_TRUE(wall);
     EXPECT_EQ(wall->GetAttribute("Name"), "Wall");
     EXPECT_EQ(wall->GetAttribute("Tag"), "Own");
     EXPECT_EQ(wall->GetAttribute("Description"), "From type");
     EXPECT_EQ(wall->GetAttrNames(), expected.GetAttrNames());
     EXPECT_EQ(wall->GetAttributesAsJson(), expected.GetAttributesAsJson());
+    if (!treeLetGo) continue;  // A copy or a taker keeps the links of the record, which are the caller's to follow.
     EXPECT_EQ(wall->ContainedInStructure(), nullptr);
     EXPECT_EQ(RecordAccess::Of(*wall)->SourceElement, nullptr);
   }
+  // A structure's handle copies its record too.
+  const TIfcStructure storey = NodeNamed(unlogged(file), "Storey").data;
+  EXPECT_EQ(storey.GetAttribute("Name"), "Storey");
+  EXPECT_EQ(storey.GetAttributesAsJson(), NodeNamed(logged, "Storey").data.GetAttributesAsJson());
 }
 
 TEST(Handles, CopyDeeplyAndAnswerWhenEmpty) {

@@ -8,15 +8,19 @@
 
 namespace ifcapi {
 
-// The reader of a file in which a line like "#1=IFCWALL(A)" is short for a wall whose GlobalId and Name are "A".
-inline std::shared_ptr<TIfcReader> ReaderOf(std::string lines, IfcFileOptions options = {}) {
+// A file in which a line like "#1=IFCWALL(A)" is short for a wall whose GlobalId and Name are "A".
+inline IfcFile FileOf(std::string lines, IfcFileOptions options = {}) {
   for (size_t open = lines.find('('); open != std::string::npos; open = lines.find('(', open + 1)) {
     const size_t end = lines.find_first_of(",()", open + 1);
     if (!base::IsUpper(lines[open + 1]) || lines[end] == '(') continue;
     const std::string name = "'" + lines.substr(open + 1, end - open - 1) + "'";
     lines.replace(open + 1, end - open - 1, name + ",$," + name);
   }
-  auto reader = std::make_shared<TIfcReader>(IfcFile(lines, std::move(options)).Read());
+  return IfcFile(lines, std::move(options));
+}
+
+inline std::shared_ptr<TIfcReader> ReaderOf(std::string lines, IfcFileOptions options = {}) {
+  auto reader = std::make_shared<TIfcReader>(FileOf(std::move(lines), std::move(options)).Read());
   EXPECT_EQ(reader->GetAllMessages(), "");
   return reader;
 }

@@ -1,6 +1,21 @@
 #include "ZEQIfcReader/IfcProjectTree/ProjectImpl/TIfcElement.h"
 
+#include <utility>
+
 namespace ifcapi {
+
+TIfcElement::TIfcElement(TIfcElement&& other)
+    : RecordHandle(std::move(other)), m_number(std::exchange(other.m_number, 0)) {
+  if (TIfcElemImpl* record = heldRecord()) record->MakeTexts(nullptr);
+}
+
+TIfcElement& TIfcElement::operator=(TIfcElement&& other) {
+  if (this == &other) return *this;
+  RecordHandle::operator=(std::move(other));
+  m_number = std::exchange(other.m_number, 0);
+  if (TIfcElemImpl* record = heldRecord()) record->MakeTexts(nullptr);
+  return *this;
+}
 
 std::string TIfcElement::uniqId() const {
   const std::string tag = GetAttribute("tag");

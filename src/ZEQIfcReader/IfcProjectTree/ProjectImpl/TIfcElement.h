@@ -12,6 +12,13 @@ class TIfcElement final : public RecordHandle<TIfcElemImpl> {
   explicit TIfcElement(std::unique_ptr<TIfcElemImpl> record) : RecordHandle(std::move(record)) {}
   // Takes ownership.
   explicit TIfcElement(TIfcElemImpl* record) : TIfcElement(std::unique_ptr<TIfcElemImpl>(record)) {}
+  TIfcElement(const TIfcElement&) = default;
+  TIfcElement& operator=(const TIfcElement&) = default;
+  // A record taken from the handle of a tree makes its texts, since the tree can no longer make them before it lets
+  // the model go. The source is left empty with number 0.
+  TIfcElement(TIfcElement&& other);
+  TIfcElement& operator=(TIfcElement&& other);
+  ~TIfcElement() = default;
 
   int number() const { return m_number; }
 
