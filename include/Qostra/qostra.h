@@ -30,7 +30,8 @@
  * millimetres, Z up. A mesh that single precision would move by more than 0.1 mm is relative to a point near it,
  * which its placements carry. A placement that takes a mesh or a grid that far out has a translation that a float
  * holds exactly, and what it could not hold is in the vertices: applied in double, it puts every vertex within 0.01 mm
- * of where the file does. Every other length says its unit where it is declared.
+ * of where the file does, and every point of a grid's axes within 0.01 mm in the grid's plane (across it, within half
+ * a float's step at the plane's distance from the origin). Every other length says its unit where it is declared.
  *
  * Type numbers. IFC type names are numbered from 0 in the ascending order of their upper-case forms, and keep their
  * numbers in later versions. Qostra/qostra_types.h, beside this header, names each: QOSTRA_TYPE_IFCWALL is 1169.

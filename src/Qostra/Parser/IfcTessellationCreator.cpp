@@ -189,8 +189,11 @@ void IfcTessellationCreator::AddFirstInstance(const Instance& instance, Object& 
 
   if (HasContent(geometry.tessellation)) {
     const std::shared_ptr<Tessellation> mesh = NearItsUse(geometry.tessellation, instance, object);
-    // Its later far uses may need vertices of their own.
-    if (mesh != geometry.tessellation && (mayRecur || object.keepsOwnImages)) job.farParts[instance.id] = PartsOf(mesh);
+    // Its later far uses may need vertices of their own, moved from the mesh as made, not again from the moved one.
+    const bool isFar = mesh != geometry.tessellation || m_tessellator.parameters.isPlacedFar;
+    if (isFar && (mayRecur || object.keepsOwnImages)) {
+      job.farParts[instance.id] = PartsOf(geometry.tessellation);
+    }
     PartColors parts = SendMesh(instance.id, mesh, object);
     AddReferences(instance.id, parts, instance, object);
     if (!parts.empty()) job.meshColors[instance.id] = std::move(parts);
@@ -342,7 +345,10 @@ std::array<double, 16> IfcTessellationCreator::PlaceReference(unsigned& meshId, 
   // The vertices that were sent cannot serve this use: it gets a copy of its own, moved from the mesh as made.
   auto& parts = job.farParts[meshId];
   if (parts.empty()) {
+    // The item's state and errors were its first user's; this use only needs its mesh again.
+    const std::size_t errorCount = errors.size();
     const ItemGeometry geometry = CreatePlacedGeometry(instance, object);
+    errors.erase(errors.begin() + static_cast<std::ptrdiff_t>(errorCount), errors.end());
     if (!HasContent(geometry.tessellation)) return carried->placement;
     parts = PartsOf(geometry.tessellation);
   }

@@ -61,8 +61,12 @@ class ModelSender {
     m_tessellator.parameters.millimetresPerUnit = 1;  // The kernel imports models in millimetres.
   }
 
+  // Before the first occurrence is sent.
+  void CountOccurrence(const PlacementItem& leaf) { ++m_occurrencesToCome[leaf.item]; }
+
   void SendOccurrence(const PlacementItem& leaf) {
     if (!ItemAs<MbSolid>(leaf.item) && !ItemAs<MbMesh>(leaf.item)) return;
+    const bool isLast = --m_occurrencesToCome[leaf.item] <= 0;
     const std::array<double, 16> placement = ifcapi::MatrixToArray(leaf.placement);
     const auto [entry, isNew] = m_items.try_emplace(leaf.item);
     SentItem& sent = entry->second;
@@ -70,7 +74,9 @@ class ModelSender {
     if (!sent.image.empty()) StoreSolid(sent, placement);
     if (!m_storage) return;
     if (isNew) {
-      std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, IsFar(placement));
+      const bool isFar = IsFar(placement);
+      std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, isFar);
+      if (isFar && !isLast) sent.farMesh = mesh;
       // A mesh that its first occurrence takes far out is sent where that occurrence's floats put it.
       const std::optional<FloatPlacement> carried = CarriedByFloats(MovedTo(placement, mesh->origin));
       if (carried && !IsNegligible(placement, carried->shift)) mesh = Shifted(*mesh, carried->shift);
@@ -80,9 +86,10 @@ class ModelSender {
     unsigned meshId = sent.meshId;
     std::array<double, 16> placed = MovedTo(placement, sent.meshOrigin);
     if (const std::optional<FloatPlacement> carried = CarriedByFloats(placed)) {
-      placed = IsNegligible(placement, carried->shift) ? carried->placement : SendCopy(leaf, placement, meshId);
+      placed = IsNegligible(placement, carried->shift) ? carried->placement : SendCopy(leaf, placement, sent, meshId);
     }
     m_element.meshes.push_back({.meshId = meshId, .color = ColorOf(leaf), .placement = placed});
+    if (isLast) sent.farMesh = nullptr;
   }
 
   void SendElement() const {
@@ -98,21 +105,24 @@ class ModelSender {
     MbCube box;
     // The point that the vertices of its mesh are relative to.
     std::array<double, 3> meshOrigin{};
+    // Its mesh as made for a far occurrence, from which the copies for other far occurrences are moved.
+    std::shared_ptr<ZEQ::Tessellation> farMesh;
   };
 
   // Another occurrence far out, which the vertices that were sent cannot serve, gets a mesh of its own, moved from the
   // item's mesh as made. Gives its placement, and the copy's id in `meshId`.
-  std::array<double, 16> SendCopy(const PlacementItem& leaf, const std::array<double, 16>& placement,
+  std::array<double, 16> SendCopy(const PlacementItem& leaf, const std::array<double, 16>& placement, SentItem& sent,
                                   unsigned& meshId) {
-    const std::shared_ptr<ZEQ::Tessellation> mesh = Tessellate(*leaf.item, true);
-    const std::array<double, 16> placed = MovedTo(placement, mesh->origin);
+    if (!sent.farMesh) sent.farMesh = Tessellate(*leaf.item, true);
+    const ZEQ::Tessellation& mesh = *sent.farMesh;
+    const std::array<double, 16> placed = MovedTo(placement, mesh.origin);
     const std::optional<FloatPlacement> carried = CarriedByFloats(placed);
     if (!carried) return placed;
     const auto [copy, isNew] = m_copies.try_emplace({meshId, carried->shift}, m_nextMeshId);
     meshId = copy->second;
     if (isNew) {
       ++m_nextMeshId;
-      m_storage->UpdateTessellation(meshId, m_element.globalId, Shifted(*mesh, carried->shift), false);
+      m_storage->UpdateTessellation(meshId, m_element.globalId, Shifted(mesh, carried->shift), false);
     }
     return carried->placement;
   }
@@ -144,6 +154,8 @@ class ModelSender {
   std::unordered_map<const MbItem*, SentItem> m_items;
   // The copies of meshes that were sent for far occurrences, by mesh and the shift of their vertices.
   std::map<std::pair<unsigned, std::array<double, 3>>, unsigned> m_copies;
+  // So that a mesh kept for the copies of an item's far occurrences goes when its last occurrence has been sent.
+  std::unordered_map<const MbItem*, int> m_occurrencesToCome;
   unsigned m_nextMeshId = 1;
 };
 
@@ -154,6 +166,7 @@ void SendModel(const IfcParserImpl& parser, const MbModel& model, const std::str
   std::vector<PlacementItem> leaves;
   for (const SPtr<MbItem>& item : model.GetItems()) collect_leaf_items({item.get()}, leaves);
   ModelSender sender(parser, name, globalId);
+  for (const PlacementItem& leaf : leaves) sender.CountOccurrence(leaf);
   for (size_t i = 0; i < leaves.size(); ++i) {
     sender.SendOccurrence(leaves[i]);
     progress.ReportTenths(QOSTRA_STAGE_TESSELLATING, i + 1, leaves.size());

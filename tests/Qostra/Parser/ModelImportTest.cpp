@@ -206,44 +206,47 @@ TEST(ModelImport, SendsAFarMeshNearItAndEveryOccurrenceOfItThere) {
   EXPECT_LT(Box({{meshes[0].mesh}})[3], 1000);
 }
 
-// A box of 3 x 0.4 x 2.8 m placed three times 5,000 km out, turned 0, 30 and 90 degrees about z.
+// A box of 3 (or 300) x 0.4 x 2.8 m placed three times 5,000 km out, turned 0, 30 and 90 degrees about z.
 TEST(ModelImport, PlacesEveryFarOccurrenceOfAMeshWhereTheModelPutsIt) {
-  const ScratchFolder folder;
-  const SPtr<MbSolid> wall = BoxSolid({0, 0, 0}, {3000, 400, 2800});
-  const MbCartPoint3D at[] = {
-      {512345678.9, 5123456789.1, 0}, {512350678.9, 5123456789.1, 0.3}, {512355678.9, 5123456789.7, 0}};
-  const double degrees[] = {0, 30, 90};
-  MbModel model;
-  for (int i = 0; i < 3; ++i) {
-    const double angle = degrees[i] * M_PI / 180;
-    model.AddItem(MakeSPtr<MbInstance>(wall, MbPlacement3D(at[i], {0, 0, 1}, {std::cos(angle), std::sin(angle), 0})));
-  }
-  const std::string path = folder.Path("far.q7g");
-  ASSERT_TRUE(WriteModelFile(path, model));
-  TestHost host;
-  host.Import(path, "Far", kGlobalId);
-  const Shape& meshes = host[kGlobalId].meshes;
-  ASSERT_EQ(meshes.size(), 3u);
-  for (int i = 0; i < 3; ++i) {
-    const double angle = degrees[i] * M_PI / 180;
-    const PlacedMesh& use = meshes[i];
-    EXPECT_NEAR(Volume({use}), 3000.0 * 400 * 2800, 1e3) << i;  // Summed far out, in double.
-    for (const Point& vertex : use.mesh->vertices) {
-      Point landed;
-      for (int row = 0; row < 3; ++row) {
-        const double* values = &use.placement[4 * row];
-        landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
+  for (const double length : {3000.0, 300e3}) {
+    SCOPED_TRACE(length);
+    const ScratchFolder folder;
+    const SPtr<MbSolid> wall = BoxSolid({0, 0, 0}, {length, 400, 2800});
+    const MbCartPoint3D at[] = {
+        {512345678.9, 5123456789.1, 0}, {512350678.9, 5123456789.1, 0.3}, {512355678.9, 5123456789.7, 0}};
+    const double degrees[] = {0, 30, 90};
+    MbModel model;
+    for (int i = 0; i < 3; ++i) {
+      const double angle = degrees[i] * M_PI / 180;
+      model.AddItem(MakeSPtr<MbInstance>(wall, MbPlacement3D(at[i], {0, 0, 1}, {std::cos(angle), std::sin(angle), 0})));
+    }
+    const std::string path = folder.Path("far.q7g");
+    ASSERT_TRUE(WriteModelFile(path, model));
+    TestHost host;
+    host.Import(path, "Far", kGlobalId);
+    const Shape& meshes = host[kGlobalId].meshes;
+    ASSERT_EQ(meshes.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+      const double angle = degrees[i] * M_PI / 180;
+      const PlacedMesh& use = meshes[i];
+      EXPECT_NEAR(Volume({use}), length * 400 * 2800, length * 0.4) << i;  // Summed far out, in double.
+      for (const Point& vertex : use.mesh->vertices) {
+        Point landed;
+        for (int row = 0; row < 3; ++row) {
+          const double* values = &use.placement[4 * row];
+          landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
+        }
+        // Back into the box's own coordinates, exactly as the model places it.
+        const double dx = landed[0] - at[i].x, dy = landed[1] - at[i].y;
+        const double u = std::cos(angle) * dx + std::sin(angle) * dy, v = -std::sin(angle) * dx + std::cos(angle) * dy;
+        const double w = landed[2] - at[i].z;
+        const auto nearCorner = [](double value, double size) {
+          return std::min(std::abs(value), std::abs(value - size));
+        };
+        EXPECT_LT(nearCorner(u, length), 0.01) << i;
+        EXPECT_LT(nearCorner(v, 400), 0.01) << i;
+        EXPECT_LT(nearCorner(w, 2800), 0.01) << i;
       }
-      // Back into the box's own coordinates, exactly as the model places it.
-      const double dx = landed[0] - at[i].x, dy = landed[1] - at[i].y;
-      const double u = std::cos(angle) * dx + std::sin(angle) * dy, v = -std::sin(angle) * dx + std::cos(angle) * dy;
-      const double w = landed[2] - at[i].z;
-      const auto nearCorner = [](double value, double size) {
-        return std::min(std::abs(value), std::abs(value - size));
-      };
-      EXPECT_LT(nearCorner(u, 3000), 0.01) << i;
-      EXPECT_LT(nearCorner(v, 400), 0.01) << i;
-      EXPECT_LT(nearCorner(w, 2800), 0.01) << i;
     }
   }
 }

@@ -597,3 +597,61 @@ TEST(Tessellation, PointsAndBoxesAreDividedByTheirWeight) {
 }
 
 }  // namespace
+
+// A long mesh shared by uses far out, the first of them near or far: every corner lands within a hundredth of a
+// millimetre under each, the vertices being rounded to floats no more often than the guide allows for.
+TEST(Tessellation, ALongMeshLandsUnderEachOfItsFarUses) {
+  for (const double length : {300e3, 480e3}) {
+    for (const bool isFirstNear : {true, false}) {
+      ShapeFile file;
+      const std::string map = file.Map(file.Block(Real(length) + ",400.,2800.", Real(-length / 2 - 0.3) + ",0.,0."));
+      struct Use {
+        Point at;
+        int degrees;
+      };
+      std::vector<Use> uses{{{512345678.9, 5123456789.1, 0}, 0},
+                            {{512345678.9 + 5000.3, 5123456789.1, 0}, 30},
+                            {{512345678.9, 5123456789.1 + 10000.7, 0}, 90}};
+      if (isFirstNear) uses.insert(uses.begin(), {{1000.3, 2000.7, 0}, 0});
+      for (size_t i = 0; i < uses.size(); ++i) {
+        const double angle = uses[i].degrees * std::numbers::pi / 180;
+        const std::string axes =
+            file.Add("IFCAXIS2PLACEMENT3D(" +
+                     file.Point(Real(uses[i].at[0]) + "," + Real(uses[i].at[1]) + "," + Real(uses[i].at[2])) + ",@up," +
+                     file.Add("IFCDIRECTION((" + Real(std::cos(angle)) + "," + Real(std::sin(angle)) + ",0.))") + ")");
+        file.AddElement("IFCWALL", "Use" + std::to_string(i), file.Mapped(map),
+                        file.Add("IFCLOCALPLACEMENT($," + axes + ")"));
+      }
+      const Model model = Parsed(file);
+      for (size_t i = 0; i < uses.size(); ++i) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(length / 1000)) + " m, use " + std::to_string(i) +
+                     (isFirstNear ? " after a near one" : ""));
+        const double angle = uses[i].degrees * std::numbers::pi / 180;
+        const double c = ValueOf(Real(std::cos(angle))), s = ValueOf(Real(std::sin(angle)));
+        std::vector<Point> corners;
+        for (const double x : {-length / 2 - 0.3, length / 2 - 0.3})
+          for (const double y : {0, 400})
+            for (const double z : {0, 2800})
+              corners.push_back({uses[i].at[0] + c * x - s * y, uses[i].at[1] + s * x + c * y, uses[i].at[2] + z});
+        const Node& wall = model["Use" + std::to_string(i)];
+        ASSERT_THAT(wall.meshes, SizeIs(1));
+        const PlacedMesh& use = wall.meshes[0];
+        double worst = 0;
+        for (const Point& vertex : use.mesh->vertices) {
+          Point landed;
+          for (int row = 0; row < 3; ++row) {
+            const double* values = &use.placement[4 * row];
+            landed[row] = values[0] * vertex[0] + values[1] * vertex[1] + values[2] * vertex[2] + values[3];
+          }
+          double nearest = HUGE_VAL;
+          for (const Point& corner : corners) {
+            nearest =
+                std::min(nearest, std::hypot(landed[0] - corner[0], landed[1] - corner[1], landed[2] - corner[2]));
+          }
+          worst = std::max(worst, nearest);
+        }
+        EXPECT_LT(worst, 0.01);
+      }
+    }
+  }
+}
