@@ -906,6 +906,31 @@ TEST_F(Conversion, PutsANewDatabaseAtItsPathOnlyOnceNothingIsLeftAtTheNamesOfIts
   }
 }
 
+// A host makes a database at the path while the conversion runs into it, and is killed while it writes: its hot journal
+// holds the only copy of the pages that it overwrote, and its log the rows that it committed.
+TEST_F(Conversion, LeavesTheCompanionsOfADatabaseThatCameToItsPathMeanwhile) {
+  const std::string input = Lattice(10);
+  for (const bool isLogged : {false, true}) {
+    std::filesystem::remove(database);
+    const std::string companion = database + (isLogged ? "-wal" : "-journal");
+    std::string written;
+    onReport = [&](Report report) {
+      if (report != Report(5, 0)) return;
+      KillWriter(database, isLogged);
+      written = Bytes(companion);
+    };
+    EXPECT_THAT(Convert(input), HasSubstr("another file came to its path while the conversion ran")) << isLogged;
+    onReport = nullptr;
+    EXPECT_TRUE(Bytes(companion) == written) << isLogged;
+    Write(database, "SELECT count(*) FROM sqlite_schema");  // The host's next open, which rolls back what the killed
+                                                            // writer left half done.
+    EXPECT_EQ(Query(database, "SELECT count(*) FROM theirs"), Rows{{isLogged ? "1000" : "0"}}) << isLogged;
+    EXPECT_EQ(Query(database, "PRAGMA integrity_check"), Rows{{"ok"}}) << isLogged;
+    for (const std::string& name : Names(directory.Path())) EXPECT_FALSE(name.starts_with("cloud.db.qostra-")) << name;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(database + suffix);
+  }
+}
+
 // Another user puts his own index of a log at its name as SQLite opens it there by that name.
 struct IndexPlantedAtOpen {
   static inline std::string index;
