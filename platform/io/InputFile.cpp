@@ -8,6 +8,8 @@
 #include <system_error>
 #include <utility>
 
+#include "io/Syscalls.h"
+
 namespace io {
 namespace {
 
@@ -19,13 +21,14 @@ std::string LastSystemError() { return std::generic_category().message(errno); }
 
 // Without O_NONBLOCK, opening a named pipe would wait for a writer.
 InputFile::InputFile(std::string path)
-    : m_path(std::move(path)), m_descriptor(open(m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)) {
+    : m_path(std::move(path)),
+      m_descriptor(System().openat(AT_FDCWD, m_path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK, 0)) {
   TakeRegularFile();
 }
 
 InputFile::InputFile(int folder, const std::string& name, std::string path)
     : m_path(std::move(path)),
-      m_descriptor(openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW)) {
+      m_descriptor(System().openat(folder, name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0)) {
   TakeRegularFile();
 }
 
@@ -33,7 +36,7 @@ InputFile::InputFile(int folder, const std::string& name, std::string path)
 void InputFile::TakeRegularFile() {
   if (!m_descriptor) Fail(LastSystemError());
   struct stat status {};
-  if (fstat(m_descriptor.Get(), &status) != 0) Fail(LastSystemError());
+  if (System().fstat(m_descriptor.Get(), &status) != 0) Fail(LastSystemError());
   if (!S_ISREG(status.st_mode)) Fail("it is not a regular file");
   m_size = status.st_size;
 }

@@ -152,6 +152,7 @@ int ResultOf(sqlite3* connection, int result) {
 constexpr char kPlantedLink[] = "a link that another user made in a shared folder";
 constexpr char kLinkCame[] = "a link took its place while it was being opened";
 constexpr char kLogUnreadable[] = "its write-ahead log cannot be read without changing it";
+constexpr char kPathTaken[] = "another file came to its path while the conversion ran";
 // The new file could not take the path of a link, wherever on the way the link's target is missing.
 constexpr char kLinkToNothing[] = "it is a link to nothing";
 
@@ -510,10 +511,15 @@ bool PointCloudStorage::MoveNewFileToPath() {
     sqlite3_finalize(std::exchange(*statement, nullptr));
   }
   isOpen = false;
-  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr))) || !RemoveLeftCompanions()) return false;
+  if (!Succeeded(sqlite3_close(std::exchange(db, nullptr)))) return false;
+  // The companions of a file that came to the path meanwhile are that file's, as its journal or its log.
+  struct stat status {};
+  if (io::System().fstatat(folder.Get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return Fail(kPathTaken);
+  if (errno != ENOENT) return Fail(SystemError(errno));
+  if (!RemoveLeftCompanions()) return false;
   if (const int error = newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
   if (const int error = MoveWithoutReplacing(folder.Get(), newFile.Name(), fileName)) {
-    return Fail(error == EEXIST ? "another file came to its path while the conversion ran" : SystemError(error));
+    return Fail(error == EEXIST ? kPathTaken : SystemError(error));
   }
   newFile.Release();
   SyncFolder(folder.Get());

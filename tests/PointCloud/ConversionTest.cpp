@@ -906,6 +906,31 @@ TEST_F(Conversion, PutsANewDatabaseAtItsPathOnlyOnceNothingIsLeftAtTheNamesOfIts
   }
 }
 
+// A host makes a database at the path while the conversion runs into it, and is killed while it writes: its hot journal
+// holds the only copy of the pages that it overwrote, and its log the rows that it committed.
+TEST_F(Conversion, LeavesTheCompanionsOfADatabaseThatCameToItsPathMeanwhile) {
+  const std::string input = Lattice(10);
+  for (const bool isLogged : {false, true}) {
+    std::filesystem::remove(database);
+    const std::string companion = database + (isLogged ? "-wal" : "-journal");
+    std::string written;
+    onReport = [&](Report report) {
+      if (report != Report(5, 0)) return;
+      KillWriter(database, isLogged);
+      written = Bytes(companion);
+    };
+    EXPECT_THAT(Convert(input), HasSubstr("another file came to its path while the conversion ran")) << isLogged;
+    onReport = nullptr;
+    EXPECT_TRUE(Bytes(companion) == written) << isLogged;
+    Write(database, "SELECT count(*) FROM sqlite_schema");  // The host's next open, which rolls back what the killed
+                                                            // writer left half done.
+    EXPECT_EQ(Query(database, "SELECT count(*) FROM theirs"), Rows{{isLogged ? "1000" : "0"}}) << isLogged;
+    EXPECT_EQ(Query(database, "PRAGMA integrity_check"), Rows{{"ok"}}) << isLogged;
+    for (const std::string& name : Names(directory.Path())) EXPECT_FALSE(name.starts_with("cloud.db.qostra-")) << name;
+    for (const char* suffix : {"-journal", "-wal", "-shm"}) std::filesystem::remove(database + suffix);
+  }
+}
+
 // Another user puts his own index of a log at its name as SQLite opens it there by that name.
 struct IndexPlantedAtOpen {
   static inline std::string index;
@@ -1180,7 +1205,23 @@ TEST_F(Conversion, WorksAndLeavesNothingWhereTheFileSystemKeepsNoModesOrOwners) 
 
 // Fails the call `failAt`, counted from 1, of the entry `entry` of the table of system calls.
 struct FailingCall {
-  enum Entry { OpenAt, Fstat, FstatAt, MkdirAt, RenameAt2, LinkAt, Fchmod, ReadLinkAt, GetDents, Lock, kEntries };
+  enum Entry {
+    OpenAt,
+    Fstat,
+    FstatAt,
+    MkdirAt,
+    UnlinkAt,
+    RenameAt2,
+    LinkAt,
+    Fchmod,
+    ReadLinkAt,
+    GetDents,
+    Lock,
+    Duplicate,
+    Lseek,
+    Fsync,
+    kEntries
+  };
   static inline int entry = kEntries;
   static inline int failAt = 0;
   static inline int calls = 0;
@@ -1200,6 +1241,9 @@ struct FailingCall {
     table.mkdirat = [](int folder, const char* name, mode_t mode) {
       return Now(MkdirAt) ? -1 : io::RealSystem().mkdirat(folder, name, mode);
     };
+    table.unlinkat = [](int folder, const char* name, int flags) {
+      return Now(UnlinkAt) ? -1 : io::RealSystem().unlinkat(folder, name, flags);
+    };
     table.renameat2 = [](int fromFolder, const char* from, int toFolder, const char* to, unsigned flags) {
       return Now(RenameAt2) ? -1 : io::RealSystem().renameat2(fromFolder, from, toFolder, to, flags);
     };
@@ -1218,12 +1262,20 @@ struct FailingCall {
     table.lock = [](int descriptor, int command, struct flock* range) {
       return Now(Lock) ? -1 : io::RealSystem().lock(descriptor, command, range);
     };
+    table.duplicate = [](int descriptor, int lowest) {
+      return Now(Duplicate) ? -1 : io::RealSystem().duplicate(descriptor, lowest);
+    };
+    table.lseek = [](int descriptor, off_t offset, int whence) -> off_t {
+      return Now(Lseek) ? -1 : io::RealSystem().lseek(descriptor, offset, whence);
+    };
+    table.fsync = [](int descriptor) { return Now(Fsync) ? -1 : io::RealSystem().fsync(descriptor); };
   }
 };
 
-// Each call of the system that opens, judges, lists, locks or moves a file fails in turn, into a database that is there
-// and one that is not, in a folder of the user's and in a shared one. Every failure is one report that leaves the
-// earlier database and what is beside it as they were; what a failed removal left, the next run removes.
+// Each call of the system that opens, judges, lists, locks, moves, removes or syncs a file fails in turn, into a
+// database that is there and one that is not, in a folder of the user's and in a shared one. Every failure is one
+// report that leaves the earlier database and what is beside it as they were; what a failed removal left, the next run
+// removes.
 TEST_F(Conversion, EndsAFailureOfAnyCallInOneReportAndLeavesNothingThatTheNextRunKeeps) {
   const std::string input = Lattice(100);
   const io::ScopedSyscalls seam(FailingCall::Replace);
@@ -1255,14 +1307,18 @@ TEST_F(Conversion, EndsAFailureOfAnyCallInOneReportAndLeavesNothingThatTheNextRu
             if (!isThereOne) std::filesystem::remove(database);
             if (isThereOne) std::ofstream(database, std::ios::binary) << earlier;
           } else {
-            EXPECT_EQ(Names(folder), beside) << where;
+            // Where the removal of its new file failed, that file is left for the next run into the path.
+            std::set<std::string> left = Names(folder);
+            std::erase_if(left, [](const std::string& name) { return name.starts_with("v.db.qostra-"); });
+            EXPECT_EQ(left, beside) << where;
             if (isThereOne) {
               EXPECT_EQ(Bytes(database), earlier) << where;
             }
           }
-          if (!std::filesystem::is_empty(temporary)) {
+          if (!std::filesystem::is_empty(temporary) || Names(folder) != beside) {
             EXPECT_EQ(Convert(CloudPath("format0.las")), "") << where;
             EXPECT_TRUE(std::filesystem::is_empty(temporary)) << where;
+            EXPECT_EQ(Names(folder), (std::set<std::string>{"v.db"})) << where;
             if (isThereOne) std::ofstream(database, std::ios::binary) << earlier;
             if (!isThereOne) std::filesystem::remove(database);
           }
