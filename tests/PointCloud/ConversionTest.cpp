@@ -1022,6 +1022,9 @@ TEST_F(Conversion, KeepsTheLocksThatThisProcessTakesOnTheNewDatabaseOnceItHasIts
 
 // A host that has few descriptors left: at any limit, a run succeeds or fails with one report, and leaves nothing.
 TEST_F(Conversion, LeavesNothingWhateverTheLimitOfDescriptors) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "a sanitizer's checks take descriptors of their own, and end the run when there are none";
+#endif
   const std::string input = Lattice(100), outcome = directory.Path() + "/outcome";
   for (const bool isThereOne : {false, true}) {
     std::filesystem::remove(database);
