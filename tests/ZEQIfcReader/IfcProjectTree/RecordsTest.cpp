@@ -147,70 +147,47 @@ TEST(ElementRecord, OutlivesItsTreeWithItsTexts) {
   const auto unlogged = [](const IfcFile& ifc) {
     return IfcProjectTree(std::make_shared<TIfcReader>(ifc.Read()), false);
   };
+  const auto ofTheFile = [&file] {
+    return std::make_unique<IfcProjectTree>(std::make_shared<TIfcReader>(file.Read()), false);
+  };
   const auto fromPath = [&file] {
     auto tree = std::make_unique<IfcProjectTree>();
     EXPECT_TRUE(tree->LoadFromIfcFile(file.Path(), false, false, false));
     return tree;
   };
   using Keep = std::function<std::shared_ptr<TIfcElement>()>;
+  using Tree = std::function<std::unique_ptr<IfcProjectTree>()>;
+  // The wall of the tree that `make` gives, kept while `letGo` has the tree let it go.
+  const auto keptWhile = [](Tree make, std::function<void(IfcProjectTree&)> letGo) -> Keep {
+    return [make, letGo] {
+      const auto tree = make();
+      auto wall = WallOf(*tree);
+      letGo(*tree);
+      return wall;
+    };
+  };
   const std::tuple<const char*, bool, Keep> ways[] = {
       {"destroyed", true, [&] { return WallOf(unlogged(file)); }},
-      {"cleared", true,
-       [&] {
-         auto tree = unlogged(file);
-         auto wall = WallOf(tree);
-         tree.Clear();
-         return wall;
-       }},
+      {"cleared", true, keptWhile(ofTheFile, [](IfcProjectTree& tree) { tree.Clear(); })},
       {"reloaded", true,
-       [&] {
-         auto tree = unlogged(file);
-         auto wall = WallOf(tree);
-         tree.LoadFromIfcFile(std::make_shared<TIfcReader>(other.Read()), false, false);
-         return wall;
-       }},
-      {"assigned", true,
-       [&] {
-         auto tree = unlogged(file);
-         auto wall = WallOf(tree);
-         tree = unlogged(other);
-         return wall;
-       }},
-      {"loaded again", true,
-       [&] {
-         auto tree = unlogged(file);
-         auto wall = WallOf(tree);
-         tree.LoadLooseElements();
-         return wall;
-       }},
-      {"closed", true,
-       [&] {
-         auto tree = unlogged(file);
-         auto wall = WallOf(tree);
-         tree.Close();
-         return wall;
-       }},
+       keptWhile(ofTheFile,
+                 [&](IfcProjectTree& tree) {
+                   tree.LoadFromIfcFile(std::make_shared<TIfcReader>(other.Read()), false, false);
+                 })},
+      {"assigned", true, keptWhile(ofTheFile, [&](IfcProjectTree& tree) { tree = unlogged(other); })},
+      {"loaded again", true, keptWhile(ofTheFile, [](IfcProjectTree& tree) { tree.LoadLooseElements(); })},
+      {"closed", true, keptWhile(ofTheFile, [](IfcProjectTree& tree) { tree.Close(); })},
       {"loaded from another path", true,
-       [&] {
-         const auto tree = fromPath();
-         auto wall = WallOf(*tree);
-         EXPECT_TRUE(tree->LoadFromIfcFile(other.Path(), false, false, false));
-         return wall;
-       }},
+       keptWhile(fromPath,
+                 [&](IfcProjectTree& tree) { EXPECT_TRUE(tree.LoadFromIfcFile(other.Path(), false, false, false)); })},
       {"loaded from the path anew", true,
-       [&] {
-         const auto tree = fromPath();
-         auto wall = WallOf(*tree);
-         EXPECT_TRUE(tree->LoadFromIfcFile(file.Path(), false, true, false));
-         return wall;
-       }},
+       keptWhile(fromPath,
+                 [&](IfcProjectTree& tree) { EXPECT_TRUE(tree.LoadFromIfcFile(file.Path(), false, true, false)); })},
       {"loaded from a path that is not a model", true,
-       [&] {
-         const auto tree = fromPath();
-         auto wall = WallOf(*tree);
-         EXPECT_FALSE(tree->LoadFromIfcFile(IfcFile().Path() + ".missing", false, false, false));
-         return wall;
-       }},
+       keptWhile(fromPath,
+                 [](IfcProjectTree& tree) {
+                   EXPECT_FALSE(tree.LoadFromIfcFile(IfcFile().Path() + ".missing", false, false, false));
+                 })},
       {"of a copy", true,
        [&] {
          const auto tree = unlogged(file);
