@@ -354,8 +354,10 @@ bool PointCloudStorage::HasRoomForJournal() {
               " bytes long, and its journal's would pass the folder's limit of " + std::to_string(limit) + " bytes");
 }
 
-// In a shared folder another user may have put any of them there, for SQLite to read from or write into.
-bool PointCloudStorage::AreCompanionsTrusted() {
+// In a shared folder another user may have put any of them there, for SQLite to read from or write into. Beside a
+// missing database one that may be trusted is removed: it belongs to no database, and SQLite would take it for the new
+// one's, a journal to roll back into it or a log to read it through.
+bool PointCloudStorage::JudgeCompanions(Companions left) {
   for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
     const std::string name = NameOf(fileName, kind);
     const io::JudgedEntry entry = io::JudgeEntry(folder.Get(), name, io::Expected::File);
@@ -363,21 +365,7 @@ bool PointCloudStorage::AreCompanionsTrusted() {
     if (entry.error != 0 || entry.refusal != io::Refusal::None) {
       return Fail(CauseOf({kind, sqliteFolder + name, entry.refusal, entry.error}));
     }
-  }
-  return true;
-}
-
-// Beside a missing database, a companion belongs to no database, and SQLite would take it for the new one's: a journal
-// to roll back into it, or a log to read it through. One that may be trusted is removed, and another user's refused.
-bool PointCloudStorage::RemoveLeftCompanions() {
-  for (const auto kind : {DatabaseFile::Journal, DatabaseFile::Log, DatabaseFile::LogIndex}) {
-    const std::string name = NameOf(fileName, kind);
-    const io::JudgedEntry entry = io::JudgeEntry(folder.Get(), name, io::Expected::File);
-    if (entry.error == ENOENT) continue;
-    if (entry.error != 0 || entry.refusal != io::Refusal::None) {
-      return Fail(CauseOf({kind, sqliteFolder + name, entry.refusal, entry.error}));
-    }
-    if (io::System().unlinkat(folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
+    if (left == Companions::Remove && io::System().unlinkat(folder.Get(), name.c_str(), 0) != 0 && errno != ENOENT) {
       return Fail(Subject(kind, sqliteFolder + name) + " cannot be removed: " + SystemError(errno));
     }
   }
@@ -468,7 +456,7 @@ int PointCloudStorage::Open(const std::string& file, int flags) {
 // A reader looks first, so that a file of another kind is not touched at all: a writer would, for one, put its
 // write-ahead log into it on closing, or roll back what a killed writer of the host's left half done.
 bool PointCloudStorage::OpenInPlace() {
-  if (!AreCompanionsTrusted()) return false;
+  if (!JudgeCompanions(Companions::Keep)) return false;
   const std::string file = sqliteFolder + fileName;
   const char* const vfsName = vfs->Name();
   std::string cause, message;
@@ -499,7 +487,7 @@ bool PointCloudStorage::OpenInPlace() {
 // removed, so that no sweep of another run takes it for a dead one's. SQLite opens it by name, in the folder as its
 // path names it now; the file there is not a link, as it was made new and SQLite refuses one.
 bool PointCloudStorage::OpenNewFile() {
-  if (!AreCompanionsTrusted()) return false;
+  if (!JudgeCompanions(Companions::Keep)) return false;
   if (const int error = newFile.Make(folder.Get(), NewFilePrefix(fileName, folder.Get()))) {
     return Fail(SystemError(error));
   }
@@ -516,7 +504,7 @@ bool PointCloudStorage::MoveNewFileToPath() {
   struct stat status {};
   if (io::System().fstatat(folder.Get(), fileName.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0) return Fail(kPathTaken);
   if (errno != ENOENT) return Fail(SystemError(errno));
-  if (!RemoveLeftCompanions()) return false;
+  if (!JudgeCompanions(Companions::Remove)) return false;
   if (const int error = newFile.PrepareToMove(kDatabaseFileMode)) return Fail(SystemError(error));
   if (const int error = MoveWithoutReplacing(folder.Get(), newFile.Name(), fileName)) {
     return Fail(error == EEXIST ? kPathTaken : SystemError(error));

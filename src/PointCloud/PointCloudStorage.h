@@ -73,8 +73,8 @@ class PointCloudStorage {
   bool OpenAtPath();
   bool FollowLink();
   bool HasRoomForJournal();
-  bool AreCompanionsTrusted();
-  bool RemoveLeftCompanions();
+  enum class Companions { Keep, Remove };
+  bool JudgeCompanions(Companions left);
   bool OpenInPlace();
   bool OpenNewFile();
   bool HoldsNothingElse(sqlite3* connection);

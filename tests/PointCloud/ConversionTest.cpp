@@ -187,16 +187,21 @@ class Conversion : public Test {
 
   static inline Report killedAt;
 
-  // Leaves its journal, which the next writer is to roll back.
-  static void KillWhileWriting(const std::string& file, const std::string& statements) {
+  // A writer of `file` killed once it has run `statements`.
+  static void KillAfter(const std::string& file, const std::string& statements) {
     const pid_t child = fork();
     if (child == 0) {
       sqlite3* connection = nullptr;
       sqlite3_open(file.c_str(), &connection);
-      sqlite3_exec(connection, ("PRAGMA cache_size = 1; BEGIN; " + statements).c_str(), nullptr, nullptr, nullptr);
+      sqlite3_exec(connection, statements.c_str(), nullptr, nullptr, nullptr);
       raise(SIGKILL);
     }
     waitpid(child, nullptr, 0);
+  }
+
+  // Leaves its journal, which the next writer is to roll back.
+  static void KillWhileWriting(const std::string& file, const std::string& statements) {
+    KillAfter(file, "PRAGMA cache_size = 1; BEGIN; " + statements);
     EXPECT_TRUE(std::filesystem::exists(file + "-journal"));
   }
 
@@ -207,14 +212,7 @@ class Conversion : public Test {
         "INSERT INTO theirs SELECT hex(randomblob(100)) FROM line";
     Write(file, isLogged ? "PRAGMA journal_mode = WAL; CREATE TABLE theirs (x)" : "CREATE TABLE theirs (x)");
     if (!isLogged) return KillWhileWriting(file, lines);
-    const pid_t child = fork();
-    if (child == 0) {
-      sqlite3* connection = nullptr;
-      sqlite3_open(file.c_str(), &connection);
-      sqlite3_exec(connection, lines.c_str(), nullptr, nullptr, nullptr);
-      raise(SIGKILL);
-    }
-    waitpid(child, nullptr, 0);
+    KillAfter(file, lines);
     EXPECT_TRUE(std::filesystem::exists(file + "-wal"));
   }
 
@@ -561,14 +559,7 @@ TEST_F(Conversion, JudgesADatabaseWithALogLeftWithoutTouchingItOrWhatIsBesideIt)
   for (const auto& [written, killedWriting, isIndexRemoved, cause] : cases) {
     std::filesystem::remove(database);
     Write(database, written);
-    const pid_t child = fork();
-    if (child == 0) {
-      sqlite3* connection = nullptr;
-      sqlite3_open(database.c_str(), &connection);
-      sqlite3_exec(connection, killedWriting.c_str(), nullptr, nullptr, nullptr);
-      raise(SIGKILL);
-    }
-    waitpid(child, nullptr, 0);
+    KillAfter(database, killedWriting);
     ASSERT_TRUE(std::filesystem::exists(database + "-wal"));
     if (isIndexRemoved) std::filesystem::remove(database + "-shm");
     const auto contents = Contents();
@@ -952,14 +943,7 @@ TEST_F(Conversion, OpensNoMissingIndexOfALogThatAnotherUserCouldPutThereFirst) {
   database = shared + "/v.db";
   ASSERT_EQ(Convert(Lattice(20)), "");
   Write(database, "PRAGMA journal_mode = WAL");
-  const pid_t child = fork();
-  if (child == 0) {
-    sqlite3* connection = nullptr;
-    sqlite3_open(database.c_str(), &connection);
-    sqlite3_exec(connection, "INSERT INTO metadata VALUES ('mine', '')", nullptr, nullptr, nullptr);
-    raise(SIGKILL);
-  }
-  waitpid(child, nullptr, 0);
+  KillAfter(database, "INSERT INTO metadata VALUES ('mine', '')");
   ASSERT_TRUE(fs::exists(database + "-wal"));
   fs::remove(database + "-shm");
   IndexPlantedAtOpen::index = database + "-shm";

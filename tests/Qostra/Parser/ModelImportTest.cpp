@@ -48,6 +48,16 @@ std::string WriteMixedModel(const ScratchFolder& folder) {
   return path;
 }
 
+// The meshes that the import of `model` sends for its one element.
+Shape MeshesOfImported(const MbModel& model) {
+  const ScratchFolder folder;
+  const std::string path = folder.Path("model.q7g");
+  if (!WriteModelFile(path, model)) throw std::runtime_error("Cannot write " + path);
+  TestHost host;
+  host.Import(path, "Model", kGlobalId);
+  return host[kGlobalId].meshes;
+}
+
 Placement Shift(double x, double y, double z) { return {1, 0, 0, x, 0, 1, 0, y, 0, 0, 1, z, 0, 0, 0, 1}; }
 
 TEST(ModelImport, NumbersItemsInOrderAndComposesInstancesFromTheTop) {
@@ -185,16 +195,11 @@ TEST(ModelImport, TakesTheColourOfAnOccurrenceAlongAPath) {
 
 // Floats step by 512 mm at 6,000 km, where a metre cube would be sent a fortieth too long.
 TEST(ModelImport, SendsAFarMeshNearItAndEveryOccurrenceOfItThere) {
-  const ScratchFolder folder;
   const SPtr<MbSolid> far = BoxSolid({6e9, 3e9, 0}, {6e9 + 1000, 3e9 + 1000, 1000});
   MbModel model;
   model.AddItem(far);
   model.AddItem(MakeSPtr<MbInstance>(far, MbPlacement3D(MbCartPoint3D(0, 0, 2000))));
-  const std::string path = folder.Path("far.q7g");
-  ASSERT_TRUE(WriteModelFile(path, model));
-  TestHost host;
-  host.Import(path, "Far", kGlobalId);
-  const Shape& meshes = host[kGlobalId].meshes;
+  const Shape meshes = MeshesOfImported(model);
   ASSERT_EQ(meshes.size(), 2u);
   EXPECT_EQ(meshes[1].uuid, meshes[0].uuid);
   for (const double z : {0, 2000}) {
@@ -210,7 +215,6 @@ TEST(ModelImport, SendsAFarMeshNearItAndEveryOccurrenceOfItThere) {
 TEST(ModelImport, PlacesEveryFarOccurrenceOfAMeshWhereTheModelPutsIt) {
   for (const double length : {3000.0, 300e3}) {
     SCOPED_TRACE(length);
-    const ScratchFolder folder;
     const SPtr<MbSolid> wall = BoxSolid({0, 0, 0}, {length, 400, 2800});
     const MbCartPoint3D at[] = {
         {512345678.9, 5123456789.1, 0}, {512350678.9, 5123456789.1, 0.3}, {512355678.9, 5123456789.7, 0}};
@@ -220,11 +224,7 @@ TEST(ModelImport, PlacesEveryFarOccurrenceOfAMeshWhereTheModelPutsIt) {
       const double angle = degrees[i] * M_PI / 180;
       model.AddItem(MakeSPtr<MbInstance>(wall, MbPlacement3D(at[i], {0, 0, 1}, {std::cos(angle), std::sin(angle), 0})));
     }
-    const std::string path = folder.Path("far.q7g");
-    ASSERT_TRUE(WriteModelFile(path, model));
-    TestHost host;
-    host.Import(path, "Far", kGlobalId);
-    const Shape& meshes = host[kGlobalId].meshes;
+    const Shape meshes = MeshesOfImported(model);
     ASSERT_EQ(meshes.size(), 3u);
     for (int i = 0; i < 3; ++i) {
       const double angle = degrees[i] * M_PI / 180;
